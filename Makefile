@@ -1,0 +1,34 @@
+# lumoria2: `make demo` runs the main job, `make test` builds and runs every
+# test in the three configurations (native, 32-bit, sanitizers).
+JOBS ?= $(shell nproc)
+BUILD := build
+CONFIGS := native m32 asan
+
+CMAKE_native := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_m32 := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/m32.cmake -DLUMORIA2_BENCH=OFF
+CMAKE_asan := -DCMAKE_BUILD_TYPE=Debug -DLUMORIA2_SANITIZE=ON -DLUMORIA2_BENCH=OFF
+
+.PHONY: deps demo test build $(addprefix build-,$(CONFIGS)) $(addprefix test-,$(CONFIGS)) clean
+
+deps:
+	@sh scripts/install-deps.sh
+
+# Configures a build folder once; later runs only build.
+$(BUILD)/%/build.ninja:
+	cmake -S . -B $(BUILD)/$* -G Ninja $(CMAKE_$*)
+
+$(addprefix build-,$(CONFIGS)): build-%: deps $(BUILD)/%/build.ninja
+	cmake --build $(BUILD)/$* -j $(JOBS)
+
+$(addprefix test-,$(CONFIGS)): test-%: build-%
+	cd $(BUILD)/$* && ctest --output-on-failure -j $(JOBS)
+
+build: build-native
+
+demo: build-native
+	$(BUILD)/native/bin/lumoria2 info
+
+test: test-native test-m32 test-asan
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,79 @@
+// The lumoria2 tool: loads the plug-in through its exported entry points, as
+// a host does, and runs it on the stand-in host.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "plugin_loader.h"
+
+namespace {
+
+void printUsage(FILE* out) {
+    std::fputs(
+        "usage: lumoria2 <command> [arguments]\n"
+        "\n"
+        "commands:\n"
+        "  info [PLUGIN]   load the plug-in (default: the one built beside this tool),\n"
+        "                  print its operator description and version numbers\n"
+        "  --help          show this text\n",
+        out);
+}
+
+const char* tagName(uintptr_t tag) {
+    switch (tag) {
+        case 0x4F504500: return "kind and flags";
+        case 0x4F504501: return "host value 01";
+        case 0x4F504510: return "version ident";
+        case 0x4F504503: return "action entry";
+        case 0x4F50450D: return "host value 0D";
+        case 0x4F50450E: return "host value 0E";
+        case 0x4F504504: return "host block";
+        case 0x4F50450A: return "host value 0A";
+        default: return "unknown tag";
+    }
+}
+
+int runInfo(const std::string& path) {
+    std::string error;
+    PluginLibrary plugin;
+    if (!loadPlugin(path, plugin, error)) {
+        std::fprintf(stderr, "lumoria2: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("plug-in: %s\n", path.c_str());
+    std::printf("operator description:\n");
+    for (const OperatorTag* t = plugin.info; t->tag != 0; ++t) {
+        std::printf("  0x%08lX  %-15s ", static_cast<unsigned long>(t->tag), tagName(t->tag));
+        if (t->tag == 0x4F504510)
+            std::printf("\"%s\"\n", reinterpret_cast<const char*>(t->value));
+        else if (t->tag == 0x4F504503)
+            std::printf("%s\n", t->value == reinterpret_cast<uintptr_t>(plugin.action) ? "OperatorAction" : "(other)");
+        else if (t->tag == 0x4F504504) {
+            const auto* block = reinterpret_cast<const int16_t*>(t->value);
+            for (int i = 0; i < 6; ++i) std::printf("%d%s", block[i], i < 5 ? " " : "\n");
+        } else
+            std::printf("0x%lX\n", static_cast<unsigned long>(t->value));
+    }
+    std::printf("version: %d.%d (revision %d, interface %d)\n", plugin.version(0), plugin.version(1),
+                plugin.version(-1), plugin.version(2));
+    unloadPlugin(plugin);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        printUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string command = argv[1];
+    if (command == "info") return runInfo(argc > 2 ? argv[2] : defaultPluginPath());
+    std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
+    printUsage(stderr);
+    return 2;
+}

@@ -1,0 +1,63 @@
+#include "plugin_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace {
+
+template <typename T>
+bool resolve(void* handle, const char* name, T& target, std::string& error) {
+    target = reinterpret_cast<T>(dlsym(handle, name));
+    if (!target) error = std::string("the plug-in does not export ") + name;
+    return target != nullptr;
+}
+
+}  // namespace
+
+bool loadPlugin(const std::string& path, PluginLibrary& plugin, std::string& error) {
+    plugin = {};
+    plugin.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!plugin.handle) {
+        const char* reason = dlerror();
+        error = "cannot load " + path + ": " + (reason ? reason : "unknown reason");
+        return false;
+    }
+    const OperatorTag* (*getInfo)() = nullptr;
+    bool ok = resolve(plugin.handle, "GetOperatorInfo", getInfo, error) &&
+              resolve(plugin.handle, "lumoria2Version", plugin.version, error) &&
+              resolve(plugin.handle, "lumoria2GetFinalField", plugin.getFinalField, error) &&
+              resolve(plugin.handle, "lumoria2GetFinalCollage", plugin.getFinalCollage, error) &&
+              resolve(plugin.handle, "lumoria2GetFinalCameraPath", plugin.getFinalCameraPath, error) &&
+              resolve(plugin.handle, "lumoria2GetImageNew", plugin.getImageNew, error) &&
+              resolve(plugin.handle, "lumoria2DoPhoto", plugin.doPhoto, error) &&
+              resolve(plugin.handle, "lumoria2CollageHasAnim", plugin.collageHasAnim, error) &&
+              resolve(plugin.handle, "lumoria2CollageHasFades", plugin.collageHasFades, error);
+    if (ok) {
+        plugin.info = getInfo();
+        for (const OperatorTag* t = plugin.info; t && t->tag != 0; ++t)
+            if (t->tag == kTagActionEntry) plugin.action = reinterpret_cast<int32_t (*)(ActionRecord*)>(t->value);
+        if (!plugin.action) {
+            error = "the operator description names no action entry";
+            ok = false;
+        }
+    }
+    if (!ok) unloadPlugin(plugin);
+    return ok;
+}
+
+void unloadPlugin(PluginLibrary& plugin) {
+    if (plugin.handle) dlclose(plugin.handle);
+    plugin = {};
+}
+
+std::string defaultPluginPath() {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "liblumoria2.so";
+    exe[n] = 0;
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../lib/liblumoria2.so";
+}

@@ -1,0 +1,9 @@
+// The host's main program: project services and the save hook.
+#pragma once
+
+#include "host_types.h"
+
+// Marks the host project as changed so it is saved with the plug-in's records.
+// Found by name ("mainSaveProject") at start-up; called with 1. Returns 0.
+HOST_API int32_t mainSaveProject(int32_t changed);
+typedef int32_t (*MainSaveProjectFn)(int32_t changed);

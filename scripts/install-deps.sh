@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs what the build and the tests need on Debian 12, once: nothing is
+# done when every package is there. As root it installs with apt-get (adding
+# the i386 architecture for the 32-bit build); otherwise it prints the exact
+# packages to install and stops.
+set -eu
+
+native="cmake ninja-build g++ g++-multilib make ccache binutils pkg-config
+libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev"
+i386="libgtest-dev:i386 libjpeg62-turbo-dev:i386"
+
+missing=""
+for p in $native $i386; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "lumoria2 needs these packages; as root, run:" >&2
+  case "$missing" in *:i386*) echo "  dpkg --add-architecture i386" >&2 ;; esac
+  echo "  apt-get update && apt-get install -y$missing" >&2
+  exit 1
+fi
+
+case "$missing" in
+  *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386 ;;
+esac
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,10 @@
+#include "gui/main_editor.h"
+
+#include "lumoria2/log.h"
+
+// The editor window is not part of this build yet: opening it fails with a
+// logged code, so the host sees a failed action instead of an empty editor.
+int32_t runEditor(int32_t) {
+    logError(2400, MODULE_GUI);
+    return -1;
+}

@@ -1,0 +1,118 @@
+#include "lumoria2/element_list.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host_gui.h"
+#include "host_image.h"
+#include "host_nsl.h"
+#include "lumoria2/host_entries.h"
+#include "lumoria2/log.h"
+
+HostList ElementList = {};
+HostList DeletedElementList = {};
+
+namespace {
+
+constexpr int32_t kDuplicateAlloc = 2330;
+constexpr int32_t kDuplicateRecord = 2331;
+constexpr int32_t kDuplicateParts = 2332;
+constexpr int32_t kDeleteNotInList = 2333;
+constexpr int32_t kPurgeParts = 2334;
+
+bool inList(const HostList& list, const Element* element) {
+    for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e)))
+        if (e == element) return true;
+    return false;
+}
+
+void deleteRecord(AVRecord& record) {
+    if (!record) return;
+    nslDeleteAVRecord(record);
+    record = 0;
+    callSaveHook();
+}
+
+// A new copy of a record, followed by the save hook; 0 stays 0.
+bool copyRecord(AVRecord source, AVRecord& copy) {
+    copy = 0;
+    if (!source) return true;
+    copy = nslCopyAVRecord(source, 0);
+    if (!copy) return false;
+    callSaveHook();
+    return true;
+}
+
+}  // namespace
+
+Element* elementDuplicate(Element* element) {
+    if (!element) return nullptr;
+    // Collages and camera paths are deep-copied by their own models, which
+    // this build does not have; refusing keeps the original intact.
+    if (element->collage || element->cameraPath) {
+        logError(kDuplicateParts);
+        return nullptr;
+    }
+    auto* copy = static_cast<Element*>(std::malloc(sizeof(Element)));
+    if (!copy) {
+        logError(kDuplicateAlloc);
+        return nullptr;
+    }
+    std::memcpy(copy, element, sizeof(Element));
+    copy->link = {};
+    copy->uid = zrtlGetUniqueID();
+    copy->stamp = nullptr;
+    if (!copyRecord(element->avRecord, copy->avRecord) ||
+        !copyRecord(element->renderedRecord, copy->renderedRecord)) {
+        logError(kDuplicateRecord);
+        deleteRecord(copy->avRecord);
+        deleteRecord(copy->renderedRecord);
+        std::free(copy);
+        return nullptr;
+    }
+    listInsert(&ElementList, copy, element);
+    return copy;
+}
+
+int32_t elementDelete(Element* element) {
+    if (!element || !inList(ElementList, element)) {
+        logError(kDeleteNotInList);
+        return -1;
+    }
+    listUnlink(&ElementList, element);
+    listAppend(&DeletedElementList, element);
+    // Collages that show the element are detached from it by the collage model.
+    return 0;
+}
+
+Element* elementUndelete(Element* selected) {
+    auto* element = static_cast<Element*>(listLast(&DeletedElementList));
+    if (!element) {
+        vgPointerBeep();
+        return nullptr;
+    }
+    listUnlink(&DeletedElementList, element);
+    listInsert(&ElementList, element, selected);
+    return element;
+}
+
+void purgeDeletedElements(const char* projectDirectory) {
+    while (auto* element = static_cast<Element*>(listFirst(&DeletedElementList))) {
+        deleteRecord(element->avRecord);
+        deleteRecord(element->renderedRecord);
+        opFreeImage(element->stamp);
+        element->stamp = nullptr;
+        // Collages and camera paths are released by their own models, which
+        // this build does not have; nothing here can create them yet.
+        if (element->collage || element->cameraPath) logError(kPurgeParts);
+        nslDeleteLumoria2Stamp(projectDirectory, element);
+        listUnlink(&DeletedElementList, element);
+        std::free(element);
+    }
+}
+
+Element* elementFindByUid(int32_t uid) {
+    for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e)))
+        if (e->uid == uid) return e;
+    return nullptr;
+}

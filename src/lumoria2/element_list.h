@@ -1,0 +1,28 @@
+// The element list: the show in order, and the elements the user deleted,
+// kept until the editor closes so a deletion can be undone.
+#pragma once
+
+#include <cstdint>
+
+#include "host_list.h"
+#include "project_records.h"
+
+extern HostList ElementList;
+extern HostList DeletedElementList;
+
+// A copy of `element` with a new uid and its own copies of the AV records
+// (the save hook after each), inserted right after it. Null on failure.
+Element* elementDuplicate(Element* element);
+
+// Moves the element from ElementList to the end of DeletedElementList. 0 or -1.
+int32_t elementDelete(Element* element);
+
+// Brings back the element deleted last, inserted after `selected` (null: first).
+// With nothing to bring back the pointer beeps. The element, or null.
+Element* elementUndelete(Element* selected);
+
+// Releases every deleted element and what it owns (shutdown).
+void purgeDeletedElements(const char* projectDirectory);
+
+// The first element of ElementList with that uid, or null.
+Element* elementFindByUid(int32_t uid);

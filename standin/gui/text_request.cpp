@@ -1,0 +1,29 @@
+// Text requesters: notices and yes/no questions. Headless, the question is
+// recorded and answered from the queued answers (no, once they run out).
+#include <cstdio>
+
+#include "core/state.h"
+#include "host_requester.h"
+
+HOST_API int32_t vreqTextRequest(TextRequest* request) {
+    if (!request) return -1;
+    auto& s = standin::state();
+    StandinTextRequest shown;
+    if (request->title) shown.title = reinterpret_cast<const char16_t*>(request->title);
+    if (request->text) shown.text = reinterpret_cast<const char16_t*>(request->text);
+    shown.style = request->style;
+    s.textRequests.push_back(shown);
+    int answer = 0;
+    if (!s.answers.empty()) {
+        answer = s.answers.front();
+        s.answers.erase(s.answers.begin());
+    }
+    request->answer = request->style == TEXT_REQUEST_YES_NO ? answer : 1;
+    if (s.printLevel >= 6)
+        std::fprintf(stderr, "[requester] %s: %s\n", standinFromText(request->title).c_str(),
+                     standinFromText(request->text).c_str());
+    return 0;
+}
+
+std::vector<StandinTextRequest> standinTextRequests() { return standin::state().textRequests; }
+void standinQueueAnswer(int answer) { standin::state().answers.push_back(answer); }

@@ -1,0 +1,44 @@
+// AV records as host handles: scenes, their copies and rendered clips.
+#include "core/state.h"
+#include "host_nsl.h"
+
+HOST_API AVRecord nslCopyAVRecord(AVRecord record, int32_t) {
+    auto& s = standin::state();
+    auto it = s.records.find(record);
+    if (it == s.records.end()) return 0;
+    const AVRecord copy = s.nextRecord++;
+    s.records[copy] = it->second;
+    return copy;
+}
+
+HOST_API int32_t nslDeleteAVRecord(AVRecord record) { return standin::state().records.erase(record) ? 0 : -1; }
+
+HOST_API int32_t nslGetTrimmedAVRecordLength(AVRecord record) {
+    const auto& s = standin::state();
+    auto it = s.records.find(record);
+    return it == s.records.end() ? 0 : it->second.lengthFrames;
+}
+
+HOST_API const xchar* nslGetAVRecordName(AVRecord record) {
+    auto& s = standin::state();
+    auto it = s.records.find(record);
+    return it == s.records.end() ? nullptr : reinterpret_cast<const xchar*>(it->second.name.c_str());
+}
+
+// The stand-in keeps no stored thumbnails yet; the deletion is counted so the
+// callers' bookkeeping can be checked.
+HOST_API int32_t nslDeleteLumoria2Stamp(const char*, const Element*) {
+    ++standin::state().stampDeletions;
+    return 0;
+}
+
+AVRecord standinNewAVRecord(const char* name, StandinMedia media, int lengthFrames) {
+    auto& s = standin::state();
+    const AVRecord record = s.nextRecord++;
+    s.records[record] = {standinToText(name ? name : ""), media, lengthFrames};
+    return record;
+}
+
+bool standinAVRecordExists(AVRecord record) { return standin::state().records.count(record) != 0; }
+int standinAVRecordCount() { return static_cast<int>(standin::state().records.size()); }
+int standinStampDeletions() { return standin::state().stampDeletions; }

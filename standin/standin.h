@@ -1,0 +1,100 @@
+// Control surface of the stand-in host for the tests and the lumoria2 tool:
+// configuration (output format, library versions, hidden symbols, resources)
+// and what the host saw (log, fields put, beeps, requesters, save hook calls).
+// The plug-in never includes this header.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host_image.h"
+#include "host_types.h"
+
+#if defined(__GNUC__)
+#define STANDIN_API __attribute__((visibility("default")))
+#else
+#define STANDIN_API
+#endif
+
+// Back to the state of a fresh host: default format and versions, no records,
+// empty log, no kept fields, no hidden symbols, counters at zero.
+STANDIN_API void standinReset();
+
+// Logger. Messages with a level up to `maxLevel` are printed on stderr
+// (default 4: errors only; LUMORIA2_LOG_LEVEL in the environment sets it).
+struct StandinLogEntry {
+    int level;
+    int code;
+    std::string module;
+    std::string text;
+};
+STANDIN_API void standinSetLogLevel(int maxLevel);
+STANDIN_API std::vector<StandinLogEntry> standinLogEntries();
+STANDIN_API std::vector<int> standinLogCodes();
+STANDIN_API bool standinLogged(int code);
+STANDIN_API void standinClearLog();
+
+// Library versions reported by nslVersion, opcVersion and vreqVersion.
+enum class StandinLibrary { SceneList, OperatorSupport, Requesters };
+STANDIN_API void standinSetVersion(StandinLibrary library, int major, int minor);
+
+// Symbol lookup: a hidden name is not found by zrsSymFind.
+STANDIN_API void standinHideSymbol(const char* name, bool hidden);
+STANDIN_API int standinSaveHookCalls();
+
+// Output format of the host project (default 720 x 576, pixel aspect 1067).
+struct StandinOutputFormat {
+    int width;
+    int frameHeight;
+    int pixelAspect;
+};
+STANDIN_API void standinSetOutputFormat(StandinOutputFormat format);
+STANDIN_API StandinOutputFormat standinOutputFormat();
+// Images allocated and not yet freed (for leak checks).
+STANDIN_API int standinLiveImageCount();
+
+// Operator protocol: the last length set and the fields put, oldest first.
+// Taking the fields hands them to the caller, who frees them with opFreeImage.
+STANDIN_API int standinLastLength();
+STANDIN_API int standinLengthCalls();
+STANDIN_API std::vector<Image*> standinTakeFields();
+
+// Pointer state and beeps.
+enum class StandinPointer { Standard, Busy };
+STANDIN_API StandinPointer standinPointer();
+STANDIN_API int standinStandardPointerCalls();
+STANDIN_API int standinBeepCount();
+
+// Screens: the current screen and every switch made, in order.
+struct StandinScreen {
+    int screen;
+    int mode;
+};
+STANDIN_API StandinScreen standinCurrentScreen();
+STANDIN_API std::vector<StandinScreen> standinScreenSwitches();
+
+// AV records.
+enum class StandinMedia { Photo, Video };
+STANDIN_API AVRecord standinNewAVRecord(const char* name, StandinMedia media, int lengthFrames);
+STANDIN_API bool standinAVRecordExists(AVRecord record);
+STANDIN_API int standinAVRecordCount();
+STANDIN_API int standinStampDeletions();
+
+// Resources: the folder holding catalogue/<name>.txt. Defaults to the bundled
+// resources, or LUMORIA2_RESOURCES from the environment.
+STANDIN_API void standinSetResourceDir(const std::string& directory);
+STANDIN_API std::string standinResourceDir();
+
+// Text requesters: what was shown, and the answers given to yes/no questions
+// (queued; 0 = no once the queue is empty).
+struct StandinTextRequest {
+    std::u16string title;
+    std::u16string text;
+    int style;
+};
+STANDIN_API std::vector<StandinTextRequest> standinTextRequests();
+STANDIN_API void standinQueueAnswer(int answer);
+
+// UTF-8 <-> 16-bit host text.
+STANDIN_API std::u16string standinToText(const std::string& utf8);
+STANDIN_API std::string standinFromText(const xchar* text);
