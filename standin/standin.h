@@ -50,6 +50,12 @@ struct StandinOutputFormat {
 };
 STANDIN_API void standinSetOutputFormat(StandinOutputFormat format);
 STANDIN_API StandinOutputFormat standinOutputFormat();
+// Video clock: frames per second (default 25), field order reported by
+// cmGetFirstFieldStatus (default 0: field 0 first), hardware status word (default 0).
+STANDIN_API void standinSetFramesPerSecond(int fps);
+STANDIN_API void standinSetFirstFieldStatus(int status);
+STANDIN_API void standinSetHardwareStatus(int status);
+
 // Images allocated and not yet freed (for leak checks).
 STANDIN_API int standinLiveImageCount();
 

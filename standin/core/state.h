@@ -32,6 +32,10 @@ struct State {
     // images
     StandinOutputFormat output = {720, 576, 1067};
     int liveImages = 0;
+    // video clock
+    int framesPerSecond = 25;
+    int firstFieldStatus = 0;
+    int hardwareStatus = 0;
     // operator protocol
     int lastLength = 0;
     int lengthCalls = 0;
