@@ -76,6 +76,17 @@ protected:
         return e;
     }
 
+    // A picture item showing the element, made as a colour area and turned
+    // into a picture so that no picture has to be fetched.
+    static CollageItem* addPictureItem(Collage* c, int32_t uid) {
+        CollageItem* p = collageItemNew(c, ITEM_COLOUR, 0, nullptr);
+        p->itemKind = ITEM_PICTURE;
+        p->source.fillKind = FILL_ELEMENT;
+        p->source.elementId = uid;
+        p->source.fit = FIT_KEEP;
+        return p;
+    }
+
     static CollageItem* item(const Collage* c, int32_t n) {
         return static_cast<CollageItem*>(listNth(&c->items, n));
     }
