@@ -186,3 +186,11 @@ HOST_API Image* vgGetScaledResImage2(ResCatalogue* catalogue, int32_t number, in
                                      int32_t mode);
 // Slider value text: frames as a time; writes into `text`.
 HOST_API void vgSliderCallbackFramesTime(int32_t value, xchar* text);
+
+// ---- Pixel aspects and colour words of the picture pipeline ----
+
+// Pixel aspect in thousandths of a display: 1 the square working pixels
+// pictures are composed in (always 1000); 2 and 4 the host screen's pixels.
+HOST_API int32_t vgGetPixelAspect(int32_t display);
+// vgYUV2ARGB with a range: mode 1 studio range (as vgYUV2ARGB), mode 0 full range.
+HOST_API uint32_t vgYUV2ARGBExt(uint32_t yuva, int32_t mode);

@@ -104,3 +104,8 @@ STANDIN_API void standinQueueAnswer(int answer);
 // UTF-8 <-> 16-bit host text.
 STANDIN_API std::u16string standinToText(const std::string& utf8);
 STANDIN_API std::string standinFromText(const xchar* text);
+
+// ---- Picture pipeline ----
+
+// Pixel aspect of the screen, as vgGetPixelAspect(2) and (4) report it (default 1000).
+STANDIN_API void standinSetScreenPixelAspect(int aspect);
