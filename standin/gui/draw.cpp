@@ -266,11 +266,12 @@ void drawGadget(Gadget* g) {
 }
 
 void drawPanel(VgPanel* p) {
-    if (!panelVisible(p)) return;
-    if (!p->shown && !p->tabOwner) {
+    // A panel saves what it covers when it first goes on the screen.
+    if (!p->shown && !p->tabOwner && (p->isWindow || panelVisible(p->parent))) {
         p->under = saveArea(p->frameX, p->frameY, p->frameWidth, p->frameHeight);
         p->shown = true;
     }
+    if (!panelVisible(p)) return;
     if (p->isWindow) {
         const bool bordered = p->frameWidth > p->width;
         const int inset = bordered ? 2 : 0;

@@ -91,8 +91,8 @@ int removeItem(Gadget* g, int position) {
     for (int p : g->selection)
         if (p != position) kept.insert(p > position ? p - 1 : p);
     g->selection = kept;
-    if (g->selected >= n) g->selected = n - 1;
     if (g->selected > position) --g->selected;
+    if (g->selected >= n) g->selected = n - 1;
     scrollToSelection(g);
     return 0;
 }

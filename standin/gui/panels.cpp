@@ -54,9 +54,13 @@ VgPanel* windowOfQueue(MsgQueue* queue) {
 
 bool panelVisible(const VgPanel* p) {
     for (; p; p = p->parent) {
-        if (p->tabOwner && p->tabOwner->pages.size() > static_cast<size_t>(std::max(0, p->tabOwner->value)) &&
-            p->tabOwner->pages[p->tabOwner->value] != p)
-            return false;
+        if (p->tabOwner) {
+            const auto& pages = p->tabOwner->pages;
+            const int page = p->tabOwner->value;
+            if (page < 0 || page >= static_cast<int>(pages.size()) || pages[page] != p) return false;
+            continue;
+        }
+        if (!p->shown) return false;  // not drawn yet, or taken off the screen
         if (p->isWindow) return true;
     }
     return false;

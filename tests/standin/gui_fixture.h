@@ -12,6 +12,7 @@
 #include "host_list.h"
 #include "host_msgq.h"
 #include "host_requester.h"
+#include "gui/toolkit.h"
 #include "standin.h"
 
 namespace guitest {
