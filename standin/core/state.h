@@ -69,5 +69,7 @@ State& state();
 
 // Called by standinReset for the parts that own host objects.
 void freeKeptFields();
+// Closes every window and brings the screen and its input back to their defaults.
+void resetGui();
 
 }  // namespace standin
