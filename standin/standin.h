@@ -104,3 +104,6 @@ STANDIN_API void standinQueueAnswer(int answer);
 // UTF-8 <-> 16-bit host text.
 STANDIN_API std::u16string standinToText(const std::string& utf8);
 STANDIN_API std::string standinFromText(const xchar* text);
+
+// Video clock: while unavailable, cmOpen fails (default: available).
+STANDIN_API void standinSetVideoStreamAvailable(bool available);

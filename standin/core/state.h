@@ -54,6 +54,8 @@ struct State {
     std::string resourceDir;
     std::vector<StandinTextRequest> textRequests;
     std::vector<int> answers;
+    // video clock: cmOpen fails while this is set
+    bool videoStreamUnavailable = false;
 };
 
 State& state();
