@@ -56,6 +56,11 @@ struct State {
     std::vector<int> answers;
     // video clock: cmOpen fails while this is set
     bool videoStreamUnavailable = false;
+    // project store: base directory (configured, or from the environment) and active project
+    bool basePathConfigured = false;
+    bool basePathMissing = false;
+    std::string basePath;
+    int activeProject = -1;  // -1: taken from the environment when first asked
 };
 
 State& state();
