@@ -4,6 +4,7 @@
 
 #include "host_image.h"
 #include "host_logger.h"
+#include "video/video_store.h"
 
 namespace standin {
 
@@ -37,6 +38,7 @@ void freeKeptFields() {
 void standinReset() {
     using namespace standin;
     freeKeptFields();
+    storeReset();
     State& s = state();
     const int liveImages = s.liveImages;  // images still held by the caller stay counted
     s = State{};
