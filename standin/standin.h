@@ -142,3 +142,14 @@ STANDIN_API bool standinWriteJpeg(const Image* image, const std::string& path, i
 STANDIN_API int standinVideoFramesDecoded();
 STANDIN_API bool standinWriteVideo(const std::string& path, const std::vector<Image*>& frames, int fps);
 STANDIN_API bool standinHasVideo();
+
+// Meters: every meter opened, as the host showed it (a progress bar on the
+// terminal when headless). standinFailMeters makes vreqOpenMeter refuse.
+struct StandinMeter {
+    std::u16string title;
+    int maximum;
+    std::vector<int> positions;  // every position set, in order
+    bool closed;
+};
+STANDIN_API std::vector<StandinMeter> standinMeters();
+STANDIN_API void standinFailMeters(bool fail);

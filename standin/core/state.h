@@ -70,6 +70,8 @@ struct State {
     std::vector<AVRecord> scenes;  // the project's scene list, in order
     std::string lastSceneError;
     int photoFetches = 0;
+    std::vector<StandinMeter> meters;
+    bool failMeters = false;
 };
 
 State& state();
