@@ -6,6 +6,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "gui/camera_path_model.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
 
@@ -47,9 +48,9 @@ bool copyRecord(AVRecord source, AVRecord& copy) {
 
 Element* elementDuplicate(Element* element) {
     if (!element) return nullptr;
-    // Collages and camera paths are deep-copied by their own models, which
-    // this build does not have; refusing keeps the original intact.
-    if (element->collage || element->cameraPath) {
+    // Collages are deep-copied by their own model, which this build does not
+    // have; refusing keeps the original intact.
+    if (element->collage) {
         logError(kDuplicateParts);
         return nullptr;
     }
@@ -62,8 +63,9 @@ Element* elementDuplicate(Element* element) {
     copy->link = {};
     copy->uid = zrtlGetUniqueID();
     copy->stamp = nullptr;
+    copy->cameraPath = nullptr;
     if (!copyRecord(element->avRecord, copy->avRecord) ||
-        !copyRecord(element->renderedRecord, copy->renderedRecord)) {
+        !copyRecord(element->renderedRecord, copy->renderedRecord) || cameraPathCopy(element, copy) != 0) {
         logError(kDuplicateRecord);
         deleteRecord(copy->avRecord);
         deleteRecord(copy->renderedRecord);
@@ -102,9 +104,11 @@ void purgeDeletedElements(const char* projectDirectory) {
         deleteRecord(element->renderedRecord);
         opFreeImage(element->stamp);
         element->stamp = nullptr;
-        // Collages and camera paths are released by their own models, which
-        // this build does not have; nothing here can create them yet.
-        if (element->collage || element->cameraPath) logError(kPurgeParts);
+        cameraPathFree(element->cameraPath);
+        element->cameraPath = nullptr;
+        // Collages are released by their own model, which this build does not
+        // have; nothing here can create them yet.
+        if (element->collage) logError(kPurgeParts);
         nslDeleteLumoria2Stamp(projectDirectory, element);
         listUnlink(&DeletedElementList, element);
         std::free(element);
