@@ -14,11 +14,17 @@ constexpr int32_t kFilePictureMissing = 5892;
 constexpr int32_t kTurnMissing = 5893;
 constexpr int32_t kDimMissing = 5894;
 constexpr int32_t kMarkerMissing = 5895;
+constexpr int32_t kAdjustedPictureMissing = 5896;
 
 }  // namespace
 
 Image* collageElementPicture(const Element*, int32_t) {
     logError(kElementPictureMissing, MODULE_GUI);
+    return nullptr;
+}
+
+Image* collageAdjustedPictureByUid(int32_t) {
+    logError(kAdjustedPictureMissing, MODULE_GUI);
     return nullptr;
 }
 

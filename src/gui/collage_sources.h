@@ -15,6 +15,10 @@ struct ImageFileRef;
 // (a played video advances), for a negative field its still picture. The
 // caller owns it; null when there is none.
 Image* collageElementPicture(const Element* element, int32_t field);
+// The still picture of the element with that uid, cropped and turned (no
+// levels, no mirroring), for sizes and fitting. The caller owns it; null
+// when there is none.
+Image* collageAdjustedPictureByUid(int32_t uid);
 // The picture of an image file in format 1 (mode 0 as decoded, 4 with the
 // file's opacity); the caller owns it. Null when the file cannot be read.
 Image* collageFilePicture(const ImageFileRef* file, int32_t mode);
