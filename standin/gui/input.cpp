@@ -99,13 +99,13 @@ Tokens split(const std::string& line) {
     return t;
 }
 
-bool number(const std::string& word, long& value) {
+bool number(const std::string& word, long long& value) {
     if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
         value = static_cast<unsigned char>(word[1]);
         return true;
     }
     char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 0);
+    value = std::strtoll(word.c_str(), &end, 0);
     return !word.empty() && end && *end == 0;
 }
 
@@ -235,7 +235,7 @@ void runLine(MsgQueue* queue, const std::string& line) {
     const size_t n = t.words.size();
     VgPanel* window = windowOfQueue(queue);
     if (!window && !windows().empty()) window = windows().back();
-    long a = 0, b = 0, c = 0, d = 0;
+    long long a = 0, b = 0, c = 0, d = 0;
     auto target = [&](size_t i) -> Gadget* {
         Gadget* g = i < n ? gadgetNamed(window, t.words[i], t.quoted[i]) : nullptr;
         if (!g) scriptError(line, "no such gadget in the window");
@@ -254,7 +254,7 @@ void runLine(MsgQueue* queue, const std::string& line) {
     } else if (verb == "click" || verb == "double") {
         Gadget* g = target(1);
         if (!g) return;
-        long index = -1;
+        long long index = -1;
         if (n > 2 && !number(t.words[2], index)) index = -1;
         const bool add = std::find(t.words.begin(), t.words.end(), "add") != t.words.end();
         if (verb == "double" && (g->kind == Kind::List || g->kind == Kind::Grid) && index >= 0 && index < itemCount(g)) {

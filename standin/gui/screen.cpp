@@ -41,6 +41,7 @@ Screen& screen() {
 }
 
 void resetInput();
+void resetRequesters();
 
 void resetScreen(int width, int height) {
     resetToolkit();
@@ -49,6 +50,7 @@ void resetScreen(int width, int height) {
     gWidth = width;
     gHeight = height;
     resetInput();
+    resetRequesters();
 }
 
 void fillRect(int x, int y, int width, int height, uint32_t argb) {
