@@ -368,6 +368,14 @@ HOST_API void vgShowExtendedHelp(const xchar* text, int32_t flags);
 // Slider value text: frames as a time "m:ss:ff" at the host's frame rate; writes into `text`.
 HOST_API void vgSliderCallbackFramesTime(int32_t value, xchar* text);
 
+// ---- Pixel aspects and colour words of the picture pipeline ----
+
+// Pixel aspect in thousandths of a display: 1 the square working pixels
+// pictures are composed in (always 1000); 2 and 4 the host screen's pixels.
+HOST_API int32_t vgGetPixelAspect(int32_t display);
+// vgYUV2ARGB with a range: mode 1 studio range (as vgYUV2ARGB), mode 0 full range.
+HOST_API uint32_t vgYUV2ARGBExt(uint32_t yuva, int32_t mode);
+
 // The virtual pointer: while on, the pointer is not held to the screen and
 // vgMoveVirtualPointer places it without a message, so that motion can be read
 // relative to a fixed point.

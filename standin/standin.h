@@ -105,6 +105,11 @@ STANDIN_API void standinQueueAnswer(int answer);
 STANDIN_API std::u16string standinToText(const std::string& utf8);
 STANDIN_API std::string standinFromText(const xchar* text);
 
+// ---- Picture pipeline ----
+
+// Pixel aspect of the screen, as vgGetPixelAspect(2) and (4) report it (default 1000).
+STANDIN_API void standinSetScreenPixelAspect(int aspect);
+
 // GUI toolkit. The screen is a framebuffer of 1280 x 720 unless set (before a
 // window opens; setting it closes every window). Pixels read back as 0xAARRGGBB.
 STANDIN_API void standinSetScreenSize(int width, int height);
@@ -135,3 +140,16 @@ struct StandinRequesterCall {
     std::u16string title;
 };
 STANDIN_API std::vector<StandinRequesterCall> standinRequesterCalls();
+
+// Video clock: while unavailable, cmOpen fails (default: available).
+STANDIN_API void standinSetVideoStreamAvailable(bool available);
+
+// Project store. The base directory the host gives (nslGetLumoria2Path, with a
+// trailing '/'): by default LUMORIA2_HOST_DIR from the environment, else
+// $XDG_DATA_HOME/lumoria2-host/, else $HOME/.local/share/lumoria2-host/.
+// A null path makes the host give none. The active project number
+// (mainGetActiveProjectNumber): LUMORIA2_PROJECT_NUMBER, else 0.
+STANDIN_API void standinSetBasePath(const char* path);
+STANDIN_API void standinSetActiveProject(int number);
+// File name of the stored element list inside a project directory.
+STANDIN_API const char* standinProjectFileName();
