@@ -153,3 +153,9 @@ STANDIN_API void standinSetBasePath(const char* path);
 STANDIN_API void standinSetActiveProject(int number);
 // File name of the stored element list inside a project directory.
 STANDIN_API const char* standinProjectFileName();
+// The real window: the screen shown in a desktop window (SDL2), whose mouse,
+// keys and wheel drive the toolkit once the script has run out; Escape or
+// closing the window is a close request. False when there is no display or
+// the build has no SDL2. A width and height of 0 take the screen's size.
+STANDIN_API bool standinOpenWindow(int width, int height);
+STANDIN_API void standinCloseWindow();

@@ -46,6 +46,8 @@ namespace standin::gui {
 
 void clickItem(Gadget* g, int position, bool add);
 void setToggle(Gadget* g, bool on);
+bool realWindowOpen();
+bool realWindowEvent(MsgQueue* queue);
 
 namespace {
 
@@ -365,8 +367,6 @@ void runLine(MsgQueue* queue, const std::string& line) {
 
 }  // namespace
 
-void presentScreen() {}
-
 }  // namespace standin::gui
 
 using namespace standin::gui;
@@ -387,6 +387,8 @@ HOST_API int32_t vgMsgQReceive(MsgQueue* queue, GuiMessage* message, int32_t) {
             continue;
         }
         if (in.next >= in.lines.size()) {
+            // With a real window the user goes on where the script ended.
+            if (realWindowOpen() && realWindowEvent(queue)) continue;
             ++in.emptyCloses;
             GuiMessage close = {};
             close.type = GUI_MSG_CLOSE;
@@ -428,6 +430,8 @@ HOST_API void vgMoveVirtualPointer(int32_t x, int32_t y) {
 }
 
 namespace standin::gui {
+
+void runScriptLine(MsgQueue* queue, const std::string& line) { runLine(queue, line); }
 
 bool takeAnswer(StandinAnswer& answer) {
     Input& in = input();

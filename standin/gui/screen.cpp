@@ -42,9 +42,11 @@ Screen& screen() {
 
 void resetInput();
 void resetRequesters();
+void closeRealWindow();
 
 void resetScreen(int width, int height) {
     resetToolkit();
+    closeRealWindow();
     delete gScreen;
     gScreen = nullptr;
     gWidth = width;
