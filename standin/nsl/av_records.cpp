@@ -3,6 +3,8 @@
 #include "host_nsl.h"
 #include "nsl/av_records.h"
 
+using standin::AVRecordData;
+
 HOST_API AVRecord nslCopyAVRecord(AVRecord record, int32_t) {
     auto& s = standin::state();
     auto it = s.records.find(record);
@@ -36,7 +38,11 @@ HOST_API int32_t nslDeleteLumoria2Stamp(const char*, const Element*) {
 AVRecord standinNewAVRecord(const char* name, StandinMedia media, int lengthFrames) {
     auto& s = standin::state();
     const AVRecord record = s.nextRecord++;
-    s.records[record] = {standinToText(name ? name : ""), media, lengthFrames};
+    AVRecordData data;
+    data.name = standinToText(name ? name : "");
+    data.media = media;
+    data.lengthFrames = lengthFrames;
+    s.records[record] = data;
     return record;
 }
 
