@@ -43,7 +43,6 @@ constexpr char kFileName[] = "elements.lm2";
 constexpr char kMagic[4] = {'L', 'M', '2', 'E'};
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kElementBytes = 104;
-constexpr size_t kRecordMinBytes = 12;
 
 constexpr const char* kModule = "standin\\nsl";
 constexpr int32_t kUnreadable = 7101;         // the stored list cannot be read; the file is kept aside
@@ -237,7 +236,7 @@ bool parse(const std::vector<uint8_t>& file, std::vector<Element*>& out) {
     char magic[4] = {};
     uint32_t version = 0, recordCount = 0, elementCount = 0;
     if (!in.raw(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !in.u32(version) || version != kFormatVersion ||
-        !in.u32(recordCount) || !in.u32(elementCount) || recordCount > in.left() / kRecordMinBytes)
+        !in.u32(recordCount) || !in.u32(elementCount) || recordCount > in.left() / standin::kStoredAVRecordMinBytes)
         return false;
     std::vector<AVRecord> handles;
     auto dropHandles = [&] {

@@ -15,6 +15,7 @@
 #include "host_msgq.h"
 #include "host_nsl.h"
 #include "host_res.h"
+#include "gui/collage_model.h"
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/show_settings.h"
@@ -221,6 +222,51 @@ TEST_F(Startup, EditRectsFollowANewScreenSize) {
     ASSERT_EQ(startup(0), 0);
     EXPECT_EQ(editRects(), (std::vector<std::array<int16_t, 4>>{
                                {150, 75, 600, 525}, {100, -1, 400, 350}, {-1, -1, -1, -1}}));
+}
+
+// What the editor makes is there at the next opening, collages included;
+// what the user deleted is gone.
+TEST_F(Startup, ElementsAndCollagesSurviveShutdownAndStartup) {
+    ASSERT_EQ(startup(0), 0);
+    auto* photo = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    photo->kind = ELEM_PHOTO;
+    photo->uid = 500;
+    photo->avRecord = standinNewAVRecord("photo.jpg", StandinMedia::Photo, 1);
+    listAppend(&ElementList, photo);
+    auto* collage = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    collage->kind = ELEM_COLLAGE;
+    collage->uid = 501;
+    collage->duration = 125;
+    ASSERT_EQ(collageNew(collage), 0);
+    CollageItem* item = collageItemNew(collage->collage, ITEM_COLOUR, 0, nullptr);
+    ASSERT_NE(item, nullptr);
+    item->angle = 30.0;
+    listAppend(&ElementList, collage);
+    auto* gone = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    gone->uid = 502;
+    gone->avRecord = standinNewAVRecord("gone.jpg", StandinMedia::Photo, 1);
+    listAppend(&ElementList, gone);
+    ASSERT_EQ(elementDelete(gone, projectDir), 0);
+    const int16_t width = collage->collage->width;
+    const CollageItem before = *item;
+    ASSERT_EQ(shutdown(), 0);
+    EXPECT_EQ(standinAVRecordCount(), 0);  // stored, then released by the store and the purge
+
+    ASSERT_EQ(startup(0), 0);
+    ASSERT_EQ(listCount(&ElementList), 2);
+    EXPECT_EQ(listCount(&DeletedElementList), 0);
+    const auto* back = static_cast<Element*>(listLast(&ElementList));
+    EXPECT_EQ(back->uid, 501);
+    ASSERT_NE(back->collage, nullptr);
+    EXPECT_EQ(back->collage->width, width);
+    ASSERT_EQ(listCount(&back->collage->items), 1);
+    const auto* backItem = static_cast<const CollageItem*>(listFirst(&back->collage->items));
+    EXPECT_EQ(backItem->itemKind, ITEM_COLOUR);
+    EXPECT_EQ(backItem->source.colour, before.source.colour);
+    EXPECT_EQ(backItem->itemWidth, before.itemWidth);
+    EXPECT_EQ(backItem->angle, 30.0);
+    EXPECT_EQ(standinFromText(nslGetAVRecordName(static_cast<Element*>(listFirst(&ElementList))->avRecord)),
+              "photo.jpg");
 }
 
 }  // namespace

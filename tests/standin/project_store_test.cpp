@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "host_list.h"
 #include "host_main.h"
 #include "host_nsl.h"
@@ -37,7 +38,21 @@ void writeBytes(const fs::path& path, const Bytes& bytes) {
 
 std::string recordText(AVRecord record) {
     if (!record) return "none";
-    return standinFromText(nslGetAVRecordName(record)) + "/" + std::to_string(nslGetTrimmedAVRecordLength(record));
+    const standin::AVRecordData& d = standin::state().records.at(record);
+    return standinFromText(nslGetAVRecordName(record)) + "/" + std::to_string(nslGetTrimmedAVRecordLength(record)) +
+           (d.media == StandinMedia::Video ? " video " : " photo ") + d.path + " " + std::to_string(d.inPoint) + ".." +
+           std::to_string(d.outPoint) + " ref " + std::to_string(d.referenceFrame);
+}
+
+// A scene from a file, trimmed.
+AVRecord newScene(const char* name, StandinMedia media, int length, const char* path, int in, int out, int ref) {
+    const AVRecord record = standinNewAVRecord(name, media, length);
+    standin::AVRecordData& d = standin::state().records.at(record);
+    d.path = path;
+    d.inPoint = in;
+    d.outPoint = out;
+    d.referenceFrame = ref;
+    return record;
 }
 
 void setText(xchar* target, const char16_t* text) {
@@ -165,8 +180,9 @@ protected:
     // Three elements with every member set: a photo with a rendered scene, a
     // video, and a collage element with a background and two items.
     void buildList() {
-        const AVRecord beach = standinNewAVRecord("beach.jpg", StandinMedia::Photo, 1);
-        const AVRecord clip = standinNewAVRecord("harbour \u00e9t\u00e9.mp4", StandinMedia::Video, 250);
+        const AVRecord beach = newScene("beach.jpg", StandinMedia::Photo, 1, "/photos/beach.jpg", 0, -1, -1);
+        const AVRecord clip = newScene("harbour \u00e9t\u00e9.mp4", StandinMedia::Video, 250,
+                                       "/videos/harbour \xc3\xa9t\xc3\xa9.mp4", 25, 275, 40);
         const AVRecord rendered = standinNewAVRecord("rendered 1", StandinMedia::Video, 125);
         add(ELEM_PHOTO, 11, nslCopyAVRecord(beach, 0), rendered, 90, 1, {10, 20, 640, 480}, {110, 95, 120, -20}, 1,
             125, 800, 600, 1.25, {100, 50, 400, 350});
@@ -261,8 +277,9 @@ TEST_F(ProjectStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
     nslFreeLumoria2Project(dir(), &list_, 0);
     const Bytes good = readBytes(file());
-    // Offsets in the fixture's layout: header 16, records 3 x (12 + name), elements 104 each.
-    const size_t records = 16 + (12 + 2 * 9) + (12 + 2 * 15) + (12 + 2 * 10);
+    // Offsets in the fixture's layout: header 16, records of 28 bytes plus name
+    // and path, elements 104 each, the collage after the third.
+    const size_t records = 16 + (28 + 2 * 9 + 17) + (28 + 2 * 10) + (28 + 2 * 15 + 25);
     struct Case {
         const char* what;
         Bytes bytes;
