@@ -2,6 +2,7 @@
 // mouse, keys and wheel turned into the same events as script lines. Built
 // only where SDL2 is found; elsewhere opening it fails and says so.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "gui/screen.h"
@@ -129,6 +130,13 @@ void closeRealWindow() {
 bool standinOpenWindow(int width, int height) {
     using namespace standin::gui;
     if (gReal.window) return true;
+    // Only a desktop display will do: SDL's off-screen drivers would open a window nobody sees.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "[toolkit] no window: no display\n");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "[toolkit] no window: %s\n", SDL_GetError());
         return false;
