@@ -44,10 +44,6 @@
 
 namespace standin::gui {
 
-void clickItem(Gadget* g, int position, bool add);
-void setToggle(Gadget* g, bool on);
-bool realWindowOpen();
-bool realWindowEvent(MsgQueue* queue);
 
 namespace {
 

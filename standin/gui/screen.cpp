@@ -40,10 +40,6 @@ Screen& screen() {
     return *gScreen;
 }
 
-void resetInput();
-void resetRequesters();
-void closeRealWindow();
-
 void resetScreen(int width, int height) {
     resetToolkit();
     closeRealWindow();

@@ -14,8 +14,6 @@
 
 namespace standin::gui {
 
-void runScriptLine(MsgQueue* queue, const std::string& line);
-
 namespace {
 
 struct RealWindow {
@@ -101,9 +99,14 @@ bool realWindowEvent(MsgQueue* queue) {
                                          std::to_string(e.button.button));
             }
             break;
+        case SDL_TEXTINPUT: typeText(standinToText(e.text.text), false); break;
         case SDL_MOUSEWHEEL: runScriptLine(queue, "wheel " + std::to_string(e.wheel.y)); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                if (e.type == SDL_KEYDOWN) typeText(u"", true);
+                break;
+            }
             if (e.key.keysym.sym == SDLK_ESCAPE) {
                 if (e.type == SDL_KEYDOWN) runScriptLine(queue, "close");
                 break;
@@ -151,6 +154,7 @@ bool standinOpenWindow(int width, int height) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_StartTextInput();
     presentScreen();
     return true;
 }
