@@ -365,6 +365,11 @@ HOST_API void vgDropPossible(int32_t allowed, int32_t flags);
 // Shows a help box with a text (flags 0); headless it is recorded. A gadget's own
 // help text (codes 80 and 82) is shown the same way when the user asks for it.
 HOST_API void vgShowExtendedHelp(const xchar* text, int32_t flags);
+// A catalogue icon scaled to `height` pixels, its shape kept (flags 0, mode 4): a new
+// format-1 image that the caller owns and frees with opFreeImage. Null when the
+// icon is missing or the height is not valid.
+HOST_API Image* vgGetScaledResImage2(ResCatalogue* catalogue, int32_t number, int32_t height, int32_t flags,
+                                     int32_t mode);
 // Slider value text: frames as a time "m:ss:ff" at the host's frame rate; writes into `text`.
 HOST_API void vgSliderCallbackFramesTime(int32_t value, xchar* text);
 

@@ -21,6 +21,7 @@ struct Symbol {
 const Symbol kSymbols[] = {
     {"mainSaveProject", reinterpret_cast<void*>(&mainSaveProject)},
     {"opScaleImage", reinterpret_cast<void*>(&opScaleImage)},
+    {"vgGetScaledResImage2", reinterpret_cast<void*>(&vgGetScaledResImage2)},
 };
 
 int32_t version(const int (&v)[2], int32_t which) { return which == 0 ? v[0] : which == 1 ? v[1] : 0; }
