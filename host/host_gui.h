@@ -365,6 +365,10 @@ HOST_API void vgDropPossible(int32_t allowed, int32_t flags);
 // Shows a help box with a text (flags 0); headless it is recorded. A gadget's own
 // help text (codes 80 and 82) is shown the same way when the user asks for it.
 HOST_API void vgShowExtendedHelp(const xchar* text, int32_t flags);
+// One of the toolkit's own icons (2 previous, 3 next, 20 top or bottom, 43 fold,
+// 45 first, 46 last, 669 paste), format 1 with alpha, sized for an image button;
+// owned by the toolkit. Null for an unknown number.
+HOST_API Image* vgGetGuiResource(int32_t number);
 // A catalogue icon scaled to `height` pixels, its shape kept (flags 0, mode 4): a new
 // format-1 image that the caller owns and frees with opFreeImage. Null when the
 // icon is missing or the height is not valid.

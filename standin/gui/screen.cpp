@@ -49,6 +49,7 @@ void resetScreen(int width, int height) {
     gHeight = height;
     resetInput();
     resetRequesters();
+    resetGuiIcons();
 }
 
 void fillRect(int x, int y, int width, int height, uint32_t argb) {

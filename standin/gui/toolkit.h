@@ -142,5 +142,6 @@ int runDialog(const std::u16string& title, const std::u16string& text, const std
 void resetToolkit();
 void resetInput();
 void resetRequesters();
+void resetGuiIcons();
 
 }  // namespace standin::gui

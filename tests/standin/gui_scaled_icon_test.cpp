@@ -58,3 +58,45 @@ TEST_F(ScaledIcon, KeepsShapeAndColour) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace guitest;
+
+using GuiIcon = Gui;
+
+TEST_F(GuiIcon, ToolkitIconsAreShapesOfButtonSize) {
+    const int live = standinLiveImageCount();
+    const int size = vgConvertGadgetWidth(32) - 8;
+    auto alpha = [](const Image* icon, int x0, int y0) {
+        return static_cast<int>(reinterpret_cast<const uint32_t*>(icon->pixels)[y0 * icon->width + x0] & 0xFF);
+    };
+    for (int number : {2, 3, 20, 43, 45, 46, 669}) {
+        SCOPED_TRACE(number);
+        Image* icon = vgGetGuiResource(number);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->width, size);
+        EXPECT_EQ(icon->height, size);
+        EXPECT_EQ(vgGetGuiResource(number), icon);  // kept by the toolkit
+        int opaque = 0, clear = 0;
+        for (int yy = 0; yy < size; ++yy)
+            for (int xx = 0; xx < size; ++xx) {
+                opaque += alpha(icon, xx, yy) == 255;
+                clear += alpha(icon, xx, yy) == 0;
+            }
+        EXPECT_GT(opaque, size * size / 20);
+        EXPECT_GT(clear, size * size / 4);
+    }
+    // next is previous mirrored, last is first mirrored
+    for (auto [left, right] : {std::pair{2, 3}, std::pair{45, 46}}) {
+        const Image* a = vgGetGuiResource(left);
+        const Image* b = vgGetGuiResource(right);
+        for (int yy = 0; yy < size; ++yy)
+            for (int xx = 0; xx < size; ++xx) ASSERT_NEAR(alpha(a, xx, yy), alpha(b, size - 1 - xx, yy), 16);
+    }
+    EXPECT_EQ(vgGetGuiResource(7), nullptr);
+    standinReset();
+    EXPECT_EQ(standinLiveImageCount(), live);
+}
+
+}  // namespace
