@@ -338,6 +338,14 @@ void runLine(MsgQueue* queue, const std::string& line) {
         Gadget* g = target(1);
         Gadget* over = n > 4 ? target(4) : g;
         if (!g || !over) return;
+        // Items are dragged from a list or grid made for it, onto a list, a grid or a drop target.
+        const bool items = g->kind == Kind::List || g->kind == Kind::Grid;
+        const bool target = over->kind == Kind::List || over->kind == Kind::Grid ||
+                            (over->kind == Kind::Click && (over->flags & GADGET_DROP_TARGET));
+        if (!items || !(g->flags & GRID_DRAG) || a < 0 || a >= itemCount(g) || !target || !g->enabled) {
+            scriptError(line, "nothing can be dragged there");
+            return;
+        }
         GuiMessage m = message(GUI_MSG_DRAG_OVER);
         m.event = {g->id, static_cast<int32_t>(a), over->id, static_cast<int32_t>(b)};
         post(queue, m);
