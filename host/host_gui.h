@@ -335,7 +335,7 @@ enum {
 // Info codes of vgGetElementInfo.
 enum {
     INFO_SELECTED_LINE = 12,
-    INFO_LINE_TEXT = 15,       // the selected line's text (owned by its item), or 0
+    INFO_LINE_TEXT = 15,       // the selected line's text (its item's), a text gadget's text (kept until changed), or 0
     INFO_LINE_DETAILS = 16,    // the selected line's ListItem, or 0
     INFO_SELECTED_ITEM = 18,
     INFO_LINE_COUNT = 20,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_main.h"
@@ -65,9 +66,13 @@ HOST_API void vgStandardPointer(void) {
     auto& s = standin::state();
     s.pointer = StandinPointer::Standard;
     ++s.standardPointerCalls;
+    standin::gui::setRealPointer(false);
 }
 
-HOST_API void vgBusyPointer(void) { standin::state().pointer = StandinPointer::Busy; }
+HOST_API void vgBusyPointer(void) {
+    standin::state().pointer = StandinPointer::Busy;
+    standin::gui::setRealPointer(true);
+}
 HOST_API void vgPointerBeep(void) { ++standin::state().beeps; }
 
 void standinSetVersion(StandinLibrary library, int major, int minor) {

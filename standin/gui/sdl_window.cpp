@@ -18,6 +18,8 @@ namespace {
 
 struct RealWindow {
     SDL_Window* window = nullptr;
+    SDL_Cursor* busy = nullptr;
+    SDL_Cursor* standard = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
@@ -120,7 +122,16 @@ bool realWindowEvent(MsgQueue* queue) {
     return true;
 }
 
+void setRealPointer(bool busy) {
+    if (!gReal.window) return;
+    SDL_Cursor*& cursor = busy ? gReal.busy : gReal.standard;
+    if (!cursor) cursor = SDL_CreateSystemCursor(busy ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor) SDL_SetCursor(cursor);
+}
+
 void closeRealWindow() {
+    if (gReal.busy) SDL_FreeCursor(gReal.busy);
+    if (gReal.standard) SDL_FreeCursor(gReal.standard);
     if (gReal.texture) SDL_DestroyTexture(gReal.texture);
     if (gReal.renderer) SDL_DestroyRenderer(gReal.renderer);
     if (gReal.window) SDL_DestroyWindow(gReal.window);
@@ -169,6 +180,7 @@ bool realWindowOpen() { return false; }
 void presentScreen() {}
 bool realWindowEvent(MsgQueue*) { return false; }
 void closeRealWindow() {}
+void setRealPointer(bool) {}
 
 }  // namespace standin::gui
 

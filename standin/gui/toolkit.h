@@ -128,6 +128,8 @@ bool realWindowOpen();
 bool realWindowEvent(MsgQueue* queue);
 void typeText(const std::u16string& text, bool erase);
 void closeRealWindow();
+// Shows the busy or the standard pointer over the real window.
+void setRealPointer(bool busy);
 // Shows the framebuffer in the real window when there is one and refresh is on.
 void presentScreen();
 
