@@ -95,8 +95,13 @@ TEST_P(DemoGolden, MatchesItsPicture) {
     std::filesystem::remove(shot);
     ASSERT_EQ(screen.width, width);
     const Rgb small = reduce(screen, 4);
-    const std::string golden = std::string(LUMORIA2_FIXTURE_DIR) + "/gui/toolkit_demo_" + std::to_string(width) + "x" +
-                               std::to_string(height) + ".png";
+    // Appended piece by piece: GCC 12 warns falsely on a long chain of string additions.
+    std::string golden = LUMORIA2_FIXTURE_DIR;
+    golden += "/gui/toolkit_demo_";
+    golden += std::to_string(width);
+    golden += "x";
+    golden += std::to_string(height);
+    golden += ".png";
     if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
         ASSERT_TRUE(writePng(golden, small));
     }
