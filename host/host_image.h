@@ -106,3 +106,78 @@ HOST_API int32_t opcVersion(int32_t which);
 HOST_API int32_t zrtlGetUniqueID(void);  // a new id, never 0, unique in the process
 // Address of a host entry point found by name, or null. `library` is 0 for the main program.
 HOST_API void* zrsSymFind(int32_t library, const char* name);
+
+// ---- Scaling, conversion, fitting and fields ----
+
+// Scales the whole source into the target's size and format; the target's
+// pixels are replaced, the source is left as it is. Areas are averaged when
+// shrinking, bicubic when enlarging; transparent pixels do not bleed their
+// colour. 0, or -1 on failure (null images, unknown formats, memory).
+HOST_API int32_t opScaleImage(const Image* source, Image* target, int32_t flags);
+// The same scaler as opScaleImage, for hosts that lack it by name. 0 or -1.
+HOST_API int32_t txOpScale(const Image* source, Image* target, int32_t flags);
+// Scales the source rectangle (x, y, width, height; clipped to the source)
+// into the whole target. 0, or -1 when nothing of the rectangle is inside.
+HOST_API int32_t fastPartScale(const Image* source, int32_t x, int32_t y, int32_t width, int32_t height,
+                               Image* target, int32_t flags);
+
+// New image holding `image` in `format` (0, 1, 2 or 7); the caller owns it.
+// With flags 0 the source is taken over (freed, or returned itself when it is
+// already in that format); with 1 it stays with the caller. Null on failure;
+// with flags 0 the source is freed then too.
+HOST_API Image* opConvertImage(Image* image, int32_t format, int32_t flags);
+
+// Fits a width x height picture of pixel aspect `sourceAspect` into a target
+// in place; aspects are thousandths. Modes:
+//   1: the same displayed picture measured in target pixels (only the width
+//      changes, by sourceAspect / targetAspect); no box.
+//   2: as 4, but never larger than the picture itself.
+//   4: the largest size inside targetWidth x targetHeight that keeps the
+//      picture's displayed proportions (enlarging or shrinking).
+// Results are at least 1. 0, or -1 for a bad argument or mode (sizes kept).
+HOST_API int32_t opCalcDims(int32_t* width, int32_t* height, int32_t sourceAspect, int32_t targetWidth,
+                            int32_t targetHeight, int32_t targetAspect, int32_t mode);
+
+// New frame woven from two fields of one size and format: `first` gives the
+// even lines (0, 2, ...), `second` the odd ones. The fields stay with the
+// caller. Null on failure (formats 1 and 2 only).
+HOST_API Image* opMakeFrame(const Image* first, const Image* second, int32_t flags, int32_t reserved);
+// New field of a frame: field 0 the even lines, 1 the odd lines; the frame
+// stays with the caller. Null on failure (formats 1 and 2 only).
+HOST_API Image* opMakeField(const Image* frame, int32_t flags, int32_t field);
+
+// ---- The image filter library ----
+
+// Setup of a filter: nine 32-bit words. size 36; the input picture's width
+// and height; then the time base (1/25) and sample aspect (1000/1000) of the
+// stream, and two reserved words.
+struct PadFilterSetup {
+    int32_t size;           // 0: 36
+    int32_t width;          // 4
+    int32_t height;         // 8
+    int32_t timeBaseNum;    // 12: 1
+    int32_t timeBaseDen;    // 16: 25
+    int32_t aspectNum;      // 20: 1000
+    int32_t aspectDen;      // 24: 1000
+    int32_t reserved28;     // 28: 0
+    int32_t reserved32;     // 32: 0
+};
+HOST_ASSERT_OFFSET(PadFilterSetup, width, 4);
+HOST_ASSERT_OFFSET(PadFilterSetup, height, 8);
+HOST_ASSERT_OFFSET(PadFilterSetup, aspectDen, 24);
+HOST_ASSERT_SIZE(PadFilterSetup, 36);
+
+struct ImpFilter;  // opaque
+
+// A filter for pictures of the setup's size, described by a text; the only
+// filter is "pad=width=W:height=H:x=X:y=Y", which places the picture at
+// (X, Y) on a black W x H canvas. Null for a malformed description or setup;
+// free with imp_filter_destroy.
+HOST_API ImpFilter* imp_filter_create(const PadFilterSetup* setup, const char* description);
+// Runs the filter on a picture of the setup's size in format 7 or 1; the
+// picture stays with the caller. 0, or -1 when it does not fit the filter.
+HOST_API int32_t imp_filter_put_frame(ImpFilter* filter, const Image* image, int32_t flags);
+// The oldest result not yet taken, in the format put; the caller owns it. Null when none.
+HOST_API Image* imp_filter_get_frame(ImpFilter* filter, int32_t flags);
+// Frees the filter and the results not taken; null is ignored.
+HOST_API void imp_filter_destroy(ImpFilter* filter);

@@ -7,3 +7,6 @@
 // Found by name ("mainSaveProject") at start-up; called with 1. Returns 0.
 HOST_API int32_t mainSaveProject(int32_t changed);
 typedef int32_t (*MainSaveProjectFn)(int32_t changed);
+
+// Number of the host's active project, counted from 0.
+HOST_API int32_t mainGetActiveProjectNumber(void);

@@ -1,5 +1,5 @@
-// The project's output frame: width, frame height (two fields) and pixel
-// aspect, taken from the host's default image when the editor window is built.
+// The project's output geometry: the host's default image tells the width,
+// the field height (a frame is two fields) and the pixel aspect.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,6 @@ struct OutputFormat {
 
 extern OutputFormat outputFormat;
 
-// Reads the output format from the host's default image (opAllocImage with
-// 0, 0). 0, or -1 after logging when the host gives no image.
-int32_t outputFormatTake();
+// Takes the output geometry from the host's default image (the editor does
+// this when it builds its window). 0, or -1 when the host gives no image.
+int32_t takeOutputFormat();

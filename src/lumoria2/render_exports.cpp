@@ -1,6 +1,8 @@
 // The rendering exports the host calls while it renders an element into a
-// scene. This build has no picture pipeline or compositor yet: every export
-// logs that it cannot render and answers null, or 0 for the two queries.
+// scene. This build has no picture pipeline or compositor yet: every picture
+// export logs that it cannot render and answers null. The two collage
+// queries answer from the collage model.
+#include "gui/collage_model.h"
 #include "host_image.h"
 #include "lumoria2/exports.h"
 #include "lumoria2/log.h"
@@ -38,12 +40,12 @@ LUMORIA2_EXPORT Image* lumoria2DoPhoto(Element*, Image* photo) {
     return nullptr;
 }
 
-LUMORIA2_EXPORT int32_t lumoria2CollageHasAnim(Element*) {
-    logError(kRenderExportMissing);
-    return 0;
+LUMORIA2_EXPORT int32_t lumoria2CollageHasAnim(Element* element) {
+    if (!element || !element->collage) return 0;
+    return collageVideoLength(element->collage) > 0 ? 1 : 0;
 }
 
-LUMORIA2_EXPORT int32_t lumoria2CollageHasFades(Element*) {
-    logError(kRenderExportMissing);
-    return 0;
+LUMORIA2_EXPORT int32_t lumoria2CollageHasFades(Element* element) {
+    if (!element || !element->collage) return 0;
+    return collageHasFades(element->collage);
 }

@@ -37,6 +37,7 @@ void freeKeptFields() {
 void standinReset() {
     using namespace standin;
     freeKeptFields();
+    resetGui();
     State& s = state();
     const int liveImages = s.liveImages;  // images still held by the caller stay counted
     s = State{};

@@ -15,6 +15,12 @@ struct AVRecordData {
     std::u16string name;
     StandinMedia media = StandinMedia::Photo;
     int lengthFrames = 0;
+    // picture pipeline: the file behind a scene and its trimming
+    std::string path;
+    int inPoint = 0;          // first frame of the trimmed clip
+    int outPoint = -1;        // one past its last frame; -1 = the clip's end
+    int referenceFrame = -1;  // frame of the clip shown as a still; -1 = the in point
+    int storeFirstFrame = -1; // where the clip starts in the video store; -1 = not stored
 };
 
 struct State {
@@ -54,11 +60,23 @@ struct State {
     std::string resourceDir;
     std::vector<StandinTextRequest> textRequests;
     std::vector<int> answers;
+    // picture pipeline
+    int screenPixelAspect = 1000;
+    std::vector<AVRecord> scenes;  // the project's scene list, in order
+    // video clock: cmOpen fails while this is set
+    bool videoStreamUnavailable = false;
+    // project store: base directory (configured, or from the environment) and active project
+    bool basePathConfigured = false;
+    bool basePathMissing = false;
+    std::string basePath;
+    int activeProject = -1;  // -1: taken from the environment when first asked
 };
 
 State& state();
 
 // Called by standinReset for the parts that own host objects.
 void freeKeptFields();
+// Closes every window and brings the screen and its input back to their defaults.
+void resetGui();
 
 }  // namespace standin

@@ -20,6 +20,7 @@ struct Symbol {
 // Entry points the plug-in may look up by name.
 const Symbol kSymbols[] = {
     {"mainSaveProject", reinterpret_cast<void*>(&mainSaveProject)},
+    {"opScaleImage", reinterpret_cast<void*>(&opScaleImage)},
 };
 
 int32_t version(const int (&v)[2], int32_t which) { return which == 0 ? v[0] : which == 1 ? v[1] : 0; }

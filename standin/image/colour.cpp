@@ -1,4 +1,8 @@
 // Colour words: BT.601 studio range (Y 16..235, Cb and Cr 16..240 around 128).
+// RGB to YUV runs on fixed-point tables built once, so a whole photo converts
+// as fast as one word and both give the same answer.
+#include "image/colour.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,22 +12,72 @@ namespace {
 
 uint32_t clampByte(double v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
-}  // namespace
+constexpr int kShift = 16;
 
-HOST_API uint32_t vgRGB2YUV(uint32_t rgba) {
-    const double r = (rgba >> 24) & 0xFF, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF;
-    const uint32_t y = clampByte(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0);
-    const uint32_t cb = clampByte(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0);
-    const uint32_t cr = clampByte(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0);
-    return (y << 24) | (cb << 16) | (cr << 8) | (rgba & 0xFF);
+// Per channel, its share of Y, Cb and Cr in 1/65536 steps; the offsets and
+// the rounding half are folded into the red tables.
+struct RgbTables {
+    int32_t y[3][256], cb[3][256], cr[3][256];
+    RgbTables() {
+        const double ky[3] = {65.481, 128.553, 24.966}, kcb[3] = {-37.797, -74.203, 112.0},
+                     kcr[3] = {112.0, -93.786, -18.214};
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v) {
+                const double unit = v / 255.0 * (1 << kShift);
+                const double base = c == 0 ? 1.0 : 0.0;
+                y[c][v] = static_cast<int32_t>(std::lround(ky[c] * unit + base * (16.5 * (1 << kShift))));
+                cb[c][v] = static_cast<int32_t>(std::lround(kcb[c] * unit + base * (128.5 * (1 << kShift))));
+                cr[c][v] = static_cast<int32_t>(std::lround(kcr[c] * unit + base * (128.5 * (1 << kShift))));
+            }
+    }
+};
+
+const RgbTables& tables() {
+    static const RgbTables t;
+    return t;
 }
 
-HOST_API uint32_t vgYUV2ARGB(uint32_t yuva) {
-    const double y = (static_cast<double>((yuva >> 24) & 0xFF) - 16.0) * 255.0 / 219.0;
-    const double cb = (static_cast<double>((yuva >> 16) & 0xFF) - 128.0) * 255.0 / 224.0;
-    const double cr = (static_cast<double>((yuva >> 8) & 0xFF) - 128.0) * 255.0 / 224.0;
+uint32_t channel(int32_t sum) { return static_cast<uint32_t>(std::clamp(sum >> kShift, 0, 255)); }
+
+}  // namespace
+
+namespace standin {
+
+uint32_t rgbToYuva(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
+    const RgbTables& t = tables();
+    const uint32_t y = channel(t.y[0][r] + t.y[1][g] + t.y[2][b]);
+    const uint32_t cb = channel(t.cb[0][r] + t.cb[1][g] + t.cb[2][b]);
+    const uint32_t cr = channel(t.cr[0][r] + t.cr[1][g] + t.cr[2][b]);
+    return (y << 24) | (cb << 16) | (cr << 8) | alpha;
+}
+
+void rgbRowToYuva(const uint8_t* row, size_t n, int channels, uint32_t* out) {
+    for (size_t i = 0; i < n; ++i, row += channels) {
+        switch (channels) {
+            case 1: out[i] = rgbToYuva(row[0], row[0], row[0], 0xFF); break;
+            case 2: out[i] = rgbToYuva(row[0], row[0], row[0], row[1]); break;
+            case 3: out[i] = rgbToYuva(row[0], row[1], row[2], 0xFF); break;
+            default: out[i] = rgbToYuva(row[0], row[1], row[2], row[3]); break;
+        }
+    }
+}
+
+}  // namespace standin
+
+HOST_API uint32_t vgRGB2YUV(uint32_t rgba) {
+    return standin::rgbToYuva((rgba >> 24) & 0xFF, (rgba >> 16) & 0xFF, (rgba >> 8) & 0xFF, rgba & 0xFF);
+}
+
+HOST_API uint32_t vgYUV2ARGBExt(uint32_t yuva, int32_t mode) {
+    // Studio range stretches 219 luma and 224 chroma steps to full scale; full range keeps them.
+    const double ys = mode == 0 ? 1.0 : 255.0 / 219.0, cs = mode == 0 ? 1.0 : 255.0 / 224.0;
+    const double y = (static_cast<double>((yuva >> 24) & 0xFF) - (mode == 0 ? 0.0 : 16.0)) * ys;
+    const double cb = (static_cast<double>((yuva >> 16) & 0xFF) - 128.0) * cs;
+    const double cr = (static_cast<double>((yuva >> 8) & 0xFF) - 128.0) * cs;
     const uint32_t r = clampByte(y + 1.402 * cr);
     const uint32_t g = clampByte(y - 0.344136 * cb - 0.714136 * cr);
     const uint32_t b = clampByte(y + 1.772 * cb);
     return ((yuva & 0xFF) << 24) | (r << 16) | (g << 8) | b;
 }
+
+HOST_API uint32_t vgYUV2ARGB(uint32_t yuva) { return vgYUV2ARGBExt(yuva, 1); }

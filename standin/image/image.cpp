@@ -40,11 +40,11 @@ void fillImage(Image* image, uint32_t colour) {
         }
         case IMAGE_FORMAT_PLANAR:
             std::memset(image->pixels, y, sizes.first);
-            for (size_t i = 0; i < sizes.second; ++i) image->plane2[i] = (i & 1) ? cr : cb;
+            for (size_t i = 0; i < sizes.second; ++i) image->plane2[i] = (i % image->width & 1) ? cr : cb;
             break;
         case IMAGE_FORMAT_PACKED:
             for (size_t i = 0; i < n; ++i) {
-                image->pixels[2 * i] = (i & 1) ? cr : cb;
+                image->pixels[2 * i] = (i % image->width & 1) ? cr : cb;
                 image->pixels[2 * i + 1] = y;
             }
             break;

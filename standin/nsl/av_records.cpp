@@ -1,6 +1,9 @@
 // AV records as host handles: scenes, their copies and rendered clips.
 #include "core/state.h"
 #include "host_nsl.h"
+#include "nsl/av_records.h"
+
+using standin::AVRecordData;
 
 HOST_API AVRecord nslCopyAVRecord(AVRecord record, int32_t) {
     auto& s = standin::state();
@@ -35,10 +38,53 @@ HOST_API int32_t nslDeleteLumoria2Stamp(const char*, const Element*) {
 AVRecord standinNewAVRecord(const char* name, StandinMedia media, int lengthFrames) {
     auto& s = standin::state();
     const AVRecord record = s.nextRecord++;
-    s.records[record] = {standinToText(name ? name : ""), media, lengthFrames};
+    AVRecordData data;
+    data.name = standinToText(name ? name : "");
+    data.media = media;
+    data.lengthFrames = lengthFrames;
+    s.records[record] = data;
     return record;
 }
 
 bool standinAVRecordExists(AVRecord record) { return standin::state().records.count(record) != 0; }
 int standinAVRecordCount() { return static_cast<int>(standin::state().records.size()); }
 int standinStampDeletions() { return standin::state().stampDeletions; }
+
+namespace standin {
+
+const AVRecordData* findAVRecord(AVRecord record) {
+    const auto& records = state().records;
+    auto it = records.find(record);
+    return it == records.end() ? nullptr : &it->second;
+}
+
+AVRecord addAVRecord(const AVRecordData& data) {
+    auto& s = state();
+    const AVRecord record = s.nextRecord++;
+    s.records[record] = data;
+    return record;
+}
+
+// media word, length in frames, name length in 16-bit units, the name.
+void storeAVRecord(ByteWriter& out, const AVRecordData& data) {
+    out.u32(data.media == StandinMedia::Video ? 1 : 0);
+    out.i32(data.lengthFrames);
+    out.u32(static_cast<uint32_t>(data.name.size()));
+    for (char16_t c : data.name) out.i16(static_cast<int16_t>(c));
+}
+
+bool loadAVRecord(ByteReader& in, AVRecordData& data) {
+    uint32_t media = 0, units = 0;
+    if (!in.u32(media) || media > 1 || !in.i32(data.lengthFrames) || !in.u32(units) || units > in.left() / 2)
+        return in.fail();
+    data.media = media ? StandinMedia::Video : StandinMedia::Photo;
+    data.name.assign(units, u'\0');
+    for (uint32_t i = 0; i < units; ++i) {
+        int16_t c = 0;
+        in.i16(c);
+        data.name[i] = static_cast<char16_t>(c);
+    }
+    return in.ok();
+}
+
+}  // namespace standin

@@ -17,7 +17,7 @@ class CameraPathWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         standinReset();  // output frame 720 x 576, pixel aspect 1067: a 4:3 frame
-        ASSERT_EQ(outputFormatTake(), 0);
+        ASSERT_EQ(takeOutputFormat(), 0);
         path = makeCameraPath({{}});
         path->splPath = splPathNew(100, 80);
         picture = opAllocImage(100, 80, IMAGE_FORMAT_YUVA, 0);

@@ -57,8 +57,8 @@ TEST_F(ElementListTest, UndeleteBringsBackTheLastDeleted) {
     Element* a = addPhoto("a");
     Element* b = addPhoto("b");
     Element* c = addPhoto("c");
-    ASSERT_EQ(elementDelete(a), 0);
-    ASSERT_EQ(elementDelete(c), 0);
+    ASSERT_EQ(elementDelete(a, "project"), 0);
+    ASSERT_EQ(elementDelete(c, "project"), 0);
     EXPECT_EQ(order(ElementList), std::vector<Element*>{b});
     EXPECT_EQ(order(DeletedElementList), (std::vector<Element*>{a, c}));
 
@@ -77,9 +77,9 @@ TEST_F(ElementListTest, UndeleteOfAnEmptyListBeepsAndChangesNothing) {
 
 TEST_F(ElementListTest, DeletingAnElementNotInTheListFails) {
     Element* a = addPhoto("a");
-    ASSERT_EQ(elementDelete(a), 0);
-    EXPECT_EQ(elementDelete(a), -1);
-    EXPECT_EQ(elementDelete(nullptr), -1);
+    ASSERT_EQ(elementDelete(a, "project"), 0);
+    EXPECT_EQ(elementDelete(a, "project"), -1);
+    EXPECT_EQ(elementDelete(nullptr, "project"), -1);
     EXPECT_EQ(listCount(&DeletedElementList), 1);
 }
 
@@ -139,8 +139,8 @@ TEST_F(ElementListTest, PurgeReleasesEverythingADeletedElementOwns) {
     a->stamp = opAllocImage(8, 8, IMAGE_FORMAT_YUVA, 0);
     const int images = standinLiveImageCount();
     const int records = standinAVRecordCount();
-    ASSERT_EQ(elementDelete(a), 0);
-    ASSERT_EQ(elementDelete(b), 0);
+    ASSERT_EQ(elementDelete(a, "project"), 0);
+    ASSERT_EQ(elementDelete(b, "project"), 0);
 
     purgeDeletedElements("/tmp/project");
     EXPECT_EQ(listCount(&DeletedElementList), 0);
@@ -176,7 +176,7 @@ TEST_F(ElementListTest, PurgeFreesTheCameraPathAndDeletesItsClip) {
     a->cameraPath = makeCameraPath({{.x = 10, .y = 20}});
     a->cameraPath->renderedClip = standinNewAVRecord("clip", StandinMedia::Video, 10);
     const int records = standinAVRecordCount();
-    ASSERT_EQ(elementDelete(a), 0);
+    ASSERT_EQ(elementDelete(a, "project"), 0);
     purgeDeletedElements("/tmp/project");
     EXPECT_EQ(standinAVRecordCount(), records - 2);
     EXPECT_EQ(standinSaveHookCalls(), 2);  // the element's record and the clip
@@ -189,7 +189,7 @@ TEST_F(ElementListTest, FindByUidTakesTheFirstMatch) {
     EXPECT_EQ(elementFindByUid(b->uid), b);
     EXPECT_EQ(elementFindByUid(a->uid), a);
     EXPECT_EQ(elementFindByUid(-5), nullptr);
-    ASSERT_EQ(elementDelete(a), 0);
+    ASSERT_EQ(elementDelete(a, "project"), 0);
     EXPECT_EQ(elementFindByUid(a->uid), nullptr);  // only the show counts
 }
 
