@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kDuplicateAlloc = 2330;
 constexpr int32_t kDuplicateRecord = 2331;
-constexpr int32_t kDuplicateParts = 2332;
 constexpr int32_t kDeleteNotInList = 2333;
 constexpr int32_t kDuplicateCollage = 2335;
 
@@ -79,7 +78,7 @@ Element* elementDuplicate(Element* element) {
         return nullptr;
     }
     if (cameraPathCopy(element, copy) != 0) {
-        logError(kDuplicateParts);
+        logError(kDuplicateRecord);
         collageFree(copy->collage);
         deleteRecord(copy->avRecord);
         deleteRecord(copy->renderedRecord);

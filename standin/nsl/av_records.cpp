@@ -19,7 +19,9 @@ HOST_API int32_t nslDeleteAVRecord(AVRecord record) { return standin::state().re
 HOST_API int32_t nslGetTrimmedAVRecordLength(AVRecord record) {
     const auto& s = standin::state();
     auto it = s.records.find(record);
-    return it == s.records.end() ? 0 : it->second.lengthFrames;
+    if (it == s.records.end()) return 0;
+    const AVRecordData& data = it->second;
+    return (data.outPoint < 0 ? data.lengthFrames : data.outPoint) - data.inPoint;
 }
 
 HOST_API const xchar* nslGetAVRecordName(AVRecord record) {
