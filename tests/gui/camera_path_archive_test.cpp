@@ -17,6 +17,8 @@
 #include "camera_keys.h"
 #include "gui/camera_path_archive.h"
 #include "gui/camera_path_model.h"
+#include "gui/collage_model.h"
+#include "lumoria2/output_format.h"
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/picture_source.h"
@@ -299,6 +301,27 @@ TEST_F(CameraPathArchiveTest, ApplyingFitsTheArchiveToTheElementsAdjustedPicture
     cameraPathFree(e->cameraPath);
     std::free(e);
     stillCacheFree();
+}
+
+TEST_F(CameraPathArchiveTest, ACollageTakesTheSizeItIsEditedAt) {
+    // The 720 x 576 output frame of pixel aspect 1067 on a square-pixel screen
+    // is composed at 720 x 540 in the camera path editor.
+    takeOutputFormat();
+    CameraPath* stored = makeCameraPath({{.x = 360, .y = 270, .sizeIn = 360, .sizeOut = 720}});
+    ASSERT_EQ(cameraPathWriteArchive(stored, base.c_str(), 720, 540), 0);
+    cameraPathFree(stored);
+    Element collage = {};
+    collage.kind = ELEM_COLLAGE;
+    collage.duration = 50;
+    ASSERT_EQ(collageNew(&collage), 0);
+    ASSERT_EQ(cameraPathApplyArchive(&collage, base.c_str()), 0);
+    const CameraKey* k = keyAt(collage.cameraPath, 1);
+    EXPECT_EQ(k->x, 360);
+    EXPECT_EQ(k->y, 270);
+    EXPECT_EQ(k->sizeIn, 360);
+    EXPECT_EQ(k->sizeOut, 720);
+    cameraPathFree(collage.cameraPath);
+    collageFree(collage.collage);
 }
 
 }  // namespace
