@@ -153,3 +153,7 @@ struct StandinMeter {
 };
 STANDIN_API std::vector<StandinMeter> standinMeters();
 STANDIN_API void standinFailMeters(bool fail);
+
+// Makes the n-th image allocation from now fail once (1 = the next one), as
+// when memory is short; 0 cancels.
+STANDIN_API void standinFailAllocation(int nth);
