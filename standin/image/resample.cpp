@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "host_image.h"
@@ -77,12 +79,9 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
     const Axis down = makeAxis(y0, height, th);
     const auto* src = reinterpret_cast<const uint32_t*>(source->pixels);
     const int sw = source->width;
-    std::vector<Premultiplied> rows;
-    try {
-        rows.resize(static_cast<size_t>(height) * tw);
-    } catch (...) {
-        return false;
-    }
+    // Every element is written by the first pass before the second reads it.
+    std::unique_ptr<Premultiplied[]> rows(new (std::nothrow) Premultiplied[static_cast<size_t>(height) * tw]);
+    if (!rows) return false;
     // Horizontal pass: every source row of the rectangle, premultiplied.
     standin::splitRows(height, static_cast<size_t>(tw) * across.taps, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {

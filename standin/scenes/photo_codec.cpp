@@ -240,7 +240,18 @@ Image* decodePhotoFile(const std::string& path, std::string& reason) {
         reason = "cannot open " + path;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (length < 0 || static_cast<unsigned long long>(length) > (size_t{1} << 31)) {
+        reason = path + ": cannot read the file's size, or it is too big";
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        reason = "cannot read " + path;
+        return nullptr;
+    }
     Image* image = decodePhoto(bytes.data(), bytes.size(), reason);
     if (!image) reason = path + ": " + reason;
     return image;
