@@ -232,6 +232,28 @@ TEST_F(SceneSources, FieldsAreTheLinesOfAFrameInTheSetOrder) {
     opFreeImage(big);
 }
 
+TEST_F(SceneSources, CompressedClipsAreReadInAnyOrder) {
+    // MPEG-4 with key frames every 12 frames: reading back and forth seeks.
+    std::vector<Image*> frames;
+    for (int i = 0; i < 30; ++i) {
+        Image* f = opAllocImage(64, 32, 1, 0);
+        gxSetImage(f, (uint32_t(20 + 6 * i) << 24) | 0x008080FF, 0);
+        frames.push_back(f);
+    }
+    ASSERT_TRUE(standinWriteVideo(file("clip.mp4"), frames, 25));
+    for (Image* f : frames) opFreeImage(f);
+    const AVRecord clip = standinAddSceneFile(file("clip.mp4"));
+    ASSERT_NE(clip, 0) << standinLastSceneError();
+    EXPECT_EQ(nslGetTrimmedAVRecordLength(clip), 30);
+    CmStream* stream = cmOpen(0, 0);
+    Image* field = opAllocImage(64, 16, 1, 0);
+    for (int frame : {0, 1, 2, 20, 3, 29, 28, 13, 5, 14}) {
+        ASSERT_EQ(cmGetField(stream, field, 0, 2 * frame), 0) << frame;
+        EXPECT_NEAR(lumaAt(field, 30, 8), 20 + 6 * frame, 3) << frame;
+    }
+    opFreeImage(field);
+}
+
 TEST_F(SceneSources, UnreadableVideosAreRefused) {
     std::ofstream(file("broken.mp4")) << "not a video";
     EXPECT_EQ(standinAddSceneFile(file("broken.mp4")), 0);
