@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "lumoria2/element_import.h"
