@@ -121,6 +121,9 @@ STANDIN_API AVRecord standinAddPictureScene(const char* name, const Image* pictu
 // (.mp4, .mov, .mkv, .avi), in file-name order; other files are skipped. The
 // number of scenes, or -1 when the folder cannot be read.
 STANDIN_API int standinLoadProjectFolder(const std::string& folder);
+// Makes the scene list the given files, in the order given; files that are
+// not scenes are skipped (with their reasons). The number of scenes.
+STANDIN_API int standinLoadProjectFiles(const std::vector<std::string>& files);
 // Empties the scene list (the records stay).
 STANDIN_API void standinClearSceneList();
 STANDIN_API std::string standinLastSceneError();

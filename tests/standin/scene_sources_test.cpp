@@ -146,6 +146,10 @@ TEST_F(SceneSources, ProjectFolderBecomesTheSceneList) {
     EXPECT_EQ(nslAVRecordGetReferenceFrame(first), -1);
     EXPECT_EQ(nslGetVideoFrameOffset(first, 0), -1);
     EXPECT_EQ(standinLoadProjectFolder(file("no-such-folder")), -1);
+    // A list of files keeps its own order.
+    ASSERT_EQ(standinLoadProjectFiles({file("b.png"), file("notes.txt"), file("a.JPG")}), 2);
+    EXPECT_EQ(standinFromText(nslGetAVRecordName(nslGetFirstScene())), "b");
+    EXPECT_EQ(nslGetSceneListCount(), 2);
 }
 
 TEST_F(SceneSources, PictureScenesAreCountedCopies) {
