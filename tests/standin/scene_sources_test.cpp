@@ -81,6 +81,44 @@ TEST_F(SceneSources, ExifOrientationTurnsPhotosUpright) {
     opFreeImage(stored);
 }
 
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+TEST_F(SceneSources, PngOrientationComesFromItsExifChunk) {
+    Image* stored = quadrants();
+    ASSERT_TRUE(standinWritePng(stored, file("plain.png")));
+    opFreeImage(stored);
+    std::ifstream in(file("plain.png"), std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Little-endian TIFF data with one entry: orientation (0x0112), a SHORT, 6.
+    const std::string tiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26);
+    const std::string chunk = "eXIf" + tiff;
+    const size_t afterHeader = 8 + 8 + 13 + 4;  // signature, then the IHDR chunk
+    png.insert(afterHeader, bigEndian(uint32_t(tiff.size())) + chunk + bigEndian(crc32(chunk)));
+    std::ofstream(file("turned.png"), std::ios::binary) << png;
+    Image* photo = nslGetLumoria(standinAddSceneFile(file("turned.png")));
+    ASSERT_NE(photo, nullptr) << standinLastSceneError();
+    EXPECT_EQ(photo->width, 16);
+    EXPECT_EQ(photo->height, 32);
+    EXPECT_NEAR(lumaAt(photo, 2, 2), 160, 2);  // turned clockwise: the bottom-left quadrant on top
+    opFreeImage(photo);
+    // A chunk length past the end of the file is not followed.
+    png.replace(afterHeader, 4, bigEndian(0x7FFFFFF0u));
+    std::ofstream(file("bad.png"), std::ios::binary) << png;
+    Image* bad = nslGetLumoria(standinAddSceneFile(file("bad.png")));
+    if (bad) opFreeImage(bad);
+}
+
 TEST_F(SceneSources, PngKeepsColoursAndAlpha) {
     Image* picture = opAllocImage(5, 3, 1, 0);
     const uint32_t colours[3] = {0x515AF0FF, 0x91362280, 0x29F06E00};
