@@ -1,6 +1,8 @@
 // A real photo rendered through the exports, as the host does when it renders
 // an element into a scene: a JPEG taken with the camera turned, upright in
 // the finished fields.
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -23,7 +25,7 @@ protected:
         auto* p = reinterpret_cast<uint32_t*>(stored->pixels);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) p[y * 64 + x] = (uint32_t(x < 32 ? 40 : 200) << 24) | 0x008080FF;
-        path = (fs::path(::testing::TempDir()) / "turned.jpg").string();
+        path = (fs::path(::testing::TempDir()) / ("turned-" + std::to_string(::getpid()) + ".jpg")).string();
         ASSERT_TRUE(standinWriteJpeg(stored, path, 95, 6));
         opFreeImage(stored);
         scene = standinAddSceneFile(path);
@@ -128,7 +130,7 @@ TEST_F(PhotoRender, PlayedVideosRenderTheFrameOfTheField) {
         gxSetImage(f, (uint32_t(30 + 15 * i) << 24) | 0x008080FF, 0);
         frames.push_back(f);
     }
-    const std::string clip = (fs::path(::testing::TempDir()) / "played.mkv").string();
+    const std::string clip = (fs::path(::testing::TempDir()) / ("played-" + std::to_string(::getpid()) + ".mkv")).string();
     ASSERT_TRUE(standinWriteVideo(clip, frames, 25));
     for (Image* f : frames) opFreeImage(f);
     Element video = {};

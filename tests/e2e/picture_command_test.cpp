@@ -1,6 +1,8 @@
 // `lumoria2 picture` and `lumoria2 render` on a photo: each option gives the
 // picture it should, bad options exit with 2; and the bundled samples.
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "host_image.h"
@@ -16,7 +18,7 @@ class PictureCommand : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
-        dir = fs::path(::testing::TempDir()) / "picture-command";
+        dir = fs::path(::testing::TempDir()) / ("picture-command-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         // 80 x 40: luma 60 on the left half, 200 on the right.
         Image* photo = opAllocImage(80, 40, 1, 0);

@@ -2,6 +2,8 @@
 // element render mode of the operator.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -27,7 +29,7 @@ protected:
     void SetUp() override {
         standinReset();
         takeOutputFormat();
-        dir = fs::path(::testing::TempDir()) / ("sources-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(::testing::TempDir()) / ("sources-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }
     void TearDown() override {
