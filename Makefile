@@ -7,8 +7,9 @@ CONFIGS := native m32 asan
 CMAKE_native := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_m32 := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/m32.cmake -DLUMORIA2_BENCH=OFF
 CMAKE_asan := -DCMAKE_BUILD_TYPE=Debug -DLUMORIA2_SANITIZE=ON -DLUMORIA2_BENCH=OFF
+CMAKE_fuzz := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMORIA2_FUZZ=ON -DLUMORIA2_BENCH=OFF
 
-.PHONY: deps demo test build $(addprefix build-,$(CONFIGS)) $(addprefix test-,$(CONFIGS)) clean
+.PHONY: deps demo test fuzz build $(addprefix build-,$(CONFIGS)) $(addprefix test-,$(CONFIGS)) clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -32,3 +33,12 @@ test: test-native test-m32 test-asan
 
 clean:
 	rm -rf $(BUILD)
+
+# libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus.
+FUZZ_SECONDS ?= 60
+fuzz: deps $(BUILD)/fuzz/build.ninja
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	for f in $(BUILD)/fuzz/bin/*_fuzz; do \
+	  name=$$(basename $$f _fuzz); mkdir -p $(BUILD)/fuzz/corpus-$$name; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
+	done

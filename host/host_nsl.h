@@ -20,6 +20,23 @@ HOST_API const xchar* nslGetAVRecordName(AVRecord record);
 // Deletes the thumbnail the host keeps for an element in the project directory. 0.
 HOST_API int32_t nslDeleteLumoria2Stamp(const char* projectDirectory, const Element* element);
 
+struct HostList;
+
+// Project store: the plug-in's element list kept with the host project, in the
+// project directory. Reading appends the stored elements to `list` (the list
+// then owns them) and gives 0; -1 when the stored list cannot be read, which
+// leaves the list as it was and keeps the stored file aside.
+HOST_API int32_t nslReadLumoria2Project(const char* projectDirectory, HostList* list);
+// Stores the elements of `list`, replacing the stored list only once the new
+// one is complete. 0, or -1 with the old stored list kept.
+HOST_API int32_t nslWriteLumoria2Project(const char* projectDirectory, const HostList* list, int32_t flags);
+// Releases every element of `list` with what it owns (its AV records, stamp,
+// collage and camera path) and leaves the list empty. 0.
+HOST_API int32_t nslFreeLumoria2Project(const char* projectDirectory, HostList* list, int32_t flags);
+// The host's base directory for plug-in data, ending in '/'; owned by the host.
+// Null when the host has none.
+HOST_API const char* nslGetLumoria2Path(void);
+
 struct Image;
 
 // ---- Scene list and sources ----

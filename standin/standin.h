@@ -110,6 +110,50 @@ STANDIN_API std::string standinFromText(const xchar* text);
 // Pixel aspect of the screen, as vgGetPixelAspect(2) and (4) report it (default 1000).
 STANDIN_API void standinSetScreenPixelAspect(int aspect);
 
+// GUI toolkit. The screen is a framebuffer of 1280 x 720 unless set (before a
+// window opens; setting it closes every window). Pixels read back as 0xAARRGGBB.
+STANDIN_API void standinSetScreenSize(int width, int height);
+STANDIN_API bool standinSaveScreen(const std::string& path);  // PNG; false on failure
+STANDIN_API uint32_t standinScreenPixel(int x, int y);          // 0 outside the screen
+STANDIN_API int standinRefreshDisabled();                       // nesting of vgDisableRefresh
+// The event script that drives the toolkit headless (its format is described in
+// standin/gui/input.cpp). Loops waiting on an empty queue after the script has
+// ended receive a close request, counted by standinEmptyScriptCloses.
+STANDIN_API void standinSetScript(const std::string& text);
+STANDIN_API bool standinLoadScript(const std::string& path);  // false when unreadable
+STANDIN_API int standinEmptyScriptCloses();
+STANDIN_API int standinScriptErrors();  // lines not understood or naming no gadget
+// Help boxes shown, oldest first.
+STANDIN_API std::vector<std::u16string> standinHelpShown();
+// Answers for the requesters other than yes/no questions, taken in order; with
+// none queued a requester is cancelled. `text` is a path, a text or a font name,
+// `values` a colour, a choice, a rectangle (x, y, width, height) or a font size.
+struct StandinAnswer {
+    bool accepted;
+    std::string text;
+    std::vector<int> values;
+};
+STANDIN_API void standinQueueRequesterAnswer(const StandinAnswer& answer);
+// What each requester was asked, oldest first: its name and title.
+struct StandinRequesterCall {
+    std::string requester;
+    std::u16string title;
+};
+STANDIN_API std::vector<StandinRequesterCall> standinRequesterCalls();
+
+// Video clock: while unavailable, cmOpen fails (default: available).
+STANDIN_API void standinSetVideoStreamAvailable(bool available);
+
+// Project store. The base directory the host gives (nslGetLumoria2Path, with a
+// trailing '/'): by default LUMORIA2_HOST_DIR from the environment, else
+// $XDG_DATA_HOME/lumoria2-host/, else $HOME/.local/share/lumoria2-host/.
+// A null path makes the host give none. The active project number
+// (mainGetActiveProjectNumber): LUMORIA2_PROJECT_NUMBER, else 0.
+STANDIN_API void standinSetBasePath(const char* path);
+STANDIN_API void standinSetActiveProject(int number);
+// File name of the stored element list inside a project directory.
+STANDIN_API const char* standinProjectFileName();
+
 // Scenes. A photo scene shows a JPEG or PNG file, a video scene a video file
 // of the video store. Each call appends to the project's scene list and
 // returns the scene's record, or 0 (with the reason on stderr and in
@@ -160,3 +204,9 @@ STANDIN_API void standinFailMeters(bool fail);
 // Makes the n-th image allocation from now fail once (1 = the next one), as
 // when memory is short; 0 cancels.
 STANDIN_API void standinFailAllocation(int nth);
+// The real window: the screen shown in a desktop window (SDL2), whose mouse,
+// keys and wheel drive the toolkit once the script has run out; Escape or
+// closing the window is a close request. False when there is no display or
+// the build has no SDL2. A width and height of 0 take the screen's size.
+STANDIN_API bool standinOpenWindow(int width, int height);
+STANDIN_API void standinCloseWindow();

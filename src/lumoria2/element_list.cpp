@@ -5,7 +5,12 @@
 
 #include "host_gui.h"
 #include "host_image.h"
+#include "gui/collage_model.h"
+#include "host_gui.h"
+#include "host_image.h"
 #include "host_nsl.h"
+#include "gui/camera_path_model.h"
+#include "lumoria2/collage_references.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
 
@@ -16,9 +21,8 @@ namespace {
 
 constexpr int32_t kDuplicateAlloc = 2330;
 constexpr int32_t kDuplicateRecord = 2331;
-constexpr int32_t kDuplicateParts = 2332;
 constexpr int32_t kDeleteNotInList = 2333;
-constexpr int32_t kPurgeParts = 2334;
+constexpr int32_t kDuplicateCollage = 2335;
 
 bool inList(const HostList& list, const Element* element) {
     for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e)))
@@ -47,12 +51,6 @@ bool copyRecord(AVRecord source, AVRecord& copy) {
 
 Element* elementDuplicate(Element* element) {
     if (!element) return nullptr;
-    // Collages and camera paths are deep-copied by their own models, which
-    // this build does not have; refusing keeps the original intact.
-    if (element->collage || element->cameraPath) {
-        logError(kDuplicateParts);
-        return nullptr;
-    }
     auto* copy = static_cast<Element*>(std::malloc(sizeof(Element)));
     if (!copy) {
         logError(kDuplicateAlloc);
@@ -62,9 +60,26 @@ Element* elementDuplicate(Element* element) {
     copy->link = {};
     copy->uid = zrtlGetUniqueID();
     copy->stamp = nullptr;
+    copy->collage = nullptr;
+    copy->cameraPath = nullptr;
     if (!copyRecord(element->avRecord, copy->avRecord) ||
         !copyRecord(element->renderedRecord, copy->renderedRecord)) {
         logError(kDuplicateRecord);
+        deleteRecord(copy->avRecord);
+        deleteRecord(copy->renderedRecord);
+        std::free(copy);
+        return nullptr;
+    }
+    if (collageCopy(element, copy) != 0) {
+        logError(kDuplicateCollage);
+        deleteRecord(copy->avRecord);
+        deleteRecord(copy->renderedRecord);
+        std::free(copy);
+        return nullptr;
+    }
+    if (cameraPathCopy(element, copy) != 0) {
+        logError(kDuplicateRecord);
+        collageFree(copy->collage);
         deleteRecord(copy->avRecord);
         deleteRecord(copy->renderedRecord);
         std::free(copy);
@@ -74,14 +89,14 @@ Element* elementDuplicate(Element* element) {
     return copy;
 }
 
-int32_t elementDelete(Element* element) {
+int32_t elementDelete(Element* element, const char* projectDirectory) {
     if (!element || !inList(ElementList, element)) {
         logError(kDeleteNotInList);
         return -1;
     }
     listUnlink(&ElementList, element);
     listAppend(&DeletedElementList, element);
-    // Collages that show the element are detached from it by the collage model.
+    collagesDetach(element, projectDirectory);
     return 0;
 }
 
@@ -102,9 +117,10 @@ void purgeDeletedElements(const char* projectDirectory) {
         deleteRecord(element->renderedRecord);
         opFreeImage(element->stamp);
         element->stamp = nullptr;
-        // Collages and camera paths are released by their own models, which
-        // this build does not have; nothing here can create them yet.
-        if (element->collage || element->cameraPath) logError(kPurgeParts);
+        collageFree(element->collage);
+        element->collage = nullptr;
+        cameraPathFree(element->cameraPath);
+        element->cameraPath = nullptr;
         nslDeleteLumoria2Stamp(projectDirectory, element);
         listUnlink(&DeletedElementList, element);
         std::free(element);

@@ -14,8 +14,9 @@ extern HostList DeletedElementList;
 // (the save hook after each), inserted right after it. Null on failure.
 Element* elementDuplicate(Element* element);
 
-// Moves the element from ElementList to the end of DeletedElementList. 0 or -1.
-int32_t elementDelete(Element* element);
+// Moves the element from ElementList to the end of DeletedElementList and
+// detaches it from every collage (stamps in `projectDirectory`). 0 or -1.
+int32_t elementDelete(Element* element, const char* projectDirectory);
 
 // Brings back the element deleted last, inserted after `selected` (null: first).
 // With nothing to bring back the pointer beeps. The element, or null.

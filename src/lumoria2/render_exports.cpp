@@ -1,8 +1,9 @@
 // The rendering exports the host calls while it renders an element into a
-// scene. The still-picture exports chain the picture pipeline; the collage
-// and camera-path ones need the compositor and camera path, which this build
-// does not have yet: they log that they cannot render and answer null, or 0
-// for the two queries.
+// scene. The still-picture exports chain the picture pipeline and the two
+// collage queries answer from the collage model; the collage and camera-path
+// pictures need the compositor and camera-path rendering, which are not wired
+// here yet: they log that they cannot render and answer null.
+#include "gui/collage_model.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_video.h"
@@ -66,12 +67,12 @@ LUMORIA2_EXPORT Image* lumoria2DoPhoto(Element* element, Image* photo) {
     return photo;
 }
 
-LUMORIA2_EXPORT int32_t lumoria2CollageHasAnim(Element*) {
-    logError(kRenderExportMissing);
-    return 0;
+LUMORIA2_EXPORT int32_t lumoria2CollageHasAnim(Element* element) {
+    if (!element || !element->collage) return 0;
+    return collageVideoLength(element->collage) > 0 ? 1 : 0;
 }
 
-LUMORIA2_EXPORT int32_t lumoria2CollageHasFades(Element*) {
-    logError(kRenderExportMissing);
-    return 0;
+LUMORIA2_EXPORT int32_t lumoria2CollageHasFades(Element* element) {
+    if (!element || !element->collage) return 0;
+    return collageHasFades(element->collage);
 }

@@ -38,6 +38,7 @@ void freeKeptFields() {
 void standinReset() {
     using namespace standin;
     freeKeptFields();
+    resetGui();
     storeReset();
     State& s = state();
     const int liveImages = s.liveImages;  // images still held by the caller stay counted

@@ -68,6 +68,13 @@ struct State {
     // picture pipeline
     int screenPixelAspect = 1000;
     std::vector<AVRecord> scenes;  // the project's scene list, in order
+    // video clock: cmOpen fails while this is set
+    bool videoStreamUnavailable = false;
+    // project store: base directory (configured, or from the environment) and active project
+    bool basePathConfigured = false;
+    bool basePathMissing = false;
+    std::string basePath;
+    int activeProject = -1;  // -1: taken from the environment when first asked
     std::string lastSceneError;
     int photoFetches = 0;
     std::vector<StandinMeter> meters;
@@ -79,5 +86,7 @@ State& state();
 
 // Called by standinReset for the parts that own host objects.
 void freeKeptFields();
+// Closes every window and brings the screen and its input back to their defaults.
+void resetGui();
 
 }  // namespace standin

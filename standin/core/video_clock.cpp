@@ -12,7 +12,7 @@ namespace {
 CmStream theStream = {};
 }
 
-HOST_API CmStream* cmOpen(int32_t, int32_t) { return &theStream; }
+HOST_API CmStream* cmOpen(int32_t, int32_t) { return standin::state().videoStreamUnavailable ? nullptr : &theStream; }
 HOST_API int32_t cmGetFirstFieldStatus(void) { return standin::state().firstFieldStatus; }
 HOST_API int32_t cmGetFramesPerSecond(CmStream* stream, int32_t) {
     return stream ? standin::state().framesPerSecond : 0;
@@ -22,3 +22,4 @@ HOST_API int32_t zrtlGetHardwareStatus(void) { return standin::state().hardwareS
 void standinSetFramesPerSecond(int fps) { standin::state().framesPerSecond = fps; }
 void standinSetFirstFieldStatus(int status) { standin::state().firstFieldStatus = status; }
 void standinSetHardwareStatus(int status) { standin::state().hardwareStatus = status; }
+void standinSetVideoStreamAvailable(bool available) { standin::state().videoStreamUnavailable = !available; }

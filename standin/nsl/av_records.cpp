@@ -1,6 +1,7 @@
 // AV records as host handles: scenes, their copies and rendered clips.
 #include "core/state.h"
 #include "host_nsl.h"
+#include "nsl/av_records.h"
 
 using standin::AVRecordData;
 
@@ -50,3 +51,55 @@ AVRecord standinNewAVRecord(const char* name, StandinMedia media, int lengthFram
 bool standinAVRecordExists(AVRecord record) { return standin::state().records.count(record) != 0; }
 int standinAVRecordCount() { return static_cast<int>(standin::state().records.size()); }
 int standinStampDeletions() { return standin::state().stampDeletions; }
+
+namespace standin {
+
+const AVRecordData* findAVRecord(AVRecord record) {
+    const auto& records = state().records;
+    auto it = records.find(record);
+    return it == records.end() ? nullptr : &it->second;
+}
+
+AVRecord addAVRecord(const AVRecordData& data) {
+    auto& s = state();
+    const AVRecord record = s.nextRecord++;
+    s.records[record] = data;
+    return record;
+}
+
+// media word, length in frames, name length in 16-bit units and the name,
+// file path length in bytes and the path (UTF-8), in point, out point,
+// reference frame.
+void storeAVRecord(ByteWriter& out, const AVRecordData& data) {
+    out.u32(data.media == StandinMedia::Video ? 1 : 0);
+    out.i32(data.lengthFrames);
+    out.u32(static_cast<uint32_t>(data.name.size()));
+    for (char16_t c : data.name) out.i16(static_cast<int16_t>(c));
+    out.u32(static_cast<uint32_t>(data.path.size()));
+    out.raw(data.path.data(), data.path.size());
+    out.i32(data.inPoint);
+    out.i32(data.outPoint);
+    out.i32(data.referenceFrame);
+}
+
+bool loadAVRecord(ByteReader& in, AVRecordData& data) {
+    uint32_t media = 0, units = 0, pathBytes = 0;
+    if (!in.u32(media) || media > 1 || !in.i32(data.lengthFrames) || !in.u32(units) || units > in.left() / 2)
+        return in.fail();
+    data.media = media ? StandinMedia::Video : StandinMedia::Photo;
+    data.name.assign(units, u'\0');
+    for (uint32_t i = 0; i < units; ++i) {
+        int16_t c = 0;
+        in.i16(c);
+        data.name[i] = static_cast<char16_t>(c);
+    }
+    if (!in.u32(pathBytes) || pathBytes > in.left()) return in.fail();
+    data.path.assign(pathBytes, '\0');
+    in.raw(data.path.data(), pathBytes);
+    in.i32(data.inPoint);
+    in.i32(data.outPoint);
+    in.i32(data.referenceFrame);
+    return in.ok();
+}
+
+}  // namespace standin

@@ -1,0 +1,27 @@
+// The host's image-file library: references to picture files chosen with its
+// file requester, their pictures and their default opacity.
+#pragma once
+
+#include "host_types.h"
+
+struct Image;
+
+// A reference to a picture file, 112 bytes, stored inside the plug-in's
+// records. It owns no memory. A zeroed reference names no file.
+struct ImageFileRef {
+    char tag[4];      // 0: "IFR1" once a file is named
+    int32_t alpha;    // 4: the file's default opacity, 0 (transparent) to 255 (opaque)
+    int32_t reserved; // 8
+    char path[100];   // 12: the file's path, UTF-8, zero-terminated
+};
+HOST_ASSERT_OFFSET(ImageFileRef, tag, 0);
+HOST_ASSERT_OFFSET(ImageFileRef, alpha, 4);
+HOST_ASSERT_OFFSET(ImageFileRef, reserved, 8);
+HOST_ASSERT_OFFSET(ImageFileRef, path, 12);
+HOST_ASSERT_SIZE(ImageFileRef, 112);
+static_assert(sizeof(ImageFileRef) == 112, "a file reference is 112 bytes on every build");
+
+// The file's default opacity, 0 to 255; 255 for a reference that names no file.
+HOST_API int32_t txGetAlpha(const ImageFileRef* reference);
+// Sets the file's default opacity (clamped to 0..255). 0, or -1 for null.
+HOST_API int32_t txSetAlpha(ImageFileRef* reference, int32_t alpha);

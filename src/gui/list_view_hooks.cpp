@@ -1,0 +1,3 @@
+#include "gui/list_view_hooks.h"
+
+void listViewRemakeStamp(Element*, int32_t) {}

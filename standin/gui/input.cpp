@@ -1,0 +1,473 @@
+// Input: the event script that drives windows headless, the messages it turns
+// into, vgMsgQReceive, drag and drop answers, help boxes and the pointer.
+//
+// Script format, one event a line ('#' starts a comment). A TARGET is a gadget
+// of the window that receives: "Text" (its text or label), #N (its element) or
+// @X,Y (the gadget under a screen point). Numbers are decimal or 0x hex; a key
+// is a character in single quotes or a number.
+//   click TARGET [INDEX] [add]  press a gadget (INDEX: a list line, grid cell,
+//                               popup entry or tab; add: join a multiple selection)
+//   click X Y                   press at a screen point: the gadget there, else a
+//                               pointer button message (type 3, button 1)
+//   double TARGET INDEX         double click on a list line or grid cell
+//   press X Y [BUTTON]          a pointer button message, no gadget
+//   move X Y / nudge DX DY      pointer moved to a point / by an offset (type 2)
+//   key KEY [release]           a gadget carrying the key is pressed, else a key message
+//   wheel STEPS                 a wheel message (type 21), +14 = STEPS
+//   slide TARGET VALUE          a slider let go at VALUE
+//   choose TARGET INDEX         a popup entry or a tab chosen
+//   type TARGET "TEXT"          a string gadget's text entered
+//   info TARGET [INDEX]         an info request (type 23)
+//   help TARGET                 the gadget's help text shown
+//   drag TARGET FROM TO [DROP]  drag item FROM to the gap before TO, over DROP
+//                               (default the same gadget): drag over (31), then
+//                               the drop (32) when the program allows it
+//   close / close-window        a close request (type 6 / 7)
+//   answer yes|no               the next yes/no requester
+//   answer-file PATH, answer-text "TEXT", answer-colour 0xRRGGBBAA,
+//   answer-choice N, answer-rect X Y W H, answer-font "NAME" SIZE, answer-cancel
+//                               the next other requester
+//   screenshot FILE.png         the screen as it is now
+// When the script has run out and a loop waits on an empty queue, it receives a
+// close request; these are counted.
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "core/state.h"
+#include "gui/msgq.h"
+#include "gui/screen.h"
+#include "gui/toolkit.h"
+#include "host_res.h"
+
+namespace standin::gui {
+
+void clickItem(Gadget* g, int position, bool add);
+void setToggle(Gadget* g, bool on);
+bool realWindowOpen();
+bool realWindowEvent(MsgQueue* queue);
+
+namespace {
+
+struct Input {
+    std::vector<std::string> lines;
+    size_t next = 0;
+    int emptyCloses = 0;
+    int scriptErrors = 0;
+    int pointerX = 640, pointerY = 360;
+    bool virtualPointer = false;
+    bool dropPending = false;
+    bool dropAllowed = false;
+    GuiMessage drop = {};
+    std::vector<std::u16string> helpShown;
+    std::deque<StandinAnswer> answers;
+    std::vector<std::string> screenshots;
+};
+
+Input& input() {
+    static Input* in = new Input;
+    return *in;
+}
+
+struct Tokens {
+    std::vector<std::string> words;
+    std::vector<bool> quoted;
+};
+
+Tokens split(const std::string& line) {
+    Tokens t;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#' && t.words.empty()) break;
+        if (line[i] == '"') {
+            const size_t end = line.find('"', i + 1);
+            t.words.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+            t.quoted.push_back(true);
+            i = end == std::string::npos ? line.size() : end + 1;
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        t.words.push_back(line.substr(i, end - i));
+        t.quoted.push_back(false);
+        i = end;
+    }
+    return t;
+}
+
+bool number(const std::string& word, long long& value) {
+    if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
+        value = static_cast<unsigned char>(word[1]);
+        return true;
+    }
+    char* end = nullptr;
+    value = std::strtoll(word.c_str(), &end, 0);
+    return !word.empty() && end && *end == 0;
+}
+
+// Gadgets of a panel and its shown sub-panels, the ones drawn last first.
+void gadgetsOf(VgPanel* p, std::vector<Gadget*>& out) {
+    if (!panelVisible(p)) return;
+    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) gadgetsOf(*it, out);
+    for (auto it = p->gadgets.rbegin(); it != p->gadgets.rend(); ++it) out.push_back(it->get());
+}
+
+Gadget* gadgetAt(VgPanel* window, int x, int y) {
+    std::vector<Gadget*> all;
+    if (window) gadgetsOf(window, all);
+    for (Gadget* g : all) {
+        int gx, gy;
+        screenRect(g, gx, gy);
+        if (x >= gx && y >= gy && x < gx + g->width && y < gy + g->height) return g;
+    }
+    return nullptr;
+}
+
+Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted) {
+    std::vector<Gadget*> all;
+    if (window) gadgetsOf(window, all);
+    if (!quoted && word.size() > 1 && word[0] == '#') {
+        const VgElement id = std::atoi(word.c_str() + 1);
+        for (Gadget* g : all)
+            if (g->id == id) return g;
+        return nullptr;
+    }
+    if (!quoted && word.size() > 1 && word[0] == '@') {
+        int x = 0, y = 0;
+        if (std::sscanf(word.c_str() + 1, "%d,%d", &x, &y) != 2) return nullptr;
+        return gadgetAt(window, x, y);
+    }
+    const std::u16string name = standinToText(word);
+    for (Gadget* g : all)
+        if (g->text == name || g->label == name) return g;
+    return nullptr;
+}
+
+GuiMessage message(uint16_t type) {
+    GuiMessage m = {};
+    m.type = type;
+    return m;
+}
+
+GuiMessage elementEvent(const Gadget* g, int code, int value, int index = 0) {
+    GuiMessage m = message(GUI_MSG_ELEMENT);
+    m.event.element = g->id;
+    m.event.code = code;
+    m.event.value = value;
+    m.event.index = index;
+    return m;
+}
+
+void post(MsgQueue* queue, const GuiMessage& m) {
+    if (!msgQPost(queue, &m)) toolkitWarning("message of type %d lost: the queue is full", m.type);
+}
+
+void scriptError(const std::string& line, const char* why) {
+    ++input().scriptErrors;
+    toolkitWarning("script: %s: %s", why, line.c_str());
+}
+
+// A press on a gadget, as the user makes it; false when it is disabled.
+bool pressGadget(MsgQueue* queue, Gadget* g, int index, bool add, int px, int py, bool pointed) {
+    if (!g->enabled) {
+        vgPointerBeep();
+        return false;
+    }
+    int gx, gy;
+    screenRect(g, gx, gy);
+    switch (g->kind) {
+        case Kind::TextButton: post(queue, elementEvent(g, EVENT_PRESSED, 0)); break;
+        case Kind::ImageButton:
+            if (g->flags & GADGET_TOGGLE) setToggle(g, g->exclusive ? true : !g->active);
+            post(queue, elementEvent(g, EVENT_PRESSED, g->active ? 1 : 0));
+            break;
+        case Kind::CheckBox:
+            g->active = !g->active;
+            post(queue, elementEvent(g, EVENT_PRESSED, g->active ? 1 : 0));
+            break;
+        case Kind::Popup: {
+            const int n = itemCount(g);
+            if (n == 0) return false;
+            g->value = index >= 0 ? std::min(index, n - 1) : (g->value + 1) % n;
+            post(queue, elementEvent(g, EVENT_CHOSEN, g->value));
+            break;
+        }
+        case Kind::Slider: {
+            if (pointed) {
+                const int range = g->maximum - g->minimum;
+                index = g->minimum + static_cast<int>(static_cast<long long>(px - gx) * range / std::max(1, g->width - 1));
+            }
+            g->value = std::clamp(index, g->minimum, g->maximum);
+            post(queue, elementEvent(g, EVENT_CHOSEN, g->value));
+            break;
+        }
+        case Kind::List:
+        case Kind::Grid:
+            if (pointed) index = itemAtPoint(g, px, py);
+            if (index < 0 || index >= itemCount(g)) return false;
+            clickItem(g, index, add);
+            post(queue, elementEvent(g, EVENT_SELECTED, index));
+            break;
+        case Kind::Click: post(queue, elementEvent(g, EVENT_PRESSED, pointed ? px - gx : 0, pointed ? py - gy : 0)); break;
+        case Kind::Text: post(queue, elementEvent(g, EVENT_PRESSED, 0)); break;
+        case Kind::Tabs: {
+            const int n = static_cast<int>(g->pages.size());
+            if (pointed) index = (px - gx) * n / std::max(1, g->width);
+            if (index < 0 || index >= n) return false;
+            g->value = index;
+            post(queue, elementEvent(g, EVENT_CHOSEN, index));
+            break;
+        }
+    }
+    drawGadget(g);
+    return true;
+}
+
+void runLine(MsgQueue* queue, const std::string& line) {
+    Input& in = input();
+    const Tokens t = split(line);
+    if (t.words.empty()) return;
+    const std::string& verb = t.words[0];
+    const size_t n = t.words.size();
+    VgPanel* window = windowOfQueue(queue);
+    if (!window && !windows().empty()) window = windows().back();
+    long long a = 0, b = 0, c = 0, d = 0;
+    auto target = [&](size_t i) -> Gadget* {
+        Gadget* g = i < n ? gadgetNamed(window, t.words[i], t.quoted[i]) : nullptr;
+        if (!g) scriptError(line, "no such gadget in the window");
+        return g;
+    };
+    if (verb == "click" && n >= 3 && !t.quoted[1] && number(t.words[1], a) && number(t.words[2], b)) {
+        in.pointerX = static_cast<int>(a);
+        in.pointerY = static_cast<int>(b);
+        if (Gadget* g = gadgetAt(window, in.pointerX, in.pointerY)) {
+            pressGadget(queue, g, -1, n > 3 && t.words[3] == "add", in.pointerX, in.pointerY, true);
+        } else {
+            GuiMessage m = message(GUI_MSG_POINTER_BUTTON);
+            m.press = {1, static_cast<int16_t>(a), static_cast<int16_t>(b)};
+            post(queue, m);
+        }
+    } else if (verb == "click" || verb == "double") {
+        Gadget* g = target(1);
+        if (!g) return;
+        long long index = -1;
+        if (n > 2 && !number(t.words[2], index)) index = -1;
+        const bool add = std::find(t.words.begin(), t.words.end(), "add") != t.words.end();
+        if (verb == "double" && (g->kind == Kind::List || g->kind == Kind::Grid) && index >= 0 && index < itemCount(g)) {
+            clickItem(g, static_cast<int>(index), false);
+            drawGadget(g);
+            post(queue, elementEvent(g, EVENT_DOUBLE, static_cast<int>(index)));
+        } else {
+            int gx, gy;
+            screenRect(g, gx, gy);
+            if (!pressGadget(queue, g, static_cast<int>(index), add, gx, gy, false) && g->enabled)
+                scriptError(line, "nothing to press there");
+        }
+    } else if (verb == "press" && n >= 3 && number(t.words[1], a) && number(t.words[2], b)) {
+        GuiMessage m = message(GUI_MSG_POINTER_BUTTON);
+        c = 1;
+        if (n > 3) number(t.words[3], c);
+        m.press = {static_cast<int16_t>(c), static_cast<int16_t>(a), static_cast<int16_t>(b)};
+        post(queue, m);
+    } else if ((verb == "move" || verb == "nudge") && n >= 3 && number(t.words[1], a) && number(t.words[2], b)) {
+        int x = static_cast<int>(verb == "move" ? a : in.pointerX + a);
+        int y = static_cast<int>(verb == "move" ? b : in.pointerY + b);
+        if (!in.virtualPointer) {
+            x = std::clamp(x, 0, screen().width - 1);
+            y = std::clamp(y, 0, screen().height - 1);
+        }
+        in.pointerX = x;
+        in.pointerY = y;
+        GuiMessage m = message(GUI_MSG_POINTER_MOVED);
+        m.moved = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        post(queue, m);
+    } else if (verb == "key" && n >= 2 && number(t.words[1], a)) {
+        const bool release = n > 2 && t.words[2] == "release";
+        std::vector<Gadget*> all;
+        if (window) gadgetsOf(window, all);
+        auto carrier = std::find_if(all.begin(), all.end(), [&](Gadget* g) { return g->key == a && g->enabled; });
+        if (!release && carrier != all.end()) {
+            Gadget* g = *carrier;
+            if (g->kind == Kind::List || g->kind == Kind::Grid)
+                post(queue, elementEvent(g, EVENT_KEY_SELECTED, g->selected));
+            else
+                pressGadget(queue, g, -1, false, 0, 0, false);
+        } else if (carrier == all.end() || release) {
+            GuiMessage m = message(GUI_MSG_KEY);
+            m.key = {static_cast<uint16_t>(a), static_cast<uint16_t>(release ? KEY_QUALIFIER_RELEASE : 0)};
+            post(queue, m);
+        }
+    } else if (verb == "wheel" && n >= 2 && number(t.words[1], a)) {
+        GuiMessage m = message(GUI_MSG_WHEEL);
+        m.wheel = {static_cast<int16_t>(in.pointerX), static_cast<int16_t>(a)};
+        post(queue, m);
+    } else if ((verb == "slide" || verb == "choose") && n >= 3 && number(t.words[2], a)) {
+        if (Gadget* g = target(1)) pressGadget(queue, g, static_cast<int>(a), false, 0, 0, false);
+    } else if (verb == "type" && n >= 3) {
+        if (Gadget* g = target(1)) {
+            g->text = standinToText(t.words[2]);
+            pressGadget(queue, g, -1, false, 0, 0, false);
+        }
+    } else if (verb == "info" && n >= 2) {
+        Gadget* g = target(1);
+        if (!g) return;
+        GuiMessage m = message(GUI_MSG_INFO);
+        m.event.element = g->id;
+        const bool items = g->kind == Kind::List || g->kind == Kind::Grid;
+        m.event.code = items ? INFO_FROM_ITEM : INFO_FROM_GADGET;
+        m.event.index = items && n > 2 && number(t.words[2], a) ? static_cast<int>(a) : -1;
+        post(queue, m);
+    } else if (verb == "help" && n >= 2) {
+        Gadget* g = target(1);
+        if (g && g->helpCatalogue && g->helpNumber >= 0)
+            vgShowExtendedHelp(resGetString(g->helpCatalogue, g->helpNumber), 0);
+        else if (g)
+            scriptError(line, "the gadget has no help text");
+    } else if (verb == "drag" && n >= 4 && number(t.words[2], a) && number(t.words[3], b)) {
+        Gadget* g = target(1);
+        Gadget* over = n > 4 ? target(4) : g;
+        if (!g || !over) return;
+        GuiMessage m = message(GUI_MSG_DRAG_OVER);
+        m.event = {g->id, static_cast<int32_t>(a), over->id, static_cast<int32_t>(b)};
+        post(queue, m);
+        in.drop = m;
+        in.drop.type = GUI_MSG_DROP;
+        in.dropPending = true;
+        in.dropAllowed = false;
+    } else if (verb == "close" || verb == "close-window") {
+        post(queue, message(verb == "close" ? GUI_MSG_CLOSE : GUI_MSG_CLOSE_WINDOW));
+    } else if (verb == "answer" && n >= 2 && (t.words[1] == "yes" || t.words[1] == "no")) {
+        standinQueueAnswer(t.words[1] == "yes" ? 1 : 0);
+    } else if (verb == "answer-cancel") {
+        in.answers.push_back({false, "", {}});
+    } else if ((verb == "answer-file" || verb == "answer-text") && n >= 2) {
+        in.answers.push_back({true, t.words[1], {}});
+    } else if ((verb == "answer-colour" || verb == "answer-choice") && n >= 2 && number(t.words[1], a)) {
+        in.answers.push_back({true, "", {static_cast<int>(static_cast<uint32_t>(a))}});
+    } else if (verb == "answer-rect" && n >= 5 && number(t.words[1], a) && number(t.words[2], b) &&
+               number(t.words[3], c) && number(t.words[4], d)) {
+        in.answers.push_back({true, "", {int(a), int(b), int(c), int(d)}});
+    } else if (verb == "answer-font" && n >= 3 && number(t.words[2], a)) {
+        in.answers.push_back({true, t.words[1], {static_cast<int>(a)}});
+    } else if (verb == "screenshot" && n >= 2) {
+        if (saveScreenPng(t.words[1]))
+            in.screenshots.push_back(t.words[1]);
+        else
+            scriptError(line, "the screenshot could not be written");
+    } else {
+        scriptError(line, "not understood");
+    }
+}
+
+}  // namespace
+
+}  // namespace standin::gui
+
+using namespace standin::gui;
+
+HOST_API int32_t vgMsgQReceive(MsgQueue* queue, GuiMessage* message, int32_t) {
+    if (!queue || !message) return -1;
+    const int32_t size = standin::msgQMessageSize(queue);
+    if (size != static_cast<int32_t>(sizeof(GuiMessage))) {
+        toolkitWarning("vgMsgQReceive on a queue of %d-byte messages", size);
+        return -1;
+    }
+    Input& in = input();
+    presentScreen();
+    while (msgQInfoGet(queue) == 0) {
+        if (in.dropPending) {
+            in.dropPending = false;
+            if (in.dropAllowed) post(queue, in.drop);
+            continue;
+        }
+        if (in.next >= in.lines.size()) {
+            // With a real window the user goes on where the script ended.
+            if (realWindowOpen() && realWindowEvent(queue)) continue;
+            ++in.emptyCloses;
+            GuiMessage close = {};
+            close.type = GUI_MSG_CLOSE;
+            post(queue, close);
+            break;
+        }
+        runLine(queue, in.lines[in.next++]);
+    }
+    standin::msgQTake(queue, message);
+    return size;
+}
+
+HOST_API void vgDropPossible(int32_t allowed, int32_t) { input().dropAllowed = allowed != 0; }
+
+HOST_API void vgShowExtendedHelp(const xchar* text, int32_t) {
+    const std::u16string shown = text ? reinterpret_cast<const char16_t*>(text) : u"";
+    input().helpShown.push_back(shown);
+    if (standin::state().printLevel >= 6) std::fprintf(stderr, "[help] %s\n", standinFromText(text).c_str());
+}
+
+HOST_API void vgVirtualPointerOn(int32_t) { input().virtualPointer = true; }
+HOST_API void vgVirtualPointerOff(int32_t) {
+    Input& in = input();
+    in.virtualPointer = false;
+    in.pointerX = std::clamp(in.pointerX, 0, screen().width - 1);
+    in.pointerY = std::clamp(in.pointerY, 0, screen().height - 1);
+}
+
+HOST_API int32_t vgGetPointerPos(int32_t* x, int32_t* y) {
+    if (x) *x = input().pointerX;
+    if (y) *y = input().pointerY;
+    return 0;
+}
+
+HOST_API void vgMoveVirtualPointer(int32_t x, int32_t y) {
+    Input& in = input();
+    in.pointerX = in.virtualPointer ? x : std::clamp(x, 0, screen().width - 1);
+    in.pointerY = in.virtualPointer ? y : std::clamp(y, 0, screen().height - 1);
+}
+
+namespace standin::gui {
+
+void runScriptLine(MsgQueue* queue, const std::string& line) { runLine(queue, line); }
+
+bool takeAnswer(StandinAnswer& answer) {
+    Input& in = input();
+    if (in.answers.empty()) return false;
+    answer = in.answers.front();
+    in.answers.pop_front();
+    return true;
+}
+
+void resetInput() {
+    Input& in = input();
+    in = Input{};
+    in.pointerX = screen().width / 2;
+    in.pointerY = screen().height / 2;
+}
+
+}  // namespace standin::gui
+
+void standinSetScript(const std::string& text) {
+    Input& in = input();
+    in.lines.clear();
+    in.next = 0;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) in.lines.push_back(line);
+}
+
+bool standinLoadScript(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    standinSetScript(text.str());
+    return true;
+}
+
+int standinEmptyScriptCloses() { return input().emptyCloses; }
+int standinScriptErrors() { return input().scriptErrors; }
+std::vector<std::u16string> standinHelpShown() { return input().helpShown; }
+void standinQueueRequesterAnswer(const StandinAnswer& answer) { input().answers.push_back(answer); }

@@ -1,0 +1,117 @@
+// Stand-in internals of the GUI toolkit: the retained tree of windows, panels
+// and gadgets, how it is drawn and how input reaches it. The plug-in sees only
+// host_gui.h and host_requester.h.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host_gui.h"
+
+struct ResCatalogue;
+
+namespace standin::gui {
+
+constexpr uint32_t kDesktop = 0xFF202428u;
+constexpr uint32_t kWindowBackground = 0xFF3A3F46u;
+constexpr uint32_t kPanelBackground = 0xFF4A5058u;
+constexpr uint32_t kGadgetFace = 0xFF5E6670u;
+constexpr uint32_t kGadgetActive = 0xFF3C78C8u;
+constexpr uint32_t kBorder = 0xFF15181Cu;
+constexpr uint32_t kText = 0xFFF0F0F0u;
+constexpr uint32_t kTextDisabled = 0xFF8A9099u;
+constexpr uint32_t kSelection = 0xFFF0C040u;
+
+enum class Kind { TextButton, ImageButton, CheckBox, Popup, Slider, List, Grid, Click, Text, Tabs };
+
+struct Gadget {
+    VgElement id = 0;
+    Kind kind = Kind::Click;
+    VgPanel* panel = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;  // in the panel
+    std::u16string text;                      // button, check box, text gadget
+    std::u16string label;                     // from the extension
+    Image* image = nullptr;                   // image button (the caller's)
+    int flags = 0;
+    bool enabled = true;
+    bool active = false;     // toggle, check box
+    bool exclusive = false;  // image buttons of one exclusive group
+    HostList* items = nullptr;
+    int value = 0, minimum = 0, maximum = 0;  // popup entry, slider, tab page
+    std::u16string valueFormat;
+    VgSliderText valueText = nullptr;
+    int cellWidth = 0, cellHeight = 0;
+    VgGridCellPainter painter = nullptr;
+    int selected = -1;
+    std::set<int> selection;  // multiple selection, positions
+    int walk = -1;            // position reached by info codes 41 and 42
+    int topRow = 0;           // first row shown of a list or grid
+    int key = 0;
+    ResCatalogue* helpCatalogue = nullptr;
+    int helpNumber = -1;
+    std::vector<VgPanel*> pages;  // tab group
+};
+
+}  // namespace standin::gui
+
+struct VgPanel {
+    VgPanel* parent = nullptr;
+    bool isWindow = false;
+    int x = 0, y = 0, width = 0, height = 0;  // content area on the screen
+    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;  // all it covers
+    int style = 0;
+    MsgQueue* queue = nullptr;
+    std::u16string title;
+    std::vector<std::unique_ptr<standin::gui::Gadget>> gadgets;
+    std::vector<VgPanel*> children;
+    struct Frame {
+        int x, y, width, height;
+        std::u16string title;
+    };
+    std::vector<Frame> frames;
+    std::vector<uint32_t> under;  // the screen it covers, put back when it goes
+    bool shown = false;
+    standin::gui::Gadget* tabOwner = nullptr;  // a tab page: its group
+};
+
+namespace standin::gui {
+
+// Windows open, oldest first; the last is the active one.
+std::vector<VgPanel*>& windows();
+// The gadget of an element, searched in a panel and its children; null when unknown.
+Gadget* findGadget(VgPanel* panel, VgElement element);
+// The gadget of an element anywhere, or null.
+Gadget* findElement(VgElement element);
+// The topmost window that posts into a queue, or null.
+VgPanel* windowOfQueue(MsgQueue* queue);
+// Whether a panel is on the screen now (a window, or a child of one, and not a hidden tab page).
+bool panelVisible(const VgPanel* panel);
+
+// Drawing of the tree into the framebuffer.
+void drawPanel(VgPanel* panel);
+void drawGadget(Gadget* gadget);
+void screenRect(const Gadget* gadget, int& x, int& y);
+// Items of a list, grid or popup; the n-th from 0 (null out of range) and the count.
+ListItem* itemAt(const Gadget* gadget, int position);
+int itemCount(const Gadget* gadget);
+// Cell rectangle of a grid item or list line on the screen; false when it is not shown.
+bool itemRect(const Gadget* gadget, int position, int& x, int& y, int& width, int& height);
+// The item position under a screen point, or -1.
+int itemAtPoint(const Gadget* gadget, int x, int y);
+// Keeps the selected item in view.
+void scrollToSelection(Gadget* gadget);
+int rowHeight();
+
+// Prints a toolkit problem on stderr when errors are printed.
+void toolkitWarning(const char* format, ...);
+// A slider's value text as it is shown.
+std::u16string gadgetSliderText(const Gadget* gadget);
+
+// Lets go of every window (standinReset).
+void resetToolkit();
+// Shows the framebuffer in the real window when there is one and refresh is on.
+void presentScreen();
+
+}  // namespace standin::gui
