@@ -181,3 +181,18 @@ HOST_API int32_t imp_filter_put_frame(ImpFilter* filter, const Image* image, int
 HOST_API Image* imp_filter_get_frame(ImpFilter* filter, int32_t flags);
 // Frees the filter and the results not taken; null is ignored.
 HOST_API void imp_filter_destroy(ImpFilter* filter);
+
+// ---- Composition ----
+
+// Composition modes of fxComposeSP.
+enum {
+    COMPOSE_OVER_OPAQUE = 1,  // colours blended by the picture's alpha; the target's alpha is kept
+    COMPOSE_OVER_ALPHA = 9,   // as 1, and the target's alpha becomes the union of both (for keyed output)
+};
+
+// Lays a format-1 picture onto a format-1 target with its top-left corner at
+// (x, y), which may be fractional (the picture is then resampled between
+// pixels). Each pixel weighs by its alpha times `opacity` (0.0 to 1.0);
+// clipped to the target. Both stay with the caller. 0, or -1 for null or
+// non-format-1 images or an unknown mode.
+HOST_API int32_t fxComposeSP(const Image* picture, Image* target, double x, double y, double opacity, int32_t mode);

@@ -20,3 +20,8 @@ HOST_ASSERT_OFFSET(ImageFileRef, reserved, 8);
 HOST_ASSERT_OFFSET(ImageFileRef, path, 12);
 HOST_ASSERT_SIZE(ImageFileRef, 112);
 static_assert(sizeof(ImageFileRef) == 112, "a file reference is 112 bytes on every build");
+
+// The file's default opacity, 0 to 255; 255 for a reference that names no file.
+HOST_API int32_t txGetAlpha(const ImageFileRef* reference);
+// Sets the file's default opacity (clamped to 0..255). 0, or -1 for null.
+HOST_API int32_t txSetAlpha(ImageFileRef* reference, int32_t alpha);

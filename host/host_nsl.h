@@ -36,3 +36,31 @@ HOST_API int32_t nslFreeLumoria2Project(const char* projectDirectory, HostList* 
 // The host's base directory for plug-in data, ending in '/'; owned by the host.
 // Null when the host has none.
 HOST_API const char* nslGetLumoria2Path(void);
+
+struct Image;
+
+// ---- Scene list and sources ----
+
+// The project's scene list in order: the first scene (0 when the list is
+// empty), the scene after `scene` (0 at the end or for a scene not in the
+// list), and the number of scenes.
+HOST_API AVRecord nslGetFirstScene(void);
+HOST_API AVRecord nslGetNextScene(AVRecord scene);
+HOST_API int32_t nslGetSceneListCount(void);
+
+// Size of the buffer nslAVRecordGetPhoto fills.
+enum { NSL_PHOTO_PATH_SIZE = 260 };
+// What a record shows: 0 a photo, -1 a video, 1 anything else (or an unknown
+// record). When `buffer` is not null it receives the file name of the
+// record's source, zero-terminated, cut to NSL_PHOTO_PATH_SIZE bytes.
+HOST_API int32_t nslAVRecordGetPhoto(AVRecord record, char* buffer);
+// New format-1 picture of a photo record, upright; the caller owns it. Null
+// when the record is not a photo or its file cannot be read.
+HOST_API Image* nslGetLumoria(AVRecord record);
+// Frame of the video store shown as the record's still; -1 when the record is
+// not a video in the store.
+HOST_API int32_t nslAVRecordGetReferenceFrame(AVRecord record);
+// Frame of the video store holding frame `frame` (0 = the in point) of the
+// record's trimmed clip; -1 when the record is not a stored video or the
+// frame lies outside the trimmed clip.
+HOST_API int32_t nslGetVideoFrameOffset(AVRecord record, int32_t frame);

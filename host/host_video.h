@@ -10,8 +10,9 @@ struct Image;
 struct CmStream;
 HOST_API CmStream* cmOpen(int32_t device, int32_t flags);
 
-// Reads one field (0 or 1) of the frame at the stream's current position
-// into `image`, in the read mode given. 0, or -1 on failure.
+// Reads field `field` of the video store (frame field / 2; field % 2 says
+// which of its two fields, in time order) scaled into `image`, in the read
+// mode given (0 or 2). 0, or -1 on failure.
 HOST_API int32_t cmGetField(CmStream* stream, Image* image, int32_t mode, int32_t field);
 
 // 0 when field 0 (the even lines) is shown first in time, 1 otherwise.

@@ -220,3 +220,55 @@ HOST_ASSERT_OFFSET(CollageItem, fadeInLength, 2852);
 HOST_ASSERT_OFFSET(CollageItem, fadeOutLength, 2856);
 HOST_ASSERT_OFFSET(CollageItem, padding2860, 2860);
 HOST_ASSERT_SIZE(CollageItem, 2864);
+
+struct SplPath;
+
+// Camera key kinds and travel modes.
+enum {
+    CAMERA_KEY_KEYFRAME = 1,  // a keyframe: timing, window widths, easing
+    CAMERA_KEY_CONTROL = 2,   // a control point: bends the route between two keyframes
+};
+enum {
+    CAMERA_MOVE_CURVED = 1,    // travel to the next keyframe along the curve
+    CAMERA_MOVE_STRAIGHT = 2,  // travel in a straight line
+};
+
+// An element's camera path: a window panning and zooming over its picture.
+struct CameraPath {
+    int32_t pathId;         // 0: unique id, new when created or copied
+    HostList keys;          // 4: CameraKey records in route order
+    AVRecord renderedClip;  // 20: the path rendered by the host, or 0
+    SplPath* splPath;       // 24: transient evaluation object, null except while in use
+};
+HOST_ASSERT_OFFSET(CameraPath, pathId, 0);
+HOST_ASSERT_OFFSET(CameraPath, keys, 4);
+HOST_ASSERT_OFFSET(CameraPath, renderedClip, 20);
+HOST_ASSERT_OFFSET(CameraPath, splPath, 24);
+HOST_ASSERT_SIZE(CameraPath, 28);
+
+// One keyframe or control point of a camera path: a node of its key list.
+// Positions and widths are in pixels of the element's adjusted picture.
+struct CameraKey {
+    HostListNode link;     // 0
+    int32_t type;          // 12: CAMERA_KEY_*
+    int16_t x;             // 16: window centre
+    int16_t y;             // 18
+    int32_t moveMode;      // 20: CAMERA_MOVE_*
+    int32_t holdFrames;    // 24: frames resting on the keyframe; 0 on control points
+    int32_t travelFrames;  // 28: frames to the next keyframe; ignored on the last
+    int32_t easeOut;       // 32: ease level 0..3 when leaving
+    int32_t easeIn;        // 36: ease level 0..3 when arriving
+    int16_t sizeIn;        // 40: window width at the start of the hold
+    int16_t sizeOut;       // 42: window width at the end of the hold
+};
+HOST_ASSERT_OFFSET(CameraKey, type, 12);
+HOST_ASSERT_OFFSET(CameraKey, x, 16);
+HOST_ASSERT_OFFSET(CameraKey, y, 18);
+HOST_ASSERT_OFFSET(CameraKey, moveMode, 20);
+HOST_ASSERT_OFFSET(CameraKey, holdFrames, 24);
+HOST_ASSERT_OFFSET(CameraKey, travelFrames, 28);
+HOST_ASSERT_OFFSET(CameraKey, easeOut, 32);
+HOST_ASSERT_OFFSET(CameraKey, easeIn, 36);
+HOST_ASSERT_OFFSET(CameraKey, sizeIn, 40);
+HOST_ASSERT_OFFSET(CameraKey, sizeOut, 42);
+HOST_ASSERT_SIZE(CameraKey, 44);

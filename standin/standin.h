@@ -153,3 +153,54 @@ STANDIN_API void standinSetBasePath(const char* path);
 STANDIN_API void standinSetActiveProject(int number);
 // File name of the stored element list inside a project directory.
 STANDIN_API const char* standinProjectFileName();
+
+// Scenes. A photo scene shows a JPEG or PNG file, a video scene a video file
+// of the video store. Each call appends to the project's scene list and
+// returns the scene's record, or 0 (with the reason on stderr and in
+// standinLastSceneError) when the file is not one the host takes.
+STANDIN_API AVRecord standinAddSceneFile(const std::string& path);
+// A photo scene whose picture is `picture` (format 1; copied), not a file.
+STANDIN_API AVRecord standinAddPictureScene(const char* name, const Image* picture);
+// Makes the scene list the folder's pictures (.jpg, .jpeg, .png) and videos
+// (.mp4, .mov, .mkv, .avi), in file-name order; other files are skipped. The
+// number of scenes, or -1 when the folder cannot be read.
+STANDIN_API int standinLoadProjectFolder(const std::string& folder);
+// Empties the scene list (the records stay).
+STANDIN_API void standinClearSceneList();
+STANDIN_API std::string standinLastSceneError();
+// Trims a video record to frames [inPoint, outPoint) of its clip; -1 = the end.
+// False for an unknown record or a range outside the clip.
+STANDIN_API bool standinSetTrim(AVRecord record, int inPoint, int outPoint);
+// The clip frame shown as the record's still (default: the in point).
+STANDIN_API bool standinSetReferenceFrame(AVRecord record, int frame);
+// How many times photo pictures were handed out with nslGetLumoria.
+STANDIN_API int standinPhotoFetches();
+// Writes a format-1 picture as PNG, or as JPEG with an EXIF orientation
+// (0 = none). True on success.
+STANDIN_API bool standinWritePng(const Image* image, const std::string& path);
+STANDIN_API bool standinWriteJpeg(const Image* image, const std::string& path, int quality, int orientation);
+
+// Video: frames decoded by the video store since the last reset, and a
+// writer of small clips (format-1 frames of one size; ".mkv" is lossless).
+// Both need a build with video decoding; without it the writer fails.
+STANDIN_API int standinVideoFramesDecoded();
+STANDIN_API bool standinWriteVideo(const std::string& path, const std::vector<Image*>& frames, int fps);
+STANDIN_API bool standinHasVideo();
+
+// Meters: every meter opened, as the host showed it (a progress bar on the
+// terminal when headless). standinFailMeters makes vreqOpenMeter refuse.
+struct StandinMeter {
+    std::u16string title;
+    int maximum;
+    std::vector<int> positions;  // every position set, in order
+    bool closed;
+};
+STANDIN_API std::vector<StandinMeter> standinMeters();
+STANDIN_API void standinFailMeters(bool fail);
+
+// The real window: the screen shown in a desktop window (SDL2), whose mouse,
+// keys and wheel drive the toolkit once the script has run out; Escape or
+// closing the window is a close request. False when there is no display or
+// the build has no SDL2. A width and height of 0 take the screen's size.
+STANDIN_API bool standinOpenWindow(int width, int height);
+STANDIN_API void standinCloseWindow();

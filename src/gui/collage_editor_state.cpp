@@ -3,3 +3,5 @@
 uint32_t lastEditedCollageId = 0;
 CollageItem* currentItem = nullptr;
 int32_t editorMode = COLLAGE_PAGE_BACKGROUND;
+
+void collageEditorSetZoomSlider(int32_t, int32_t, int32_t) {}

@@ -1,12 +1,15 @@
 #include "gui/collage_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "gui/collage_editor_state.h"
+#include "gui/collage_sources.h"
 #include "host_gui.h"
+#include "host_imagefile.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "host_text.h"
@@ -238,21 +241,35 @@ void collageRescaleFades(Element* element, int32_t oldDuration, int32_t newDurat
 
 namespace {
 
-// Picture and file items are fitted into their first box from their
-// picture, which the picture pipeline delivers; this build has none yet, so
-// those kinds are refused with this code.
-constexpr int32_t kItemPictureMissing = 5890;
+// The picture a background or item is fitted from: the element's adjusted
+// still, or the file's picture as decoded. The caller owns it; null when it
+// cannot be had.
+Image* fittingPicture(int32_t fillKind, int32_t elementId, const ImageFileRef* file) {
+    if (fillKind == FILL_ELEMENT) return collageAdjustedPictureByUid(elementId);
+    if (fillKind == FILL_IMAGE_FILE && file) return collageFilePicture(file, 0);
+    return nullptr;
+}
+
+// Size of the kept-proportion background picture fitted into the canvas and
+// enlarged to cover it.
+struct Covered {
+    int32_t width;
+    int32_t height;
+};
+
+Covered coveredSize(const Collage* collage, const Image* p) {
+    int32_t w = p->width, h = p->height;
+    opCalcDims(&w, &h, p->pixelAspect, collage->width, collage->height, outputFormat.outputPixelAspect, 4);
+    const double f = w < collage->width    ? static_cast<double>(collage->width) / w
+                     : h < collage->height ? static_cast<double>(collage->height) / h
+                                           : 1.0;
+    return {raiseToEven(truncTo16(std::trunc(w * f))), raiseToEven(truncTo16(std::trunc(h * f)))};
+}
 
 }  // namespace
 
 CollageItem* collageItemNew(Collage* collage, int32_t kind, int32_t elementId, const ImageFileRef* imageFile) {
     if (!collage || kind < ITEM_TEXT || kind > ITEM_COLOUR) return nullptr;
-    if (kind == ITEM_PICTURE || kind == ITEM_IMAGE_FILE) {
-        (void)elementId;
-        (void)imageFile;
-        logError(kItemPictureMissing, MODULE_GUI);
-        return nullptr;
-    }
     auto* item = static_cast<CollageItem*>(std::calloc(1, sizeof(CollageItem)));
     if (!item) return nullptr;
     item->itemId = static_cast<uint32_t>(zrtlGetUniqueID());
@@ -264,25 +281,102 @@ CollageItem* collageItemNew(Collage* collage, int32_t kind, int32_t elementId, c
         setText(item->fontName, "DAVID");
         item->fontSize = 100;
         saveStyleDefaults(&item->style);
-    } else {
-        item->source.colour = vgRGB2YUV(0xFFFFFFFFu);
-        item->frame.fillKind = FILL_COLOUR;
-        item->frame.colour = vgRGB2YUV(0x0000FFFFu);
-        item->frame.fit = FIT_STRETCH;
-        item->frame.zoom = 100;
-        item->frameWidth = 10;
-        item->shadowColour = vgRGB2YUV(0x00000066u);
-        item->shadowDirection = 1;
-        item->shadowDistance = 10;
-        const int32_t boxWidth = lowerToEven(collage->width / 3);
-        const int32_t boxHeight = lowerToEven(collage->height / 3);
-        item->itemWidth = static_cast<int16_t>(boxWidth);
-        item->itemHeight = static_cast<int16_t>(boxHeight);
-        if (kind == ITEM_COLOUR) {
+        listInsert(&collage->items, item, nullptr);
+        return item;
+    }
+    item->source.colour = vgRGB2YUV(0xFFFFFFFFu);
+    item->frame.fillKind = FILL_COLOUR;
+    item->frame.colour = vgRGB2YUV(0x0000FFFFu);
+    item->frame.fit = FIT_STRETCH;
+    item->frame.zoom = 100;
+    item->frameWidth = 10;
+    item->shadowColour = vgRGB2YUV(0x00000066u);
+    item->shadowDirection = 1;
+    item->shadowDistance = 10;
+    const int32_t boxWidth = lowerToEven(collage->width / 3);
+    const int32_t boxHeight = lowerToEven(collage->height / 3);
+    item->itemWidth = static_cast<int16_t>(boxWidth);
+    item->itemHeight = static_cast<int16_t>(boxHeight);
+    switch (kind) {
+        case ITEM_PICTURE:
+            item->source.fillKind = FILL_ELEMENT;
+            item->source.elementId = elementId;
+            item->source.fit = FIT_KEEP;
+            break;
+        case ITEM_IMAGE_FILE:
+            item->source.fillKind = FILL_IMAGE_FILE;
+            if (imageFile) std::memcpy(&item->source.imageFile, imageFile, sizeof(ImageFileRef));
+            item->source.imageFileChosen = 1;
+            item->source.fit = FIT_KEEP;
+            item->opacity = txGetAlpha(&item->source.imageFile);
+            break;
+        default:
             item->source.fillKind = FILL_COLOUR;
             item->source.fit = FIT_STRETCH;
+            break;
+    }
+    if (kind == ITEM_PICTURE || kind == ITEM_IMAGE_FILE) {
+        // The picture's proportions in the first box; without a picture the box stays.
+        if (Image* p = fittingPicture(item->source.fillKind, elementId, &item->source.imageFile)) {
+            int32_t w = p->width, h = p->height;
+            if (opCalcDims(&w, &h, p->pixelAspect, boxWidth, boxHeight, outputFormat.outputPixelAspect, 4) == 0) {
+                item->itemWidth = static_cast<int16_t>(w);
+                item->itemHeight = static_cast<int16_t>(h);
+            }
+            opFreeImage(p);
         }
     }
     listInsert(&collage->items, item, nullptr);
     return item;
+}
+
+void collageCentreBackground(Element* element) {
+    if (!element || !element->collage) return;
+    Collage* collage = element->collage;
+    CollageFill& fill = collage->background;
+    fill.offsetX = 0;
+    fill.offsetY = 0;
+    if (fill.fit != FIT_KEEP) return;
+    Image* p = fittingPicture(fill.fillKind, fill.elementId, &fill.imageFile);
+    if (!p) return;
+    const Covered covered = coveredSize(collage, p);
+    opFreeImage(p);
+    fill.offsetX = static_cast<int16_t>(truncTo16((covered.width - collage->width) / 2));
+    fill.offsetY = static_cast<int16_t>(truncTo16((covered.height - collage->height) / 2));
+}
+
+ZoomRange collageZoomRange(Element* element, int32_t updateSlider) {
+    ZoomRange range = {25, 400};
+    if (!element || !element->collage) return range;
+    CollageFill& fill = element->collage->background;
+    if (Image* p = fittingPicture(fill.fillKind, fill.elementId, &fill.imageFile)) {
+        const int32_t zx = truncTo16(std::trunc(2.0 * outputFormat.outputWidth / p->width * 100.0));
+        const int32_t zy = truncTo16(std::trunc(2.0 * outputFormat.outputFrameHeight / p->height * 100.0));
+        opFreeImage(p);
+        range.minimum = std::min({25, zx, zy});
+        range.maximum = std::min(zx, zy);
+        if (fill.zoom > static_cast<uint32_t>(std::max(range.maximum, 0)))
+            fill.zoom = static_cast<uint32_t>(std::max(range.maximum, 0));
+    }
+    if (updateSlider) collageEditorSetZoomSlider(range.minimum, range.maximum, static_cast<int32_t>(fill.zoom));
+    return range;
+}
+
+OffsetRange collageOffsetRange(Element* element) {
+    OffsetRange range = {0, 0, 0, 0};
+    if (!element || !element->collage) return range;
+    const Collage* collage = element->collage;
+    const CollageFill& fill = collage->background;
+    if (fill.fit != FIT_KEEP && fill.fit != FIT_TILE) return range;
+    Image* p = fittingPicture(fill.fillKind, fill.elementId, &fill.imageFile);
+    if (!p) return range;
+    if (fill.fit == FIT_KEEP) {
+        const Covered covered = coveredSize(collage, p);
+        range.maximumX = covered.width - collage->width;
+        range.maximumY = covered.height - collage->height;
+    } else {
+        range = {-p->width, -p->height, p->width, p->height};
+    }
+    opFreeImage(p);
+    return range;
 }

@@ -1,14 +1,18 @@
 #include "lumoria2/collage_references.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "gui/collage_editor_state.h"
 #include "gui/collage_model.h"
+#include "gui/collage_sources.h"
 #include "gui/list_view_hooks.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
+#include "lumoria2/output_format.h"
 
 namespace {
 
@@ -79,6 +83,40 @@ void collagesDetach(const Element* removed, const char* projectDirectory) {
             listUnlink(&collage->items, item);
             if (item == currentItem) currentItem = nullptr;
             std::free(item);
+            listViewRemakeStamp(k, position);
+            applyLengthModeRule(collage);
+        }
+    });
+}
+
+void collagesRefit(const Element* changed, const char* projectDirectory) {
+    if (!changed) return;
+    const int32_t uid = changed->uid;
+    forEachCollage([&](Element* k, int32_t position) {
+        Collage* collage = k->collage;
+        if (backgroundShows(collage, uid)) {
+            invalidate(k, projectDirectory);
+            collageZoomRange(k, 0);
+            collageCentreBackground(k);
+            listViewRemakeStamp(k, position);
+            applyLengthModeRule(collage);
+        }
+        for (auto* item = static_cast<CollageItem*>(listFirst(&collage->items)); item;
+             item = static_cast<CollageItem*>(listNext(item))) {
+            if (!itemShows(item, uid)) continue;
+            invalidate(k, projectDirectory);
+            if (item->source.fit == FIT_KEEP) {
+                if (Image* p = collageAdjustedPictureByUid(uid)) {
+                    int32_t w = p->width, h = p->height;
+                    const int32_t fitted = opCalcDims(&w, &h, p->pixelAspect, collage->width, collage->height,
+                                                      outputFormat.outputPixelAspect, 4);
+                    opFreeImage(p);
+                    if (fitted == 0) {
+                        const double height = std::trunc(item->itemWidth / (static_cast<double>(w) / h));
+                        item->itemHeight = static_cast<int16_t>(lowerToEven(static_cast<int32_t>(std::clamp(height, 0.0, 32767.0))));
+                    }
+                }
+            }
             listViewRemakeStamp(k, position);
             applyLengthModeRule(collage);
         }

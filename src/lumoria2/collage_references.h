@@ -9,6 +9,12 @@ struct Element;
 // are gone stops following them.
 void collagesDetach(const Element* removed, const char* projectDirectory);
 
+// After the geometry of `changed` changed (rotation, crop, fine rotation,
+// trimming): collages showing it lose their renders and stamps, a background
+// on it gets its zoom range and centring again, and kept-proportion picture
+// items on it take the new proportions.
+void collagesRefit(const Element* changed, const char* projectDirectory);
+
 // After the picture of `changed` changed its appearance (levels, mirroring):
 // every collage showing it loses its renders and stamp.
 void collagesRestamp(const Element* changed, const char* projectDirectory);

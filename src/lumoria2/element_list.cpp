@@ -9,6 +9,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "gui/camera_path_model.h"
 #include "lumoria2/collage_references.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
@@ -20,9 +21,7 @@ namespace {
 
 constexpr int32_t kDuplicateAlloc = 2330;
 constexpr int32_t kDuplicateRecord = 2331;
-constexpr int32_t kDuplicateParts = 2332;
 constexpr int32_t kDeleteNotInList = 2333;
-constexpr int32_t kPurgeParts = 2334;
 constexpr int32_t kDuplicateCollage = 2335;
 
 bool inList(const HostList& list, const Element* element) {
@@ -52,12 +51,6 @@ bool copyRecord(AVRecord source, AVRecord& copy) {
 
 Element* elementDuplicate(Element* element) {
     if (!element) return nullptr;
-    // Camera paths are deep-copied by their own model, which this build
-    // does not have; refusing keeps the original intact.
-    if (element->cameraPath) {
-        logError(kDuplicateParts);
-        return nullptr;
-    }
     auto* copy = static_cast<Element*>(std::malloc(sizeof(Element)));
     if (!copy) {
         logError(kDuplicateAlloc);
@@ -68,6 +61,7 @@ Element* elementDuplicate(Element* element) {
     copy->uid = zrtlGetUniqueID();
     copy->stamp = nullptr;
     copy->collage = nullptr;
+    copy->cameraPath = nullptr;
     if (!copyRecord(element->avRecord, copy->avRecord) ||
         !copyRecord(element->renderedRecord, copy->renderedRecord)) {
         logError(kDuplicateRecord);
@@ -78,6 +72,14 @@ Element* elementDuplicate(Element* element) {
     }
     if (collageCopy(element, copy) != 0) {
         logError(kDuplicateCollage);
+        deleteRecord(copy->avRecord);
+        deleteRecord(copy->renderedRecord);
+        std::free(copy);
+        return nullptr;
+    }
+    if (cameraPathCopy(element, copy) != 0) {
+        logError(kDuplicateRecord);
+        collageFree(copy->collage);
         deleteRecord(copy->avRecord);
         deleteRecord(copy->renderedRecord);
         std::free(copy);
@@ -117,9 +119,8 @@ void purgeDeletedElements(const char* projectDirectory) {
         element->stamp = nullptr;
         collageFree(element->collage);
         element->collage = nullptr;
-        // Camera paths are released by their own model, which this build
-        // does not have; nothing here can create them yet.
-        if (element->cameraPath) logError(kPurgeParts);
+        cameraPathFree(element->cameraPath);
+        element->cameraPath = nullptr;
         nslDeleteLumoria2Stamp(projectDirectory, element);
         listUnlink(&DeletedElementList, element);
         std::free(element);

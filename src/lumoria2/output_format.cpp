@@ -1,13 +1,21 @@
 #include "lumoria2/output_format.h"
 
 #include "host_image.h"
+#include "lumoria2/log.h"
 
 // Until the editor takes the host's geometry, the common PAL frame.
 OutputFormat outputFormat = {720, 576, 1067};
 
+namespace {
+constexpr int32_t kNoDefaultImage = 2390;
+}
+
 int32_t takeOutputFormat() {
     Image* field = opAllocImage(0, 0, IMAGE_FORMAT_YUVA, 0);
-    if (!field) return -1;
+    if (!field) {
+        logError(kNoDefaultImage);
+        return -1;
+    }
     outputFormat = {field->width, 2 * field->height, field->pixelAspect};
     opFreeImage(field);
     return 0;

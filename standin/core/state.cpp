@@ -4,6 +4,7 @@
 
 #include "host_image.h"
 #include "host_logger.h"
+#include "video/video_store.h"
 
 namespace standin {
 
@@ -38,6 +39,7 @@ void standinReset() {
     using namespace standin;
     freeKeptFields();
     resetGui();
+    storeReset();
     State& s = state();
     const int liveImages = s.liveImages;  // images still held by the caller stay counted
     s = State{};

@@ -2,7 +2,9 @@
 // thread, as the plug-in expects, so nothing here is locked.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct AVRecordData {
     int outPoint = -1;        // one past its last frame; -1 = the clip's end
     int referenceFrame = -1;  // frame of the clip shown as a still; -1 = the in point
     int storeFirstFrame = -1; // where the clip starts in the video store; -1 = not stored
+    std::shared_ptr<const std::vector<uint32_t>> picture;  // an in-memory photo, format 1
+    int pictureWidth = 0;
+    int pictureHeight = 0;
 };
 
 struct State {
@@ -70,6 +75,10 @@ struct State {
     bool basePathMissing = false;
     std::string basePath;
     int activeProject = -1;  // -1: taken from the environment when first asked
+    std::string lastSceneError;
+    int photoFetches = 0;
+    std::vector<StandinMeter> meters;
+    bool failMeters = false;
 };
 
 State& state();

@@ -144,20 +144,22 @@ TEST_F(OperatorEntry, FirstRefusingCheckWins) {
     EXPECT_EQ(standinLogCodes(), std::vector<int>{10453});
 }
 
-TEST_F(OperatorEntry, RenderingExportsWithoutThePipelineAnswerNull) {
+TEST_F(OperatorEntry, RenderingExportsWithoutAPictureAnswerNull) {
     Element element = {};
-    element.kind = ELEM_PHOTO;
+    element.kind = ELEM_PHOTO;  // no scene behind it
     EXPECT_EQ(plugin.getFinalField(&element, 1), nullptr);
+    EXPECT_EQ(plugin.getFinalField(nullptr, 1), nullptr);
+    EXPECT_EQ(plugin.getImageNew(&element, 0), nullptr);
+    EXPECT_EQ(plugin.getImageNew(nullptr, 0), nullptr);
     EXPECT_EQ(plugin.getFinalCollage(&element, 0, 0, 0), nullptr);
     EXPECT_EQ(plugin.getFinalCameraPath(&element, 0, 0, 0), nullptr);
-    EXPECT_EQ(plugin.getImageNew(&element, 0), nullptr);
     EXPECT_EQ(plugin.collageHasAnim(&element), 0);
     EXPECT_EQ(plugin.collageHasFades(&element), 0);
     // The photo handed in is consumed even when nothing comes back.
     const int before = standinLiveImageCount();
-    EXPECT_EQ(plugin.doPhoto(&element, opAllocImage(16, 16, 1, 0)), nullptr);
+    EXPECT_EQ(plugin.doPhoto(nullptr, opAllocImage(16, 16, 1, 0)), nullptr);
     EXPECT_EQ(standinLiveImageCount(), before);
-    EXPECT_EQ(plugin.doPhoto(nullptr, nullptr), nullptr);
+    EXPECT_EQ(plugin.doPhoto(&element, nullptr), nullptr);
 }
 
 }  // namespace

@@ -81,6 +81,25 @@ TEST_F(CollageReferences, AppearanceChangeInvalidatesOnlyCollagesShowingTheEleme
     EXPECT_EQ(background->collage->background.fillKind, FILL_ELEMENT);
 }
 
+TEST_F(CollageReferences, GeometryChangeInvalidatesCollagesShowingTheElement) {
+    Element* photo = addPhoto();
+    Element* other = addPhoto();
+    Element* shows = addCollage();
+    addPictureItem(shows->collage, photo->uid);
+    Element* elsewhere = addCollage();
+    addPictureItem(elsewhere->collage, other->uid);
+    for (Element* k : {shows, elsewhere}) {
+        k->stamp = opAllocImage(8, 8, IMAGE_FORMAT_YUVA, 0);
+        k->renderedRecord = standinNewAVRecord("render", StandinMedia::Video, 125);
+    }
+    collagesRefit(photo, "project");
+    EXPECT_EQ(shows->stamp, nullptr);
+    EXPECT_EQ(shows->renderedRecord, 0);
+    EXPECT_NE(elsewhere->stamp, nullptr);
+    EXPECT_NE(elsewhere->renderedRecord, 0);
+    EXPECT_EQ(listCount(&shows->collage->items), 1);
+}
+
 TEST_F(CollageReferences, DuplicateDeepCopiesTheCollage) {
     Element* k = addCollage();
     CollageItem* t = collageItemNew(k->collage, ITEM_TEXT, 0, nullptr);

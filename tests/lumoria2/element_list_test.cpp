@@ -6,6 +6,8 @@
 
 #include "host_image.h"
 #include "host_nsl.h"
+#include "../gui/camera_keys.h"
+#include "gui/camera_path_model.h"
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
 #include "standin.h"
@@ -25,6 +27,7 @@ protected:
         for (HostList* list : {&ElementList, &DeletedElementList})
             while (void* node = listFirst(list)) {
                 listUnlink(list, node);
+                cameraPathFree(static_cast<Element*>(node)->cameraPath);
                 std::free(node);
             }
     }
@@ -146,6 +149,38 @@ TEST_F(ElementListTest, PurgeReleasesEverythingADeletedElementOwns) {
     EXPECT_EQ(standinSaveHookCalls(), 3);  // a's two records, b's one
     EXPECT_EQ(standinLiveImageCount(), images - 1);
     EXPECT_EQ(standinStampDeletions(), 2);
+}
+
+TEST_F(ElementListTest, DuplicateCopiesTheCameraPathWithItsClip) {
+    Element* a = addPhoto("a");
+    a->cameraPath = makeCameraPath({{.x = 10, .y = 20, .hold = 5}, {.type = CAMERA_KEY_CONTROL, .x = 30}, {.x = 50}});
+    a->cameraPath->renderedClip = standinNewAVRecord("clip", StandinMedia::Video, 10);
+
+    Element* copy = elementDuplicate(a);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->cameraPath, nullptr);
+    ASSERT_NE(copy->cameraPath, a->cameraPath);
+    EXPECT_NE(copy->cameraPath->pathId, a->cameraPath->pathId);
+    ASSERT_EQ(listCount(&copy->cameraPath->keys), 3);
+    EXPECT_NE(keyAt(copy->cameraPath, 1), keyAt(a->cameraPath, 1));
+    EXPECT_EQ(keyAt(copy->cameraPath, 1)->holdFrames, 5);
+    EXPECT_EQ(keyAt(copy->cameraPath, 2)->type, CAMERA_KEY_CONTROL);
+    EXPECT_EQ(keyAt(copy->cameraPath, 3)->x, 50);
+    EXPECT_NE(copy->cameraPath->renderedClip, a->cameraPath->renderedClip);
+    EXPECT_TRUE(standinAVRecordExists(copy->cameraPath->renderedClip));
+    EXPECT_EQ(standinSaveHookCalls(), 2);  // the element's record and the clip
+}
+
+TEST_F(ElementListTest, PurgeFreesTheCameraPathAndDeletesItsClip) {
+    Element* a = addPhoto("a");
+    a->cameraPath = makeCameraPath({{.x = 10, .y = 20}});
+    a->cameraPath->renderedClip = standinNewAVRecord("clip", StandinMedia::Video, 10);
+    const int records = standinAVRecordCount();
+    ASSERT_EQ(elementDelete(a, "project"), 0);
+    purgeDeletedElements("/tmp/project");
+    EXPECT_EQ(standinAVRecordCount(), records - 2);
+    EXPECT_EQ(standinSaveHookCalls(), 2);  // the element's record and the clip
+    EXPECT_TRUE(standinLogCodes().empty());
 }
 
 TEST_F(ElementListTest, FindByUidTakesTheFirstMatch) {

@@ -1,0 +1,335 @@
+#include "scenes/photo_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <algorithm>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <libexif/exif-data.h>
+#include <png.h>
+
+#include "host_gui.h"
+#include "host_image.h"
+#include "image/colour.h"
+
+namespace standin {
+
+namespace {
+
+// Photos larger than this are refused rather than risking the memory.
+constexpr size_t kMaxPixels = size_t{100} * 1000 * 1000;
+
+bool sizeAllowed(size_t w, size_t h, std::string& reason) {
+    if (w == 0 || h == 0 || w > 32767 || h > 32767 || w * h > kMaxPixels) {
+        reason = "picture size " + std::to_string(w) + " x " + std::to_string(h) + " is not supported";
+        return false;
+    }
+    return true;
+}
+
+// ---- EXIF orientation ----
+
+int exifOrientation(const uint8_t* bytes, size_t size) {
+    ExifData* data = exif_data_new_from_data(bytes, static_cast<unsigned>(std::min<size_t>(size, 0xFFFFFFFFu)));
+    if (!data) return 1;
+    int orientation = 1;
+    if (ExifEntry* entry = exif_data_get_entry(data, EXIF_TAG_ORIENTATION);
+        entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->size >= 2)
+        orientation = exif_get_short(entry->data, exif_data_get_byte_order(data));
+    exif_data_unref(data);
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// The upright picture of a stored one: orientation 6 is turned 90 degrees
+// clockwise, 8 counter-clockwise, 3 half a turn, 2 and 4 mirrored, 5 and 7
+// transposed. Consumes the image; null when the turned copy cannot be made.
+Image* applyOrientation(Image* image, int orientation) {
+    if (orientation <= 1) return image;
+    const int w = image->width, h = image->height;
+    const bool swap = orientation >= 5;
+    Image* result = opAllocImage(swap ? h : w, swap ? w : h, IMAGE_FORMAT_YUVA, 0);
+    if (!result) {
+        opFreeImage(image);
+        return nullptr;
+    }
+    const auto* src = reinterpret_cast<const uint32_t*>(image->pixels);
+    auto* dst = reinterpret_cast<uint32_t*>(result->pixels);
+    const int rw = result->width;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int dx = x, dy = y;
+            switch (orientation) {
+                case 2: dx = w - 1 - x; break;
+                case 3: dx = w - 1 - x; dy = h - 1 - y; break;
+                case 4: dy = h - 1 - y; break;
+                case 5: dx = y; dy = x; break;
+                case 6: dx = h - 1 - y; dy = x; break;
+                case 7: dx = h - 1 - y; dy = w - 1 - x; break;
+                case 8: dx = y; dy = w - 1 - x; break;
+            }
+            dst[static_cast<size_t>(dy) * rw + dx] = src[static_cast<size_t>(y) * w + x];
+        }
+    opFreeImage(image);
+    return result;
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFail(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    info->err->format_message(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr, int) {}
+
+// Kept out of the function that calls setjmp, so nothing with a destructor
+// lives across the jump.
+struct JpegDecode {
+    jpeg_decompress_struct info;
+    JpegError error;
+    Image* image = nullptr;
+    std::vector<uint8_t> row;
+};
+
+bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::string& reason) {
+    d.info.err = jpeg_std_error(&d.error.manager);
+    d.error.manager.error_exit = jpegFail;
+    d.error.manager.emit_message = jpegQuiet;
+    if (setjmp(d.error.jump)) {
+        reason = std::string("JPEG: ") + d.error.message;
+        jpeg_destroy_decompress(&d.info);
+        return false;
+    }
+    jpeg_create_decompress(&d.info);
+    jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&d.info, TRUE);
+    const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+    d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&d.info);
+    const size_t w = d.info.output_width, h = d.info.output_height;
+    if (!sizeAllowed(w, h, reason)) {
+        jpeg_destroy_decompress(&d.info);
+        return false;
+    }
+    d.image = opAllocImage(static_cast<int32_t>(w), static_cast<int32_t>(h), IMAGE_FORMAT_YUVA, 0);
+    if (!d.image) {
+        reason = "no memory for the picture";
+        jpeg_destroy_decompress(&d.info);
+        return false;
+    }
+    const int channels = d.info.output_components;
+    d.row.resize(w * channels);
+    auto* out = reinterpret_cast<uint32_t*>(d.image->pixels);
+    while (d.info.output_scanline < h) {
+        const size_t line = d.info.output_scanline;
+        JSAMPROW rows[1] = {d.row.data()};
+        jpeg_read_scanlines(&d.info, rows, 1);
+        if (cmyk) {
+            // Inverted CMYK as written by most programs: each ink times the key.
+            for (size_t x = 0; x < w; ++x) {
+                uint8_t* p = &d.row[x * 4];
+                const int k = p[3];
+                p[0] = static_cast<uint8_t>(p[0] * k / 255);
+                p[1] = static_cast<uint8_t>(p[1] * k / 255);
+                p[2] = static_cast<uint8_t>(p[2] * k / 255);
+                p[3] = 0xFF;
+            }
+        }
+        rgbRowToYuva(d.row.data(), w, cmyk ? 4 : channels, out + line * w);
+    }
+    jpeg_finish_decompress(&d.info);
+    jpeg_destroy_decompress(&d.info);
+    return true;
+}
+
+Image* decodeJpeg(const uint8_t* bytes, size_t size, std::string& reason) {
+    auto d = std::make_unique<JpegDecode>();
+    if (!decodeJpegInto(*d, bytes, size, reason)) {
+        opFreeImage(d->image);
+        return nullptr;
+    }
+    return applyOrientation(d->image, exifOrientation(bytes, size));
+}
+
+// ---- PNG ----
+
+Image* decodePng(const uint8_t* bytes, size_t size, std::string& reason) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes, size)) {
+        reason = std::string("PNG: ") + png.message;
+        return nullptr;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    if (!sizeAllowed(png.width, png.height, reason)) {
+        png_image_free(&png);
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba;
+    try {
+        rgba.resize(PNG_IMAGE_SIZE(png));
+    } catch (...) {
+        png_image_free(&png);
+        reason = "no memory for the picture";
+        return nullptr;
+    }
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+        reason = std::string("PNG: ") + png.message;
+        png_image_free(&png);
+        return nullptr;
+    }
+    Image* image = opAllocImage(static_cast<int32_t>(png.width), static_cast<int32_t>(png.height), IMAGE_FORMAT_YUVA, 0);
+    if (!image) {
+        reason = "no memory for the picture";
+        return nullptr;
+    }
+    rgbRowToYuva(rgba.data(), size_t{png.width} * png.height, 4, reinterpret_cast<uint32_t*>(image->pixels));
+    return image;
+}
+
+std::vector<uint8_t> rgbaOf(const Image* image, int channels) {
+    const size_t n = static_cast<size_t>(image->width) * image->height;
+    std::vector<uint8_t> out(n * channels);
+    const auto* px = reinterpret_cast<const uint32_t*>(image->pixels);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t argb = vgYUV2ARGB(px[i]);
+        out[i * channels] = (argb >> 16) & 0xFF;
+        out[i * channels + 1] = (argb >> 8) & 0xFF;
+        out[i * channels + 2] = argb & 0xFF;
+        if (channels == 4) out[i * channels + 3] = argb >> 24;
+    }
+    return out;
+}
+
+bool usable(const Image* image) {
+    return image && image->pixels && image->format == IMAGE_FORMAT_YUVA && image->width > 0 && image->height > 0;
+}
+
+}  // namespace
+
+Image* decodePhoto(const uint8_t* bytes, size_t size, std::string& reason) {
+    reason.clear();
+    if (!bytes || size < 8) {
+        reason = "file too short to be a photo";
+        return nullptr;
+    }
+    if (bytes[0] == 0xFF && bytes[1] == 0xD8) return decodeJpeg(bytes, size, reason);
+    if (png_sig_cmp(bytes, 0, 8) == 0) return decodePng(bytes, size, reason);
+    reason = "neither JPEG nor PNG";
+    return nullptr;
+}
+
+Image* decodePhotoFile(const std::string& path, std::string& reason) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        reason = "cannot open " + path;
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Image* image = decodePhoto(bytes.data(), bytes.size(), reason);
+    if (!image) reason = path + ": " + reason;
+    return image;
+}
+
+bool writePng(const Image* image, const std::string& path) {
+    if (!usable(image)) return false;
+    const std::vector<uint8_t> rgba = rgbaOf(image, 4);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image->width;
+    png.height = image->height;
+    png.format = PNG_FORMAT_RGBA;
+    const bool ok = png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    return ok;
+}
+
+namespace {
+
+struct JpegEncode {
+    jpeg_compress_struct info;
+    JpegError error;
+    FILE* file = nullptr;
+};
+
+bool encodeJpeg(JpegEncode& e, const Image* image, const std::vector<uint8_t>& rgb, int quality,
+                const std::vector<uint8_t>& exif) {
+    e.info.err = jpeg_std_error(&e.error.manager);
+    e.error.manager.error_exit = jpegFail;
+    if (setjmp(e.error.jump)) {
+        jpeg_destroy_compress(&e.info);
+        return false;
+    }
+    jpeg_create_compress(&e.info);
+    jpeg_stdio_dest(&e.info, e.file);
+    e.info.image_width = image->width;
+    e.info.image_height = image->height;
+    e.info.input_components = 3;
+    e.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&e.info);
+    jpeg_set_quality(&e.info, quality, TRUE);
+    jpeg_start_compress(&e.info, TRUE);
+    if (!exif.empty()) jpeg_write_marker(&e.info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    while (e.info.next_scanline < e.info.image_height) {
+        JSAMPROW rows[1] = {const_cast<uint8_t*>(&rgb[size_t{e.info.next_scanline} * image->width * 3])};
+        jpeg_write_scanlines(&e.info, rows, 1);
+    }
+    jpeg_finish_compress(&e.info);
+    jpeg_destroy_compress(&e.info);
+    return true;
+}
+
+std::vector<uint8_t> orientationExif(int orientation) {
+    std::vector<uint8_t> out;
+    ExifData* data = exif_data_new();
+    if (!data) return out;
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+    ExifEntry* entry = exif_entry_new();
+    if (entry) {
+        exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+        exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+        exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(orientation));
+        exif_entry_unref(entry);
+        unsigned char* bytes = nullptr;
+        unsigned int size = 0;
+        exif_data_save_data(data, &bytes, &size);
+        if (bytes) {
+            out.assign(bytes, bytes + size);
+            free(bytes);
+        }
+    }
+    exif_data_unref(data);
+    return out;
+}
+
+}  // namespace
+
+bool writeJpeg(const Image* image, const std::string& path, int quality, int orientation) {
+    if (!usable(image) || quality < 1 || quality > 100 || orientation < 0 || orientation > 8) return false;
+    const std::vector<uint8_t> rgb = rgbaOf(image, 3);
+    const std::vector<uint8_t> exif = orientation ? orientationExif(orientation) : std::vector<uint8_t>{};
+    if (orientation && exif.empty()) return false;
+    auto e = std::make_unique<JpegEncode>();
+    e->file = std::fopen(path.c_str(), "wb");
+    if (!e->file) return false;
+    const bool ok = encodeJpeg(*e, image, rgb, quality, exif);
+    return std::fclose(e->file) == 0 && ok;
+}
+
+}  // namespace standin

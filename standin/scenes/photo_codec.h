@@ -1,0 +1,28 @@
+// Photo files: JPEG and PNG decoded into format-1 images (EXIF orientation
+// applied, so a turned camera's photo arrives upright), and pictures written
+// back as PNG or JPEG for the tool, the sample generator and the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct Image;
+
+namespace standin {
+
+// New format-1 image (pixel aspect 1000) of a JPEG or PNG held in memory;
+// the caller owns it. Null with the reason in `reason` when the bytes are not
+// a photo this host can read. Never reads outside [bytes, bytes + size).
+Image* decodePhoto(const uint8_t* bytes, size_t size, std::string& reason);
+// The same for a file.
+Image* decodePhotoFile(const std::string& path, std::string& reason);
+
+// Writes a format-1 image as an RGBA PNG. True on success.
+bool writePng(const Image* image, const std::string& path);
+// Writes a format-1 image as a JPEG of the given quality, with an EXIF
+// orientation tag (1..8) when orientation is not 0. The pixels are stored as
+// they are: a reader that honours the tag turns them. True on success.
+bool writeJpeg(const Image* image, const std::string& path, int quality, int orientation);
+
+}  // namespace standin

@@ -1,0 +1,380 @@
+#include "video/video_decoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "host_image.h"
+#include "standin.h"
+
+#if STANDIN_HAVE_FFMPEG
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstring>
+
+namespace standin {
+
+struct VideoDecoder {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* sws = nullptr;
+    int stream = -1;
+    double framesPerTick = 0;  // frames per unit of the stream's time base
+    int64_t startPts = 0;
+    int next = 0;  // the index the next decoded frame will have, when decoding in order
+    bool draining = false;
+};
+
+namespace {
+
+std::string avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+bool openInput(const std::string& path, AVFormatContext*& format, int& stream, std::string& reason) {
+    format = nullptr;
+    av_log_set_level(AV_LOG_FATAL);  // reasons are reported by the store, not printed by the libraries
+    int result = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    if (result < 0) {
+        reason = "cannot open the video: " + avError(result);
+        return false;
+    }
+    if ((result = avformat_find_stream_info(format, nullptr)) < 0) {
+        reason = "cannot read the video's streams: " + avError(result);
+        avformat_close_input(&format);
+        return false;
+    }
+    stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0) {
+        reason = "the file has no video stream";
+        avformat_close_input(&format);
+        return false;
+    }
+    if (!avcodec_find_decoder(format->streams[stream]->codecpar->codec_id)) {
+        reason = std::string("no decoder for ") + avcodec_get_name(format->streams[stream]->codecpar->codec_id);
+        avformat_close_input(&format);
+        return false;
+    }
+    return true;
+}
+
+// Format-1 picture of a decoded frame, in studio range.
+Image* toImage(VideoDecoder* d, std::string& reason) {
+    const AVFrame* f = d->frame;
+    const auto source = static_cast<AVPixelFormat>(f->format);
+    d->sws = sws_getCachedContext(d->sws, f->width, f->height, source, f->width, f->height, AV_PIX_FMT_YUV444P,
+                                  SWS_POINT, nullptr, nullptr, nullptr);
+    if (!d->sws) {
+        reason = "cannot convert the video's pixels";
+        return nullptr;
+    }
+    const bool fullRange = f->color_range == AVCOL_RANGE_JPEG || source == AV_PIX_FMT_YUVJ420P ||
+                           source == AV_PIX_FMT_YUVJ422P || source == AV_PIX_FMT_YUVJ444P;
+    const int* matrix = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(d->sws, matrix, fullRange ? 1 : 0, matrix, 0, 0, 1 << 16, 1 << 16);
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    if (av_image_alloc(planes, strides, f->width, f->height, AV_PIX_FMT_YUV444P, 16) < 0) {
+        reason = "no memory for a video frame";
+        return nullptr;
+    }
+    sws_scale(d->sws, f->data, f->linesize, 0, f->height, planes, strides);
+    Image* image = opAllocImage(f->width, f->height, IMAGE_FORMAT_YUVA, 0);
+    if (image) {
+        auto* out = reinterpret_cast<uint32_t*>(image->pixels);
+        for (int y = 0; y < f->height; ++y)
+            for (int x = 0; x < f->width; ++x)
+                out[static_cast<size_t>(y) * f->width + x] = (uint32_t{planes[0][y * strides[0] + x]} << 24) |
+                                                             (uint32_t{planes[1][y * strides[1] + x]} << 16) |
+                                                             (uint32_t{planes[2][y * strides[2] + x]} << 8) | 0xFF;
+        const AVRational sar = f->sample_aspect_ratio;
+        if (sar.num > 0 && sar.den > 0) image->pixelAspect = static_cast<uint16_t>(std::lround(1000.0 * sar.num / sar.den));
+    } else {
+        reason = "no memory for a video frame";
+    }
+    av_freep(&planes[0]);
+    return image;
+}
+
+}  // namespace
+
+bool probeVideo(const std::string& path, int& frames, std::string& reason) {
+    AVFormatContext* format = nullptr;
+    int stream = -1;
+    if (!openInput(path, format, stream, reason)) return false;
+    int64_t count = format->streams[stream]->nb_frames;
+    if (count <= 0) {
+        // No count in the container: count the stream's packets.
+        count = 0;
+        AVPacket* packet = av_packet_alloc();
+        while (packet && av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream) ++count;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&format);
+    frames = static_cast<int>(std::min<int64_t>(count, 1 << 30));
+    return true;
+}
+
+VideoDecoder* openVideo(const std::string& path, std::string& reason) {
+    auto* d = new VideoDecoder;
+    if (!openInput(path, d->format, d->stream, reason)) {
+        delete d;
+        return nullptr;
+    }
+    AVStream* st = d->format->streams[d->stream];
+    const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
+    d->codec = avcodec_alloc_context3(decoder);
+    d->frame = av_frame_alloc();
+    d->packet = av_packet_alloc();
+    int result = -1;
+    if (d->codec && d->frame && d->packet && (result = avcodec_parameters_to_context(d->codec, st->codecpar)) >= 0)
+        result = avcodec_open2(d->codec, decoder, nullptr);
+    if (result < 0) {
+        reason = "cannot start the video decoder: " + avError(result);
+        closeVideo(d);
+        return nullptr;
+    }
+    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = {25, 1};
+    d->framesPerTick = av_q2d(st->time_base) * av_q2d(rate);
+    d->startPts = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+    return d;
+}
+
+Image* decodeVideoFrame(VideoDecoder* d, int index, std::string& reason) {
+    if (!d || index < 0) {
+        reason = "no such frame";
+        return nullptr;
+    }
+    if (index < d->next || index > d->next + 48) {
+        // Back, or far ahead: seek to the key frame before it and decode on.
+        const int64_t target = d->startPts + static_cast<int64_t>(std::floor(index / d->framesPerTick));
+        av_seek_frame(d->format, d->stream, index == 0 ? d->startPts : target, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(d->codec);
+        d->draining = false;
+        d->next = -1;
+    }
+    for (;;) {
+        int result = avcodec_receive_frame(d->codec, d->frame);
+        if (result == 0) {
+            const int64_t ts = d->frame->best_effort_timestamp;
+            const int at = ts != AV_NOPTS_VALUE ? static_cast<int>(std::lround((ts - d->startPts) * d->framesPerTick))
+                                                : std::max(d->next, 0);
+            d->next = at + 1;
+            if (at >= index) {
+                Image* image = toImage(d, reason);
+                av_frame_unref(d->frame);
+                return image;
+            }
+            av_frame_unref(d->frame);
+            continue;
+        }
+        if (result == AVERROR_EOF) {
+            reason = "frame " + std::to_string(index) + " is past the end of the video";
+            d->next = 1 << 30;  // the next request seeks
+            return nullptr;
+        }
+        if (result != AVERROR(EAGAIN)) {
+            reason = "video decoding failed: " + avError(result);
+            return nullptr;
+        }
+        if (d->draining) {
+            reason = "video decoding stalled";
+            return nullptr;
+        }
+        result = av_read_frame(d->format, d->packet);
+        if (result < 0) {
+            d->draining = true;
+            avcodec_send_packet(d->codec, nullptr);
+            continue;
+        }
+        if (d->packet->stream_index == d->stream) avcodec_send_packet(d->codec, d->packet);
+        av_packet_unref(d->packet);
+    }
+}
+
+void closeVideo(VideoDecoder* d) {
+    if (!d) return;
+    sws_freeContext(d->sws);
+    av_packet_free(&d->packet);
+    av_frame_free(&d->frame);
+    avcodec_free_context(&d->codec);
+    avformat_close_input(&d->format);
+    delete d;
+}
+
+namespace {
+
+struct Writer {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    ~Writer() {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (format) {
+            if (format->pb) avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+};
+
+bool drain(Writer& w, const AVFrame* frame, std::string& reason) {
+    int result = avcodec_send_frame(w.codec, frame);
+    if (result < 0) {
+        reason = "encoding failed: " + avError(result);
+        return false;
+    }
+    while ((result = avcodec_receive_packet(w.codec, w.packet)) == 0) {
+        av_packet_rescale_ts(w.packet, w.codec->time_base, w.stream->time_base);
+        w.packet->stream_index = w.stream->index;
+        if ((result = av_interleaved_write_frame(w.format, w.packet)) < 0) {
+            reason = "writing failed: " + avError(result);
+            return false;
+        }
+    }
+    return result == AVERROR(EAGAIN) || result == AVERROR_EOF;
+}
+
+}  // namespace
+
+bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason) {
+    if (!frames || count <= 0 || fps <= 0 || !frames[0] || frames[0]->format != IMAGE_FORMAT_YUVA) {
+        reason = "nothing to write";
+        return false;
+    }
+    const int width = frames[0]->width, height = frames[0]->height;
+    const bool lossless = path.size() >= 4 && path.compare(path.size() - 4, 4, ".mkv") == 0;
+    Writer w;
+    if (avformat_alloc_output_context2(&w.format, nullptr, nullptr, path.c_str()) < 0 || !w.format) {
+        reason = "unknown video container";
+        return false;
+    }
+    const AVCodec* encoder = avcodec_find_encoder(lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
+    if (!encoder || !(w.codec = avcodec_alloc_context3(encoder))) {
+        reason = "no video encoder";
+        return false;
+    }
+    w.codec->width = width;
+    w.codec->height = height;
+    w.codec->pix_fmt = lossless ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
+    w.codec->time_base = {1, fps};
+    w.codec->framerate = {fps, 1};
+    w.codec->gop_size = 12;
+    w.codec->color_range = AVCOL_RANGE_MPEG;
+    if (!lossless) w.codec->bit_rate = 4000000;
+    if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(w.codec, encoder, nullptr);
+    if (result < 0 || !(w.stream = avformat_new_stream(w.format, nullptr))) {
+        reason = "cannot start the encoder: " + avError(result);
+        return false;
+    }
+    avcodec_parameters_from_context(w.stream->codecpar, w.codec);
+    w.stream->time_base = w.codec->time_base;
+    if ((result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
+        (result = avformat_write_header(w.format, nullptr)) < 0) {
+        reason = "cannot write " + path + ": " + avError(result);
+        return false;
+    }
+    w.frame = av_frame_alloc();
+    w.packet = av_packet_alloc();
+    if (!w.frame || !w.packet) return false;
+    w.frame->format = w.codec->pix_fmt;
+    w.frame->width = width;
+    w.frame->height = height;
+    if (av_frame_get_buffer(w.frame, 0) < 0) return false;
+    for (int i = 0; i < count; ++i) {
+        const Image* image = frames[i];
+        if (!image || image->width != width || image->height != height || image->format != IMAGE_FORMAT_YUVA) {
+            reason = "frames differ in size or format";
+            return false;
+        }
+        if (av_frame_make_writable(w.frame) < 0) return false;
+        const auto* px = reinterpret_cast<const uint32_t*>(image->pixels);
+        AVFrame* f = w.frame;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) f->data[0][y * f->linesize[0] + x] = px[y * width + x] >> 24;
+        const int step = lossless ? 1 : 2;
+        for (int y = 0; y < height; y += step)
+            for (int x = 0; x < width; x += step) {
+                int cb = 0, cr = 0, n = 0;
+                for (int yy = y; yy < std::min(height, y + step); ++yy)
+                    for (int xx = x; xx < std::min(width, x + step); ++xx, ++n) {
+                        cb += (px[yy * width + xx] >> 16) & 0xFF;
+                        cr += (px[yy * width + xx] >> 8) & 0xFF;
+                    }
+                f->data[1][(y / step) * f->linesize[1] + x / step] = static_cast<uint8_t>((cb + n / 2) / n);
+                f->data[2][(y / step) * f->linesize[2] + x / step] = static_cast<uint8_t>((cr + n / 2) / n);
+            }
+        f->pts = i;
+        if (!drain(w, f, reason)) return false;
+    }
+    if (!drain(w, nullptr, reason)) return false;
+    if ((result = av_write_trailer(w.format)) < 0) {
+        reason = "cannot finish " + path + ": " + avError(result);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace standin
+
+bool standinHasVideo() { return true; }
+
+#else  // no FFmpeg in this build
+
+namespace standin {
+
+struct VideoDecoder {};
+
+namespace {
+const char kNoVideo[] = "this build has no video decoding (FFmpeg's libraries were not found)";
+}
+
+bool probeVideo(const std::string&, int&, std::string& reason) {
+    reason = kNoVideo;
+    return false;
+}
+VideoDecoder* openVideo(const std::string&, std::string& reason) {
+    reason = kNoVideo;
+    return nullptr;
+}
+Image* decodeVideoFrame(VideoDecoder*, int, std::string& reason) {
+    reason = kNoVideo;
+    return nullptr;
+}
+void closeVideo(VideoDecoder*) {}
+bool writeVideo(const std::string&, Image* const*, int, int, std::string& reason) {
+    reason = kNoVideo;
+    return false;
+}
+
+}  // namespace standin
+
+bool standinHasVideo() { return false; }
+
+#endif
+
+bool standinWriteVideo(const std::string& path, const std::vector<Image*>& frames, int fps) {
+    std::string reason;
+    if (standin::writeVideo(path, frames.data(), static_cast<int>(frames.size()), fps, reason)) return true;
+    std::fprintf(stderr, "[stand-in] cannot write %s: %s\n", path.c_str(), reason.c_str());
+    return false;
+}

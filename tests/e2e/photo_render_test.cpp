@@ -1,0 +1,121 @@
+// A real photo rendered through the exports, as the host does when it renders
+// an element into a scene: a JPEG taken with the camera turned, upright in
+// the finished fields.
+#include <filesystem>
+
+#include "host_image.h"
+#include "host_nsl.h"
+#include "plugin_host.h"
+#include "project_records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PhotoRender : public PluginHost {
+protected:
+    void SetUp() override {
+        PluginHost::SetUp();
+        // Stored 64 x 32 with a dark left half (luma 40) and a bright right
+        // half (200); the tag says the camera was turned: show it 90 degrees clockwise.
+        Image* stored = opAllocImage(64, 32, 1, 0);
+        auto* p = reinterpret_cast<uint32_t*>(stored->pixels);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) p[y * 64 + x] = (uint32_t(x < 32 ? 40 : 200) << 24) | 0x008080FF;
+        path = (fs::path(::testing::TempDir()) / "turned.jpg").string();
+        ASSERT_TRUE(standinWriteJpeg(stored, path, 95, 6));
+        opFreeImage(stored);
+        scene = standinAddSceneFile(path);
+        ASSERT_NE(scene, 0);
+        element.kind = ELEM_PHOTO;
+        element.uid = 5;
+        element.avRecord = scene;
+        element.cropWidth = 32;  // the upright picture is 32 x 64
+        element.cropHeight = 64;
+        element.brightness = element.contrast = element.saturation = 100;
+    }
+    void TearDown() override {
+        fs::remove(path);
+        PluginHost::TearDown();
+    }
+    static int luma(Image* image, int x, int y) {
+        return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x] >> 24;
+    }
+    std::string path;
+    AVRecord scene = 0;
+    Element element = {};
+};
+
+TEST_F(PhotoRender, FinalFieldsShowThePhotoUpright) {
+    Image* field = plugin.getFinalField(&element, 1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->width, 720);
+    EXPECT_EQ(field->height, 288);
+    // Upright, the dark half is on top and the bright half below, centred
+    // between black bars.
+    EXPECT_NEAR(luma(field, 360, 40), 40, 6);
+    EXPECT_NEAR(luma(field, 360, 250), 200, 6);
+    EXPECT_EQ(luma(field, 20, 140), 16);
+    EXPECT_EQ(luma(field, 700, 140), 16);
+    opFreeImage(field);
+    Image* second = plugin.getFinalField(&element, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->height, 288);
+    opFreeImage(second);
+}
+
+TEST_F(PhotoRender, FieldOrderFollowsTheHost) {
+    // A picture whose even and odd lines differ shows which field comes back.
+    Image* lines = opAllocImage(720, 576, 1, 0);
+    auto* p = reinterpret_cast<uint32_t*>(lines->pixels);
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 720; ++x) p[y * 720 + x] = (uint32_t(y % 2 ? 180 : 60) << 24) | 0x008080FF;
+    lines->pixelAspect = 1000;
+    Element e = {};
+    e.kind = ELEM_PHOTO;
+    e.uid = 9;
+    e.avRecord = standinAddPictureScene("lines", lines);
+    opFreeImage(lines);
+    e.cropWidth = 720, e.cropHeight = 576;
+    e.brightness = e.contrast = e.saturation = 100;
+    for (int status : {0, 1}) {
+        standinSetFirstFieldStatus(status);
+        Image* first = plugin.getFinalField(&e, 1);
+        Image* second = plugin.getFinalField(&e, 2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NEAR(luma(first, 360, 100), status == 0 ? 60 : 180, 3) << status;
+        EXPECT_NEAR(luma(second, 360, 100), status == 0 ? 180 : 60, 3) << status;
+        opFreeImage(first);
+        opFreeImage(second);
+    }
+}
+
+TEST_F(PhotoRender, ImageNewIsFittedToTheOutputFrame) {
+    element.rotation = 90;  // now lying: the dark half on the right
+    element.brightness = 50;
+    Image* frame = plugin.getImageNew(&element, 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width, 720);
+    EXPECT_EQ(frame->height, 576);
+    EXPECT_NEAR(luma(frame, 520, 288), 16, 6);                     // dark half at half brightness
+    EXPECT_NEAR(luma(frame, 200, 288), 100, 6);
+    opFreeImage(frame);
+}
+
+TEST_F(PhotoRender, DoPhotoAdjustsWithoutFineRotationOrFit) {
+    Image* photo = nslGetLumoria(scene);
+    ASSERT_NE(photo, nullptr);
+    element.rotation = 270;
+    element.mirror = 1;
+    element.fineAngle = 12.0;  // ignored here
+    element.cropX = 0, element.cropY = 0, element.cropWidth = 32, element.cropHeight = 32;  // the dark top half
+    Image* result = plugin.doPhoto(&element, photo);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->width, 32);
+    EXPECT_EQ(result->height, 32);
+    EXPECT_NEAR(luma(result, 16, 16), 40, 6);
+    opFreeImage(result);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Fitting pictures into the output frame through the pad filter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host_image.h"
+#include "lumoria2/output_fit.h"
+#include "standin.h"
+
+namespace {
+
+class Fit : public ::testing::Test {
+protected:
+    void SetUp() override { standinReset(); }
+    void TearDown() override { EXPECT_EQ(standinLiveImageCount(), 0); }
+};
+
+uint32_t at(Image* image, int x, int y) { return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x]; }
+
+Image* grey(int w, int h, int aspect) {
+    Image* image = opAllocImage(w, h, 1, 0);
+    gxSetImage(image, 0x908080FF, 0);
+    image->pixelAspect = static_cast<uint16_t>(aspect);
+    return image;
+}
+
+// Columns and rows that are picture (luma 0x90) rather than black bars.
+std::pair<int, int> pictureColumns(Image* image, int row) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image->width; ++x)
+        if ((at(image, x, row) >> 24) > 0x60) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+TEST_F(Fit, APictureOfTheTargetsShapeComesBackAsItIs) {
+    Image* picture = grey(720, 576, 1067);
+    EXPECT_EQ(fitToFrame(picture, 720, 576, 1067), picture);
+    EXPECT_TRUE(standinLogCodes().empty());
+    opFreeImage(picture);
+}
+
+TEST_F(Fit, SameWidthIsStillScaledAndPadded) {
+    Image* picture = grey(720, 400, 1067);
+    Image* fitted = fitToFrame(picture, 720, 576, 1067);
+    ASSERT_NE(fitted, picture);
+    EXPECT_EQ(fitted->width, 720);
+    EXPECT_EQ(fitted->height, 576);
+    // The width was brought to 718 first, the fit then gives 720 x 401, padded above and below.
+    EXPECT_EQ((at(fitted, 360, 10) >> 24), 0x10u);
+    EXPECT_EQ((at(fitted, 360, 288) >> 24), 0x90u);
+    opFreeImage(fitted);
+}
+
+TEST_F(Fit, FullHeightPicturesGetSideBars) {
+    Image* fitted = fitToFrame(grey(300, 400, 1000), 720, 576, 1000);
+    ASSERT_EQ(fitted->width, 720);  // 720 / 576 x 576
+    ASSERT_EQ(fitted->height, 576);
+    const auto [first, last] = pictureColumns(fitted, 288);
+    EXPECT_EQ(first, 144);  // 432 wide, centred
+    EXPECT_EQ(last, 144 + 432 - 1);
+    EXPECT_EQ(fitted->format, 1);
+    opFreeImage(fitted);
+    // Full height with the target's own height already: the same rule after the 2-pixel step.
+    Image* tall = fitToFrame(grey(400, 576, 1000), 720, 576, 1000);
+    EXPECT_EQ(tall->width, 720);
+    EXPECT_EQ(pictureColumns(tall, 100).first, 159);  // 401 wide: (720 - 401) / 2
+    opFreeImage(tall);
+}
+
+TEST_F(Fit, SquarePixelsIntoWidePixelsNarrowThePicture) {
+    // 720 x 576 square pixels shown on 1067 pixels: 675 wide, bars at the sides.
+    Image* fitted = fitToFrame(grey(720, 576, 1000), 720, 576, 1067);
+    ASSERT_EQ(fitted->width, 720);
+    ASSERT_EQ(fitted->height, 576);
+    const auto [first, last] = pictureColumns(fitted, 288);
+    EXPECT_EQ(first, 22);
+    EXPECT_EQ(last, 22 + 675 - 1);
+    opFreeImage(fitted);
+}
+
+TEST_F(Fit, AFailedScaleGivesABlackPicture) {
+    Image* broken = opAllocImage(300, 400, 1, 0);
+    std::free(broken->pixels);  // a picture the scaler cannot read
+    broken->pixels = nullptr;
+    Image* fitted = fitToFrame(broken, 720, 576, 1000);
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_EQ(fitted->width, 432);
+    EXPECT_EQ(fitted->height, 576);
+    EXPECT_EQ(at(fitted, 200, 200), IMAGE_BLACK);
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{2856});
+    opFreeImage(fitted);
+}
+
+TEST_F(Fit, OffsetsAndScaleFactorsAreReported) {
+    Image* picture = grey(600, 800, 1000);
+    FitPlacement placement = {};
+    Image* fitted = fitToFrameWithOffsets(picture, 720, 576, 1000, &placement);
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_EQ(fitted->width, 720);
+    EXPECT_EQ(placement.left, (720 - 432) / 2);
+    EXPECT_EQ(placement.top, 0);
+    EXPECT_DOUBLE_EQ(placement.scaleX, 600.0 / 432);
+    EXPECT_DOUBLE_EQ(placement.scaleY, 800.0 / 576);
+    opFreeImage(fitted);
+    // Already fitting: a copy, no offsets, factors 1.
+    Image* same = grey(720, 576, 1000);
+    Image* copy = fitToFrameWithOffsets(same, 720, 576, 1000, &placement);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, same);
+    EXPECT_EQ(placement.left, 0);
+    EXPECT_DOUBLE_EQ(placement.scaleX, 1.0);
+    for (Image* i : {picture, same, copy}) opFreeImage(i);  // the inputs stayed with the caller
+}
+
+TEST_F(Fit, ScaledFitHasNoBars) {
+    Image* fitted = fitScaled(grey(1000, 500, 1000), 200, 200, 1000);
+    EXPECT_EQ(fitted->width, 200);
+    EXPECT_EQ(fitted->height, 100);
+    EXPECT_EQ(fitted->pixelAspect, 1000);
+    EXPECT_EQ(at(fitted, 0, 0), 0x908080FFu);
+    opFreeImage(fitted);
+}
+
+}  // namespace
