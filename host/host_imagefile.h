@@ -25,3 +25,8 @@ static_assert(sizeof(ImageFileRef) == 112, "a file reference is 112 bytes on eve
 HOST_API int32_t txGetAlpha(const ImageFileRef* reference);
 // Sets the file's default opacity (clamped to 0..255). 0, or -1 for null.
 HOST_API int32_t txSetAlpha(ImageFileRef* reference, int32_t alpha);
+
+// The file's picture in `format` (1); mode 0 as decoded, 4 with the file's
+// default opacity applied to every pixel's alpha. The caller owns it. Null
+// when the reference names no file or the file cannot be read as a picture.
+HOST_API Image* txGetOpImage(const ImageFileRef* reference, int32_t format, int32_t mode);

@@ -197,3 +197,9 @@ struct StandinMeter {
 };
 STANDIN_API std::vector<StandinMeter> standinMeters();
 STANDIN_API void standinFailMeters(bool fail);
+
+// Image files: a reference naming the file at `path` with the default
+// opacity `alpha`, as the host's file requester fills it. False when the path
+// does not fit a reference (99 bytes at most).
+struct ImageFileRef;
+STANDIN_API bool standinImageFileRef(const std::string& path, int alpha, ImageFileRef* reference);

@@ -1,12 +1,26 @@
 // The image-file library: references to picture files and their opacity.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "host_image.h"
 #include "host_imagefile.h"
+#include "host_logger.h"
+#include "scenes/photo_codec.h"
+#include "standin.h"
 
 namespace {
 
+constexpr const char* kModule = "standin\\tx";
+constexpr int32_t kUnreadableFile = 7201;  // the named file is not a picture this host reads
+
 bool names(const ImageFileRef* reference) { return reference && std::memcmp(reference->tag, "IFR1", 4) == 0; }
+
+// The path of a reference, terminated whatever the record holds.
+std::string pathOf(const ImageFileRef* reference) {
+    const char* p = reference->path;
+    return std::string(p, strnlen(p, sizeof reference->path));
+}
 
 }  // namespace
 
@@ -19,4 +33,31 @@ HOST_API int32_t txSetAlpha(ImageFileRef* reference, int32_t alpha) {
     if (!reference) return -1;
     reference->alpha = std::clamp(alpha, 0, 255);
     return 0;
+}
+
+HOST_API Image* txGetOpImage(const ImageFileRef* reference, int32_t format, int32_t mode) {
+    if (!names(reference) || format != IMAGE_FORMAT_YUVA) return nullptr;
+    const std::string path = pathOf(reference);
+    std::string reason;
+    Image* image = standin::decodePhotoFile(path, reason);
+    if (!image) {
+        loggerMessage(LOG_LEVEL_ERROR, kUnreadableFile, kModule, 0, (path + ": " + reason).c_str());
+        return nullptr;
+    }
+    if (mode == 4) {
+        const uint32_t alpha = static_cast<uint32_t>(txGetAlpha(reference));
+        auto* p = reinterpret_cast<uint32_t*>(image->pixels);
+        const size_t n = static_cast<size_t>(image->width) * image->height;
+        for (size_t i = 0; i < n; ++i) p[i] = (p[i] & 0xFFFFFF00u) | ((p[i] & 0xFF) * alpha + 127) / 255;
+    }
+    return image;
+}
+
+bool standinImageFileRef(const std::string& path, int alpha, ImageFileRef* reference) {
+    if (!reference || path.empty() || path.size() >= sizeof reference->path) return false;
+    std::memset(reference, 0, sizeof *reference);
+    std::memcpy(reference->tag, "IFR1", 4);
+    reference->alpha = std::clamp(alpha, 0, 255);
+    std::memcpy(reference->path, path.data(), path.size());
+    return true;
 }

@@ -176,7 +176,7 @@ TEST_F(ElementListTest, PurgeFreesTheCameraPathAndDeletesItsClip) {
     a->cameraPath = makeCameraPath({{.x = 10, .y = 20}});
     a->cameraPath->renderedClip = standinNewAVRecord("clip", StandinMedia::Video, 10);
     const int records = standinAVRecordCount();
-    ASSERT_EQ(elementDelete(a), 0);
+    ASSERT_EQ(elementDelete(a, "project"), 0);
     purgeDeletedElements("/tmp/project");
     EXPECT_EQ(standinAVRecordCount(), records - 2);
     EXPECT_EQ(standinSaveHookCalls(), 2);  // the element's record and the clip
