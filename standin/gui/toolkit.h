@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_gui.h"
+#include "standin.h"
 
 struct ResCatalogue;
 
@@ -108,6 +109,9 @@ int rowHeight();
 void toolkitWarning(const char* format, ...);
 // A slider's value text as it is shown.
 std::u16string gadgetSliderText(const Gadget* gadget);
+
+// The next queued requester answer; false when none is queued (the requester is cancelled).
+bool takeAnswer(::StandinAnswer& answer);
 
 // Lets go of every window (standinReset).
 void resetToolkit();

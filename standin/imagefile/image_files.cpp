@@ -1,12 +1,14 @@
 // The image-file library: references to picture files and their opacity.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "host_image.h"
 #include "host_imagefile.h"
 #include "host_logger.h"
 #include "scenes/photo_codec.h"
+#include "gui/toolkit.h"
 #include "standin.h"
 
 namespace {
@@ -60,4 +62,49 @@ bool standinImageFileRef(const std::string& path, int alpha, ImageFileRef* refer
     reference->alpha = std::clamp(alpha, 0, 255);
     std::memcpy(reference->path, path.data(), path.size());
     return true;
+}
+
+// The requester is answered by the queued requester answers: an accepted
+// answer's text is the chosen path, its first value (when given) the file's
+// opacity; no answer, or a path that does not fit a reference, cancels.
+struct TxRequest {
+    int32_t options = 0;
+    int32_t status = 0;
+    ImageFileRef preset = {};
+    ImageFileRef chosen = {};
+};
+
+HOST_API TxRequest* txAllocRequest(int32_t) { return new (std::nothrow) TxRequest(); }
+
+HOST_API void txFreeRequest(TxRequest* request) { delete request; }
+
+HOST_API int32_t txAddOptions(TxRequest* request, int32_t options) {
+    if (!request) return -1;
+    request->options |= options;
+    return 0;
+}
+
+HOST_API int32_t txSetPrefs(TxRequest* request, const ImageFileRef* reference) {
+    if (!request) return -1;
+    if (reference) request->preset = *reference;
+    return 0;
+}
+
+HOST_API int32_t txRequest(TxRequest* request, int32_t) {
+    if (!request) return -1;
+    request->status = 0;
+    StandinAnswer answer;
+    if (!standin::gui::takeAnswer(answer) || !answer.accepted) return 0;
+    const int alpha = answer.values.empty() ? txGetAlpha(&request->preset) : answer.values[0];
+    if (!standinImageFileRef(answer.text, alpha, &request->chosen)) return 0;
+    request->status = 1;
+    return 0;
+}
+
+HOST_API int32_t txGetStatus(const TxRequest* request) { return request ? request->status : 0; }
+
+HOST_API int32_t txGetPrefs(const TxRequest* request, ImageFileRef* reference, int32_t size) {
+    if (!request || !reference || request->status != 1 || size != static_cast<int32_t>(sizeof(ImageFileRef))) return -1;
+    *reference = request->chosen;
+    return 0;
 }
