@@ -10,3 +10,7 @@ typedef int32_t (*MainSaveProjectFn)(int32_t changed);
 
 // Number of the host's active project, counted from 0.
 HOST_API int32_t mainGetActiveProjectNumber(void);
+
+// The display name of an operator given by its file name relative to the
+// host's operator directory; owned by the host. `flags` 0.
+HOST_API const xchar* mainGetOperatorName(const char* operatorName, int32_t flags);

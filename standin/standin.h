@@ -198,6 +198,13 @@ struct StandinMeter {
 STANDIN_API std::vector<StandinMeter> standinMeters();
 STANDIN_API void standinFailMeters(bool fail);
 
+// The real window: the screen shown in a desktop window (SDL2), whose mouse,
+// keys and wheel drive the toolkit once the script has run out; Escape or
+// closing the window is a close request. False when there is no display or
+// the build has no SDL2. A width and height of 0 take the screen's size.
+STANDIN_API bool standinOpenWindow(int width, int height);
+STANDIN_API void standinCloseWindow();
+
 // Image files: a reference naming the file at `path` with the default
 // opacity `alpha`, as the host's file requester fills it. False when the path
 // does not fit a reference (99 bytes at most).

@@ -5,6 +5,7 @@
 
 #include "host_image.h"
 #include "host_imagefile.h"
+#include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
 #include "lumoria2/picture_adjust.h"
 #include "lumoria2/picture_source.h"

@@ -6,3 +6,9 @@
 // Runs the editor modally; `operatorContext` is the action's flags word,
 // handed on to start-up, the editors and rendering. 0 or -1.
 int32_t runEditor(int32_t operatorContext);
+
+// Marks every editor dialog as closed (start-up).
+void resetEditorDialogs();
+// Closes every editor dialog that is still open, in a fixed order, and the
+// main panel last (shutdown).
+void closeEditorDialogs();

@@ -7,12 +7,11 @@
 #include "host_nsl.h"
 #include "host_video.h"
 #include "lumoria2/element_list.h"
+#include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
 #include "lumoria2/output_format.h"
 #include "lumoria2/picture_adjust.h"
 #include "project_records.h"
-
-ScaleCallback scaleCallback = nullptr;
 
 namespace {
 
@@ -129,11 +128,6 @@ Image* cached(Image* image, int32_t uid) {
 int32_t videoStreamMode() { return (zrtlGetHardwareStatus() & 1) ? 2 : 0; }
 
 }  // namespace
-
-void findScaleCallback() {
-    scaleCallback = reinterpret_cast<ScaleCallback>(zrsSymFind(0, "opScaleImage"));
-    if (!scaleCallback) scaleCallback = txOpScale;
-}
 
 void stillCacheFree() {
     opFreeImage(stillCache.image);

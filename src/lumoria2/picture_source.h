@@ -8,13 +8,6 @@
 struct Element;
 struct Image;
 
-// The scaler that brings video frames to their size: opScaleImage found by
-// name, or the host's txOpScale when the host has no such entry.
-typedef int32_t (*ScaleCallback)(const Image* source, Image* target, int32_t flags);
-extern ScaleCallback scaleCallback;
-// Looks the scaler up by name (start-up); used on first need otherwise.
-void findScaleCallback();
-
 // The still picture (photo, or reference frame of a video scene), cached by uid.
 Image* elementStillPicture(const Element* element);
 // For ELEM_VIDEO the frame holding field `field` (the clip repeats); for

@@ -1,5 +1,6 @@
 #include "lumoria2/screen_size.h"
 
+#include "host_gui.h"
 #include "lumoria2/log.h"
 
 namespace {
@@ -8,11 +9,11 @@ constexpr int32_t kScreenSizeMissing = 1290;
 
 }  // namespace
 
-// The toolkit's screen queries are not part of this build yet: the size is
-// unknown, which is logged, and callers keep stored positions as they are.
 int32_t currentScreenSize(int32_t* width, int32_t* height) {
-    if (width) *width = 0;
-    if (height) *height = 0;
-    logError(kScreenSizeMissing);
-    return -1;
+    const int32_t w = vgGetScreenWidth(), h = vgGetScreenHeight();
+    const bool known = w > 0 && h > 0;
+    if (!known) logError(kScreenSizeMissing);
+    if (width) *width = known ? w : 0;
+    if (height) *height = known ? h : 0;
+    return known ? 0 : -1;
 }

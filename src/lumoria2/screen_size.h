@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // Width and height of the host screen in pixels. 0, or -1 when the host
-// cannot tell (logged); both are then 0.
+// cannot tell (logged, 1290); both are then 0.
 int32_t currentScreenSize(int32_t* width, int32_t* height);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_text.h"
 #include "lumoria2/log.h"
 #include "lumoria2/screen_size.h"
 #include "lumoria2/show_settings.h"
@@ -126,8 +127,7 @@ bool writeFields(Writer& w, const ShowSettings& s) {
     const size_t fileLength = s.jingleFile ? std::strlen(s.jingleFile) : 0;
     if (!w.int32(static_cast<int32_t>(fileLength), 347) || !w.bytes(s.jingleFile, fileLength, 355)) return false;
 
-    int32_t titleUnits = 0;
-    while (s.jingleTitle && s.jingleTitle[titleUnits]) ++titleUnits;
+    const int32_t titleUnits = xcslen(s.jingleTitle);
     std::string title(static_cast<size_t>(titleUnits) * 2, '\0');
     for (int32_t i = 0; i < titleUnits; ++i) {
         title[2 * i] = static_cast<char>(s.jingleTitle[i] & 0xFF);

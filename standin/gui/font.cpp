@@ -1,5 +1,5 @@
-// Text on the screen: FreeType glyphs of a Debian font, cached per size and
-// character, blended into the framebuffer.
+// Text on the screen: FreeType glyphs of the default Debian font, cached per
+// size and character, blended into the framebuffer.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "gui/screen.h"
+#include "title/fonts.h"
 
 namespace standin::gui {
 
 namespace {
-
-const char* const kFontPaths[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-};
 
 // Nominal row heights of the five fonts on a 1024 x 576 screen.
 constexpr int kFontRows[] = {14, 12, 18, 22, 11};
@@ -39,10 +35,10 @@ Face& face() {
     static Face f;
     if (!f.tried) {
         f.tried = true;
-        if (FT_Init_FreeType(&f.library) == 0) {
-            for (const char* path : kFontPaths)
-                if (FT_New_Face(f.library, path, 0, &f.face) == 0) break;
-        }
+        // The toolkit's face is the title library's default face, from the same folder.
+        const std::string path = fontFileFor(kDefaultFontStem);
+        if (!path.empty() && FT_Init_FreeType(&f.library) == 0 && FT_New_Face(f.library, path.c_str(), 0, &f.face) != 0)
+            f.face = nullptr;
         if (!f.face) std::fprintf(stderr, "[toolkit] no font found: texts are not drawn\n");
     }
     return f;

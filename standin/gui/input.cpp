@@ -46,6 +46,8 @@ namespace standin::gui {
 
 void clickItem(Gadget* g, int position, bool add);
 void setToggle(Gadget* g, bool on);
+bool realWindowOpen();
+bool realWindowEvent(MsgQueue* queue);
 
 namespace {
 
@@ -99,13 +101,13 @@ Tokens split(const std::string& line) {
     return t;
 }
 
-bool number(const std::string& word, long& value) {
+bool number(const std::string& word, long long& value) {
     if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
         value = static_cast<unsigned char>(word[1]);
         return true;
     }
     char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 0);
+    value = std::strtoll(word.c_str(), &end, 0);
     return !word.empty() && end && *end == 0;
 }
 
@@ -235,7 +237,7 @@ void runLine(MsgQueue* queue, const std::string& line) {
     const size_t n = t.words.size();
     VgPanel* window = windowOfQueue(queue);
     if (!window && !windows().empty()) window = windows().back();
-    long a = 0, b = 0, c = 0, d = 0;
+    long long a = 0, b = 0, c = 0, d = 0;
     auto target = [&](size_t i) -> Gadget* {
         Gadget* g = i < n ? gadgetNamed(window, t.words[i], t.quoted[i]) : nullptr;
         if (!g) scriptError(line, "no such gadget in the window");
@@ -254,7 +256,7 @@ void runLine(MsgQueue* queue, const std::string& line) {
     } else if (verb == "click" || verb == "double") {
         Gadget* g = target(1);
         if (!g) return;
-        long index = -1;
+        long long index = -1;
         if (n > 2 && !number(t.words[2], index)) index = -1;
         const bool add = std::find(t.words.begin(), t.words.end(), "add") != t.words.end();
         if (verb == "double" && (g->kind == Kind::List || g->kind == Kind::Grid) && index >= 0 && index < itemCount(g)) {
@@ -365,8 +367,6 @@ void runLine(MsgQueue* queue, const std::string& line) {
 
 }  // namespace
 
-void presentScreen() {}
-
 }  // namespace standin::gui
 
 using namespace standin::gui;
@@ -387,6 +387,8 @@ HOST_API int32_t vgMsgQReceive(MsgQueue* queue, GuiMessage* message, int32_t) {
             continue;
         }
         if (in.next >= in.lines.size()) {
+            // With a real window the user goes on where the script ended.
+            if (realWindowOpen() && realWindowEvent(queue)) continue;
             ++in.emptyCloses;
             GuiMessage close = {};
             close.type = GUI_MSG_CLOSE;
@@ -428,6 +430,8 @@ HOST_API void vgMoveVirtualPointer(int32_t x, int32_t y) {
 }
 
 namespace standin::gui {
+
+void runScriptLine(MsgQueue* queue, const std::string& line) { runLine(queue, line); }
 
 bool takeAnswer(StandinAnswer& answer) {
     Input& in = input();

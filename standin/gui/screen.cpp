@@ -41,14 +41,18 @@ Screen& screen() {
 }
 
 void resetInput();
+void resetRequesters();
+void closeRealWindow();
 
 void resetScreen(int width, int height) {
     resetToolkit();
+    closeRealWindow();
     delete gScreen;
     gScreen = nullptr;
     gWidth = width;
     gHeight = height;
     resetInput();
+    resetRequesters();
 }
 
 void fillRect(int x, int y, int width, int height, uint32_t argb) {

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kModule = "standin\\tx";
-constexpr int32_t kUnreadableFile = 7201;  // the named file is not a picture this host reads
+constexpr int32_t kUnreadableFile = 7301;  // the named file is not a picture this host reads
 
 bool names(const ImageFileRef* reference) { return reference && std::memcmp(reference->tag, "IFR1", 4) == 0; }
 

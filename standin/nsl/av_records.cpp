@@ -67,16 +67,23 @@ AVRecord addAVRecord(const AVRecordData& data) {
     return record;
 }
 
-// media word, length in frames, name length in 16-bit units, the name.
+// media word, length in frames, name length in 16-bit units and the name,
+// file path length in bytes and the path (UTF-8), in point, out point,
+// reference frame.
 void storeAVRecord(ByteWriter& out, const AVRecordData& data) {
     out.u32(data.media == StandinMedia::Video ? 1 : 0);
     out.i32(data.lengthFrames);
     out.u32(static_cast<uint32_t>(data.name.size()));
     for (char16_t c : data.name) out.i16(static_cast<int16_t>(c));
+    out.u32(static_cast<uint32_t>(data.path.size()));
+    out.raw(data.path.data(), data.path.size());
+    out.i32(data.inPoint);
+    out.i32(data.outPoint);
+    out.i32(data.referenceFrame);
 }
 
 bool loadAVRecord(ByteReader& in, AVRecordData& data) {
-    uint32_t media = 0, units = 0;
+    uint32_t media = 0, units = 0, pathBytes = 0;
     if (!in.u32(media) || media > 1 || !in.i32(data.lengthFrames) || !in.u32(units) || units > in.left() / 2)
         return in.fail();
     data.media = media ? StandinMedia::Video : StandinMedia::Photo;
@@ -86,6 +93,12 @@ bool loadAVRecord(ByteReader& in, AVRecordData& data) {
         in.i16(c);
         data.name[i] = static_cast<char16_t>(c);
     }
+    if (!in.u32(pathBytes) || pathBytes > in.left()) return in.fail();
+    data.path.assign(pathBytes, '\0');
+    in.raw(data.path.data(), pathBytes);
+    in.i32(data.inPoint);
+    in.i32(data.outPoint);
+    in.i32(data.referenceFrame);
     return in.ok();
 }
 

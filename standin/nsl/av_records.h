@@ -13,6 +13,9 @@ const AVRecordData* findAVRecord(AVRecord record);
 // A new handle for a record with these contents.
 AVRecord addAVRecord(const AVRecordData& data);
 
+// Bytes of the smallest stored record (empty name and path).
+constexpr size_t kStoredAVRecordMinBytes = 28;
+
 // Stored form of a record's contents: every member of AVRecordData, so that a
 // record read back behaves as the one written.
 void storeAVRecord(ByteWriter& out, const AVRecordData& data);

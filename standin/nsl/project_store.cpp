@@ -8,7 +8,9 @@
 //            zeros, AV record handles as 1-based indices into the records (0 =
 //            none), the stamp word 0 (thumbnails are not kept here), the
 //            collage and camera-path words 1 when that record follows the
-//            element, in that order, else 0; then those records.
+//            element, in that order, else 0; then those records: a collage as
+//            its 188-byte record (the item list header as zeros and the item
+//            count) followed by its items of 2864 bytes.
 // The bytes depend only on the list, never on the build that wrote them. A
 // new file is written under a temporary name and renamed over the old one.
 #include <fcntl.h>
@@ -32,6 +34,7 @@
 #include "host_nsl.h"
 #include "nsl/av_records.h"
 #include "nsl/store_bytes.h"
+#include "nsl/stored_collage.h"
 #include "project_records.h"
 
 namespace {
@@ -40,7 +43,6 @@ constexpr char kFileName[] = "elements.lm2";
 constexpr char kMagic[4] = {'L', 'M', '2', 'E'};
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kElementBytes = 104;
-constexpr size_t kRecordMinBytes = 12;
 
 constexpr const char* kModule = "standin\\nsl";
 constexpr int32_t kUnreadable = 7101;         // the stored list cannot be read; the file is kept aside
@@ -66,7 +68,13 @@ struct Part {
 };
 
 const Part kParts[] = {
-    {"collage", [](const Element& e) { return e.collage != nullptr; }, nullptr, nullptr, nullptr},
+    {"collage", [](const Element& e) { return e.collage != nullptr; },
+     [](standin::ByteWriter& out, const Element& e) { standin::storeCollage(out, *e.collage); },
+     [](standin::ByteReader& in, Element& e) { return (e.collage = standin::loadCollage(in)) != nullptr; },
+     [](Element& e) {
+         standin::releaseCollage(e.collage);
+         e.collage = nullptr;
+     }},
     {"camera path", [](const Element& e) { return e.cameraPath != nullptr; }, nullptr, nullptr, nullptr},
 };
 
@@ -228,7 +236,7 @@ bool parse(const std::vector<uint8_t>& file, std::vector<Element*>& out) {
     char magic[4] = {};
     uint32_t version = 0, recordCount = 0, elementCount = 0;
     if (!in.raw(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !in.u32(version) || version != kFormatVersion ||
-        !in.u32(recordCount) || !in.u32(elementCount) || recordCount > in.left() / kRecordMinBytes)
+        !in.u32(recordCount) || !in.u32(elementCount) || recordCount > in.left() / standin::kStoredAVRecordMinBytes)
         return false;
     std::vector<AVRecord> handles;
     auto dropHandles = [&] {

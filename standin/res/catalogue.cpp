@@ -8,20 +8,16 @@
 
 #include "core/state.h"
 #include "host_res.h"
+#include "res/catalogue.h"
 
-struct ResCatalogue {
-    std::map<int32_t, std::u16string> strings;
-    std::u16string empty;
-};
-
-namespace {
-
-bool validName(const char* name) {
+bool standin::validCatalogueName(const char* name) {
     if (!name || !*name) return false;
     for (const char* c = name; *c; ++c)
         if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '_' || *c == '-')) return false;
     return true;
 }
+
+namespace {
 
 std::u16string unescape(const std::string& text) {
     std::string out;
@@ -39,7 +35,7 @@ std::u16string unescape(const std::string& text) {
 }  // namespace
 
 HOST_API ResCatalogue* resLoadStrings(const char* name) {
-    if (!validName(name)) return nullptr;  // a name, never a path
+    if (!standin::validCatalogueName(name)) return nullptr;  // a name, never a path
     std::ifstream in(standin::state().resourceDir + "/catalogue/" + name + ".txt");
     if (!in) return nullptr;
     auto* catalogue = new ResCatalogue;

@@ -129,7 +129,7 @@ TEST_F(CollagePictures, ImageFilesAreReadWithTheirOpacity) {
     ImageFileRef gone = {};
     ASSERT_TRUE(standinImageFileRef((dir / "missing.png").string(), 255, &gone));
     EXPECT_EQ(txGetOpImage(&gone, IMAGE_FORMAT_YUVA, 0), nullptr);
-    EXPECT_TRUE(standinLogged(7201));
+    EXPECT_TRUE(standinLogged(7301));
     EXPECT_FALSE(standinImageFileRef(std::string(120, 'x'), 255, &gone));
 }
 

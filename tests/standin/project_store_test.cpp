@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "host_list.h"
 #include "host_main.h"
 #include "host_nsl.h"
@@ -37,7 +38,108 @@ void writeBytes(const fs::path& path, const Bytes& bytes) {
 
 std::string recordText(AVRecord record) {
     if (!record) return "none";
-    return standinFromText(nslGetAVRecordName(record)) + "/" + std::to_string(nslGetTrimmedAVRecordLength(record));
+    const standin::AVRecordData& d = standin::state().records.at(record);
+    return standinFromText(nslGetAVRecordName(record)) + "/" + std::to_string(nslGetTrimmedAVRecordLength(record)) +
+           (d.media == StandinMedia::Video ? " video " : " photo ") + d.path + " " + std::to_string(d.inPoint) + ".." +
+           std::to_string(d.outPoint) + " ref " + std::to_string(d.referenceFrame);
+}
+
+// A scene from a file, trimmed.
+AVRecord newScene(const char* name, StandinMedia media, int length, const char* path, int in, int out, int ref) {
+    const AVRecord record = standinNewAVRecord(name, media, length);
+    standin::AVRecordData& d = standin::state().records.at(record);
+    d.path = path;
+    d.inPoint = in;
+    d.outPoint = out;
+    d.referenceFrame = ref;
+    return record;
+}
+
+void setText(xchar* target, const char16_t* text) {
+    for (; *text; ++text) *target++ = *text;
+    *target = 0;
+}
+
+// A collage with a file background, a text item and a picture item.
+Collage* makeCollage() {
+    auto* c = static_cast<Collage*>(std::calloc(1, sizeof(Collage)));
+    c->collageId = 77;
+    c->width = 720;
+    c->height = 576;
+    c->keepFrameProportions = 1;
+    c->duration = 250;
+    c->background.fillKind = FILL_IMAGE_FILE;
+    std::memcpy(c->background.imageFile.tag, "IFR1", 4);
+    c->background.imageFile.alpha = 200;
+    std::strcpy(c->background.imageFile.path, "/photos/sky.png");
+    c->background.imageFileChosen = 1;
+    c->background.fit = FIT_TILE;
+    c->background.zoom = 150;
+    c->background.offsetX = -12;
+    c->background.offsetY = 8;
+    c->sectionX = 10, c->sectionY = 20, c->sectionWidth = 360, c->sectionHeight = 288, c->sectionActive = 1;
+    listInit(&c->items);
+    auto* text = static_cast<CollageItem*>(std::calloc(1, sizeof(CollageItem)));
+    text->itemId = 1;
+    text->itemKind = ITEM_TEXT;
+    text->placed = 1;
+    text->centreX = 360, text->centreY = 100;
+    text->angle = 12.5;
+    text->opacity = 255;
+    setText(text->text, u"Summer \u00e9t\u00e9\nsecond line");
+    setText(text->fontName, u"DejaVu Sans");
+    text->fontSize = 48;
+    std::memcpy(text->style.tag, "SAH1", 4);
+    text->style.faceColour = 0xEB8080FF;
+    text->style.outlineSize = 2;
+    text->style.reserved28 = -1;
+    text->style.reserved64[5] = 9;
+    text->style.reserved460 = 112;
+    text->style.reserved464[895] = 3;
+    text->fadeInLength = 25;
+    text->fadeOutStart = 200;
+    listAppend(&c->items, text);
+    auto* picture = static_cast<CollageItem*>(std::calloc(1, sizeof(CollageItem)));
+    picture->itemId = 2;
+    picture->itemKind = ITEM_PICTURE;
+    picture->source.fillKind = FILL_ELEMENT;
+    picture->source.elementId = 11;
+    picture->source.fit = FIT_KEEP;
+    picture->screenBoxValid = 1;
+    for (int i = 0; i < 8; ++i) picture->screenCorners[i] = static_cast<int16_t>(i * 10);
+    picture->itemWidth = 300, picture->itemHeight = 200;
+    picture->frameOn = 1;
+    picture->frame.fillKind = FILL_COLOUR;
+    picture->frame.colour = 0x108080FF;
+    picture->frameWidth = 5;
+    picture->shadowOn = 1, picture->shadowColour = 0x10808080, picture->shadowDirection = 3, picture->shadowDistance = 4;
+    listAppend(&c->items, picture);
+    return c;
+}
+
+std::string collageText(const Collage* c) {
+    if (!c) return "no collage";
+    char text[512];
+    std::snprintf(text, sizeof text, "id %u %dx%d keep %d dur %d mode %d bg %d %s %d zoom %u %d %d section %d %d %d %d %d items %d",
+                  c->collageId, c->width, c->height, c->keepFrameProportions, c->duration, c->lengthMode,
+                  c->background.fillKind, c->background.imageFile.path, c->background.imageFile.alpha,
+                  c->background.zoom, c->background.offsetX, c->background.offsetY, c->sectionX, c->sectionY,
+                  c->sectionWidth, c->sectionHeight, c->sectionActive, listCount(&c->items));
+    std::string out = text;
+    for (auto* i = static_cast<const CollageItem*>(listFirst(&c->items)); i;
+         i = static_cast<const CollageItem*>(listNext(i))) {
+        std::snprintf(text, sizeof text, " | item %u kind %d src %d %d corners %d %d at %d %d size %d %d angle %a "
+                      "frame %d %u %d shadow %d %x %d %d font %u style %.4s %x %d %d %d fades %u %u %u %u",
+                      i->itemId, i->itemKind, i->source.fillKind, i->source.elementId, i->screenCorners[1],
+                      i->screenCorners[7], i->centreX, i->centreY, i->itemWidth, i->itemHeight, i->angle,
+                      i->frameOn, i->frame.colour, i->frameWidth, i->shadowOn, i->shadowColour,
+                      i->shadowDirection, i->shadowDistance, i->fontSize, i->style.tag, i->style.faceColour,
+                      i->style.reserved28, i->style.reserved64[5], i->style.reserved464[895], i->fadeInStart,
+                      i->fadeOutStart, i->fadeInLength, i->fadeOutLength);
+        out += text;
+        out += " text " + standinFromText(i->text) + " font " + standinFromText(i->fontName);
+    }
+    return out;
 }
 
 // Every stored member of every element, its AV records by contents.
@@ -51,7 +153,7 @@ std::vector<std::string> stored(const HostList& list) {
                       e->gamma, e->inShow, e->duration, e->sourceWidth, e->sourceHeight, e->fineAngle,
                       e->editRect[0], e->editRect[1], e->editRect[2], e->editRect[3]);
         out.push_back(std::string(text) + " av " + recordText(e->avRecord) + " rendered " +
-                      recordText(e->renderedRecord));
+                      recordText(e->renderedRecord) + " " + collageText(e->collage));
     }
     return out;
 }
@@ -76,17 +178,18 @@ protected:
     fs::path file() const { return dir_ / standinProjectFileName(); }
 
     // Three elements with every member set: a photo with a rendered scene, a
-    // video and a second photo sharing the first's scene, and a collage element.
+    // video, and a collage element with a background and two items.
     void buildList() {
-        const AVRecord beach = standinNewAVRecord("beach.jpg", StandinMedia::Photo, 1);
-        const AVRecord clip = standinNewAVRecord("harbour \u00e9t\u00e9.mp4", StandinMedia::Video, 250);
+        const AVRecord beach = newScene("beach.jpg", StandinMedia::Photo, 1, "/photos/beach.jpg", 0, -1, -1);
+        const AVRecord clip = newScene("harbour \u00e9t\u00e9.mp4", StandinMedia::Video, 250,
+                                       "/videos/harbour \xc3\xa9t\xc3\xa9.mp4", 25, 275, 40);
         const AVRecord rendered = standinNewAVRecord("rendered 1", StandinMedia::Video, 125);
         add(ELEM_PHOTO, 11, nslCopyAVRecord(beach, 0), rendered, 90, 1, {10, 20, 640, 480}, {110, 95, 120, -20}, 1,
             125, 800, 600, 1.25, {100, 50, 400, 350});
         add(ELEM_VIDEO, 12, nslCopyAVRecord(clip, 0), 0, 0, 0, {0, 0, 720, 576}, {100, 100, 100, 0}, 0, 75, 720, 576,
             0.0, {-1, -1, -1, -1});
         add(ELEM_COLLAGE, 13, 0, 0, 270, 0, {0, 0, 720, 576}, {100, 100, 100, 0}, 1, 250, 720, 576, -3.5,
-            {-1, -1, -1, -1});
+            {-1, -1, -1, -1})->collage = makeCollage();
         nslDeleteAVRecord(beach);
         nslDeleteAVRecord(clip);
     }
@@ -174,8 +277,9 @@ TEST_F(ProjectStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
     nslFreeLumoria2Project(dir(), &list_, 0);
     const Bytes good = readBytes(file());
-    // Offsets in the fixture's layout: header 16, records 3 x (12 + name), elements 104 each.
-    const size_t records = 16 + (12 + 2 * 9) + (12 + 2 * 15) + (12 + 2 * 10);
+    // Offsets in the fixture's layout: header 16, records of 28 bytes plus name
+    // and path, elements 104 each, the collage after the third.
+    const size_t records = 16 + (28 + 2 * 9 + 17) + (28 + 2 * 10) + (28 + 2 * 15 + 25);
     struct Case {
         const char* what;
         Bytes bytes;
@@ -198,7 +302,9 @@ TEST_F(ProjectStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
         {"media word", with(16, 7)},
         {"record index out of range", with(records + 20, 4)},
         {"presence word not 0 or 1", with(records + 96, 2)},
-        {"collage present", with(records + 96, 1)},
+        {"collage item count beyond the file", with(records + 3 * 104 + 180, 3)},
+        {"negative collage item count", with(records + 3 * 104 + 180, 0xFFFFFFFF)},
+        {"collage cut short", cut(records + 3 * 104 + 100)},
         {"camera path present", with(records + 104 + 100, 1)},
         {"stamp word", with(records + 64, 1)},
         {"cut in the records", cut(40)},
@@ -224,23 +330,37 @@ TEST_F(ProjectStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     EXPECT_EQ(readBytes(fs::path(file()) += ".unreadable-2"), with(0, 0x12345678));
 }
 
+TEST_F(ProjectStore, CollageTextsAreTerminatedWhenRead) {
+    Element* e = add(ELEM_COLLAGE, 1, 0, 0, 0, 0, {0, 0, 720, 576}, {100, 100, 100, 0}, 1, 25, 720, 576, 0,
+                     {-1, -1, -1, -1});
+    e->collage = makeCollage();
+    auto* item = static_cast<CollageItem*>(listFirst(&e->collage->items));
+    for (xchar& c : item->text) c = u'A';
+    for (xchar& c : item->fontName) c = u'F';
+    for (char& c : e->collage->background.imageFile.path) c = 'p';
+    ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
+    nslFreeLumoria2Project(dir(), &list_, 0);
+    ASSERT_EQ(nslReadLumoria2Project(dir(), &list_), 0);
+    const Collage* c = static_cast<Element*>(listFirst(&list_))->collage;
+    ASSERT_NE(c, nullptr);
+    item = static_cast<CollageItem*>(listFirst(&c->items));
+    EXPECT_EQ(standinFromText(item->text), std::string(499, 'A'));
+    EXPECT_EQ(standinFromText(item->fontName), std::string(49, 'F'));
+    EXPECT_EQ(std::string(c->background.imageFile.path), std::string(99, 'p'));
+}
+
 TEST_F(ProjectStore, ElementWithARecordItCannotStoreKeepsTheOldFile) {
     buildList();
     ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
     const Bytes before = readBytes(file());
     int dummy = 0;
     auto* last = static_cast<Element*>(listLast(&list_));
-    for (int which = 0; which < 2; ++which) {
-        standinClearLog();
-        if (which == 0) last->collage = reinterpret_cast<Collage*>(&dummy);
-        else last->cameraPath = reinterpret_cast<CameraPath*>(&dummy);
-        last->kind = ELEM_PHOTO;  // any change the refused write would have stored
-        EXPECT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), -1);
-        EXPECT_EQ(standinLogCodes(), std::vector<int>{7102});
-        EXPECT_EQ(readBytes(file()), before);
-        last->collage = nullptr;
-        last->cameraPath = nullptr;
-    }
+    last->cameraPath = reinterpret_cast<CameraPath*>(&dummy);
+    last->kind = ELEM_PHOTO;  // any change the refused write would have stored
+    EXPECT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), -1);
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{7102});
+    EXPECT_EQ(readBytes(file()), before);
+    last->cameraPath = nullptr;
 }
 
 TEST_F(ProjectStore, FailedWriteKeepsTheOldFile) {

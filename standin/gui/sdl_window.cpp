@@ -1,0 +1,170 @@
+// The real window: the screen shown in an SDL2 window, scaled to fit, with the
+// mouse, keys and wheel turned into the same events as script lines. Built
+// only where SDL2 is found; elsewhere opening it fails and says so.
+#include <cstdio>
+#include <string>
+
+#include "gui/screen.h"
+#include "gui/toolkit.h"
+#include "standin.h"
+
+#if STANDIN_HAVE_SDL2
+#include <SDL.h>
+
+namespace standin::gui {
+
+void runScriptLine(MsgQueue* queue, const std::string& line);
+
+namespace {
+
+struct RealWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+};
+
+RealWindow gReal;
+
+// Host key codes of the keys that are not characters.
+int hostKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KEY_CONFIRM;
+        case SDLK_UP: return KEY_UP;
+        case SDLK_DOWN: return KEY_DOWN;
+        case SDLK_LEFT: return KEY_LEFT;
+        case SDLK_RIGHT: return KEY_RIGHT;
+        case SDLK_DELETE: return KEY_CUT;
+        case SDLK_INSERT: return KEY_PASTE;
+        case SDLK_F1: return KEY_INFO;
+        default: return key > 0 && key < 0x7F ? static_cast<int>(key) : 0;
+    }
+}
+
+// Window pixels to screen pixels.
+void toScreen(int wx, int wy, int& sx, int& sy) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(gReal.window, &ww, &wh);
+    sx = wx * screen().width / std::max(1, ww);
+    sy = wy * screen().height / std::max(1, wh);
+}
+
+}  // namespace
+
+bool realWindowOpen() { return gReal.window != nullptr; }
+
+void presentScreen() {
+    if (!gReal.window || screen().refreshOff > 0) return;
+    Screen& s = screen();
+    if (!gReal.texture || gReal.textureWidth != s.width || gReal.textureHeight != s.height) {
+        if (gReal.texture) SDL_DestroyTexture(gReal.texture);
+        gReal.texture = SDL_CreateTexture(gReal.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.width,
+                                          s.height);
+        gReal.textureWidth = s.width;
+        gReal.textureHeight = s.height;
+    }
+    if (!gReal.texture) return;
+    SDL_UpdateTexture(gReal.texture, nullptr, s.pixels.data(), s.width * 4);
+    SDL_RenderClear(gReal.renderer);
+    SDL_RenderCopy(gReal.renderer, gReal.texture, nullptr, nullptr);
+    SDL_RenderPresent(gReal.renderer);
+}
+
+// Waits for the next input of the real window and runs it as a script line;
+// false when the window is gone.
+bool realWindowEvent(MsgQueue* queue) {
+    if (!gReal.window) return false;
+    SDL_Event e;
+    if (SDL_WaitEvent(&e) == 0) return false;
+    int x = 0, y = 0;
+    switch (e.type) {
+        case SDL_QUIT: runScriptLine(queue, "close"); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) runScriptLine(queue, "close");
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                presentScreen();
+            break;
+        case SDL_MOUSEMOTION:
+            toScreen(e.motion.x, e.motion.y, x, y);
+            runScriptLine(queue, "move " + std::to_string(x) + " " + std::to_string(y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            toScreen(e.button.x, e.button.y, x, y);
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                const bool add = (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
+                runScriptLine(queue, "click " + std::to_string(x) + " " +
+                                         std::to_string(y) + (add ? " add" : ""));
+            } else {
+                runScriptLine(queue, "press " + std::to_string(x) + " " + std::to_string(y) + " " +
+                                         std::to_string(e.button.button));
+            }
+            break;
+        case SDL_MOUSEWHEEL: runScriptLine(queue, "wheel " + std::to_string(e.wheel.y)); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.keysym.sym == SDLK_ESCAPE) {
+                if (e.type == SDL_KEYDOWN) runScriptLine(queue, "close");
+                break;
+            }
+            const int code = hostKey(e.key.keysym.sym);
+            if (code) runScriptLine(queue, "key " + std::to_string(code) + (e.type == SDL_KEYUP ? " release" : ""));
+            break;
+        }
+        default: break;
+    }
+    return true;
+}
+
+void closeRealWindow() {
+    if (gReal.texture) SDL_DestroyTexture(gReal.texture);
+    if (gReal.renderer) SDL_DestroyRenderer(gReal.renderer);
+    if (gReal.window) SDL_DestroyWindow(gReal.window);
+    if (gReal.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gReal = RealWindow{};
+}
+
+}  // namespace standin::gui
+
+bool standinOpenWindow(int width, int height) {
+    using namespace standin::gui;
+    if (gReal.window) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "[toolkit] no window: %s\n", SDL_GetError());
+        return false;
+    }
+    Screen& s = screen();
+    gReal.window = SDL_CreateWindow("lumoria2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width > 0 ? width : s.width, height > 0 ? height : s.height, SDL_WINDOW_RESIZABLE);
+    if (gReal.window) gReal.renderer = SDL_CreateRenderer(gReal.window, -1, 0);
+    if (!gReal.window || !gReal.renderer) {
+        std::fprintf(stderr, "[toolkit] no window: %s\n", SDL_GetError());
+        closeRealWindow();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    presentScreen();
+    return true;
+}
+
+void standinCloseWindow() { standin::gui::closeRealWindow(); }
+
+#else
+
+namespace standin::gui {
+
+bool realWindowOpen() { return false; }
+void presentScreen() {}
+bool realWindowEvent(MsgQueue*) { return false; }
+void closeRealWindow() {}
+
+}  // namespace standin::gui
+
+bool standinOpenWindow(int, int) {
+    std::fprintf(stderr, "[toolkit] this build has no real window (SDL2 was not found)\n");
+    return false;
+}
+
+void standinCloseWindow() {}
+
+#endif

@@ -1,0 +1,56 @@
+// The real window: a click in the desktop window reaches the program as the
+// event of the gadget under it, and Escape is a close request. Runs where a
+// display is (CI runs it under Xvfb, where it must not be skipped).
+#include <cstdlib>
+
+#include "gui_fixture.h"
+
+#if STANDIN_TESTS_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+namespace {
+
+using namespace guitest;
+
+using RealWindow = Gui;
+
+TEST_F(RealWindow, ClickAndEscapeReachTheProgram) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    VgPanel* window = openWindow(1280, 720, 0x20C0);
+    const VgElement button = vgAddTextButton(window, 200, 100, 200, 60, x(u"Go"), 0, nullptr);
+    // a left click at the button's middle, in window pixels (the window shows the screen at half size)
+    SDL_Event click = {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 150;
+    click.button.y = 65;
+    click.button.clicks = 1;
+    ASSERT_EQ(SDL_PushEvent(&click), 1);
+    SDL_Event escape = {};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    std::vector<GuiMessage> got;
+    for (int i = 0; i < 50; ++i) {
+        const GuiMessage m = receive();
+        if (m.type == GUI_MSG_POINTER_MOVED) continue;  // the desktop may move the pointer in
+        got.push_back(m);
+        if (m.type == GUI_MSG_CLOSE) break;
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, GUI_MSG_ELEMENT);
+    EXPECT_EQ(got[0].event.element, button);
+    EXPECT_EQ(got[1].type, GUI_MSG_CLOSE);
+    EXPECT_EQ(standinEmptyScriptCloses(), 0);  // the close came from the window
+    standinCloseWindow();
+#else
+    if (required) FAIL() << "this build has no real window";
+    EXPECT_FALSE(standinOpenWindow(640, 360));  // says so and fails
+#endif
+}
+
+}  // namespace
