@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plugin_loader.h"
+#include "standin.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ void printUsage(FILE* out) {
         "commands:\n"
         "  info [PLUGIN]   load the plug-in (default: the one built beside this tool),\n"
         "                  print its operator description and version numbers\n"
+        "  toolkit-demo [--script FILE] [--window] [--size WxH]\n"
+        "                  a window with a gadget of every kind of the stand-in's GUI\n"
+        "                  toolkit, echoing every message; driven by an event script,\n"
+        "                  or in a desktop window (--window needs a display)\n"
         "  --help          show this text\n",
         out);
 }
@@ -64,6 +69,44 @@ int runInfo(const std::string& path) {
     return 0;
 }
 
+int runToolkitDemo(int argc, char** argv) {
+    bool window = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--window") {
+            window = true;
+        } else if (option == "--script" && i + 1 < argc) {
+            if (!standinLoadScript(argv[++i])) {
+                std::fprintf(stderr, "lumoria2: cannot read the script %s\n", argv[i]);
+                return 1;
+            }
+        } else if (option == "--size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 320 || h < 200) {
+                std::fprintf(stderr, "lumoria2: --size takes WIDTHxHEIGHT, at least 320x200\n");
+                return 2;
+            }
+            standinSetScreenSize(w, h);
+        } else {
+            std::fprintf(stderr, "lumoria2: unknown option '%s'\n", option.c_str());
+            return 2;
+        }
+    }
+    if (window && !standinOpenWindow(0, 0)) {
+        std::fprintf(stderr, "lumoria2: no window can be opened here (no display, or no SDL2 in this build)\n");
+        return 2;
+    }
+    const int received = standinRunToolkitDemo(stdout);
+    standinCloseWindow();
+    if (received < 0) {
+        std::fprintf(stderr, "lumoria2: the demo window does not fit the screen\n");
+        return 1;
+    }
+    std::printf("%d messages, %d close requests after the script ended, %d script errors\n", received,
+                standinEmptyScriptCloses(), standinScriptErrors());
+    return standinScriptErrors() == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +116,7 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     if (command == "info") return runInfo(argc > 2 ? argv[2] : defaultPluginPath());
+    if (command == "toolkit-demo") return runToolkitDemo(argc, argv);
     std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
     printUsage(stderr);
     return 2;

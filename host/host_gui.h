@@ -335,7 +335,7 @@ enum {
 // Info codes of vgGetElementInfo.
 enum {
     INFO_SELECTED_LINE = 12,
-    INFO_LINE_TEXT = 15,       // the selected line's text (owned by its item), or 0
+    INFO_LINE_TEXT = 15,       // the selected line's text (its item's), a text gadget's text (kept until changed), or 0
     INFO_LINE_DETAILS = 16,    // the selected line's ListItem, or 0
     INFO_SELECTED_ITEM = 18,
     INFO_LINE_COUNT = 20,
@@ -365,6 +365,15 @@ HOST_API void vgDropPossible(int32_t allowed, int32_t flags);
 // Shows a help box with a text (flags 0); headless it is recorded. A gadget's own
 // help text (codes 80 and 82) is shown the same way when the user asks for it.
 HOST_API void vgShowExtendedHelp(const xchar* text, int32_t flags);
+// One of the toolkit's own icons (2 previous, 3 next, 20 top or bottom, 43 fold,
+// 45 first, 46 last, 669 paste), format 1 with alpha, sized for an image button;
+// owned by the toolkit. Null for an unknown number.
+HOST_API Image* vgGetGuiResource(int32_t number);
+// A catalogue icon scaled to `height` pixels, its shape kept (flags 0, mode 4): a new
+// format-1 image that the caller owns and frees with opFreeImage. Null when the
+// icon is missing or the height is not valid.
+HOST_API Image* vgGetScaledResImage2(ResCatalogue* catalogue, int32_t number, int32_t height, int32_t flags,
+                                     int32_t mode);
 // Slider value text: frames as a time "m:ss:ff" at the host's frame rate; writes into `text`.
 HOST_API void vgSliderCallbackFramesTime(int32_t value, xchar* text);
 

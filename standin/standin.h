@@ -4,6 +4,7 @@
 // The plug-in never includes this header.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,11 @@ STANDIN_API void standinFailMeters(bool fail);
 // the build has no SDL2. A width and height of 0 take the screen's size.
 STANDIN_API bool standinOpenWindow(int width, int height);
 STANDIN_API void standinCloseWindow();
+// The toolkit demo: a window with a gadget of every kind; its loop echoes every
+// message it receives on `echo` (null: quietly) until a close request or its
+// Done or Cancel button. The number of messages received, or -1 when the window
+// cannot be opened.
+STANDIN_API int standinRunToolkitDemo(FILE* echo);
 
 // Image files: a reference naming the file at `path` with the default
 // opacity `alpha`, as the host's file requester fills it. False when the path

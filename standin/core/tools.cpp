@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_main.h"
@@ -21,6 +22,7 @@ struct Symbol {
 const Symbol kSymbols[] = {
     {"mainSaveProject", reinterpret_cast<void*>(&mainSaveProject)},
     {"opScaleImage", reinterpret_cast<void*>(&opScaleImage)},
+    {"vgGetScaledResImage2", reinterpret_cast<void*>(&vgGetScaledResImage2)},
 };
 
 int32_t version(const int (&v)[2], int32_t which) { return which == 0 ? v[0] : which == 1 ? v[1] : 0; }
@@ -64,9 +66,13 @@ HOST_API void vgStandardPointer(void) {
     auto& s = standin::state();
     s.pointer = StandinPointer::Standard;
     ++s.standardPointerCalls;
+    standin::gui::setRealPointer(false);
 }
 
-HOST_API void vgBusyPointer(void) { standin::state().pointer = StandinPointer::Busy; }
+HOST_API void vgBusyPointer(void) {
+    standin::state().pointer = StandinPointer::Busy;
+    standin::gui::setRealPointer(true);
+}
 HOST_API void vgPointerBeep(void) { ++standin::state().beeps; }
 
 void standinSetVersion(StandinLibrary library, int major, int minor) {

@@ -241,7 +241,7 @@ void drawGadget(Gadget* g) {
         case Kind::Text: {
             fillRect(x, y, w, h, kWindowBackground);
             int tx = x + 2;
-            if (!g->label.empty()) tx += drawText(tx, y + (h - fontHeight(0)) / 2, g->label + u" ", 0, textColour) + 4;
+            if (!g->label.empty()) tx += drawText(tx, y + (h - fontHeight(0)) / 2, g->label, 0, textColour) + 8;
             if (g->flags & 1) {
                 fillRect(tx, y, x + w - tx, h, 0xFF20242Au);
                 frameRect(tx, y, x + w - tx, h, kBorder);

@@ -44,10 +44,6 @@
 
 namespace standin::gui {
 
-void clickItem(Gadget* g, int position, bool add);
-void setToggle(Gadget* g, bool on);
-bool realWindowOpen();
-bool realWindowEvent(MsgQueue* queue);
 
 namespace {
 
@@ -129,7 +125,9 @@ Gadget* gadgetAt(VgPanel* window, int x, int y) {
     return nullptr;
 }
 
-Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted) {
+// The gadget a script word names; a tab group is also named by a page title,
+// which sets `page`.
+Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted, int* page = nullptr) {
     std::vector<Gadget*> all;
     if (window) gadgetsOf(window, all);
     if (!quoted && word.size() > 1 && word[0] == '#') {
@@ -146,6 +144,12 @@ Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted) {
     const std::u16string name = standinToText(word);
     for (Gadget* g : all)
         if (g->text == name || g->label == name) return g;
+    for (Gadget* g : all)
+        for (size_t i = 0; i < g->pages.size(); ++i)
+            if (g->pages[i]->title == name) {
+                if (page) *page = static_cast<int>(i);
+                return g;
+            }
     return nullptr;
 }
 
@@ -238,8 +242,9 @@ void runLine(MsgQueue* queue, const std::string& line) {
     VgPanel* window = windowOfQueue(queue);
     if (!window && !windows().empty()) window = windows().back();
     long long a = 0, b = 0, c = 0, d = 0;
+    int page = -1;
     auto target = [&](size_t i) -> Gadget* {
-        Gadget* g = i < n ? gadgetNamed(window, t.words[i], t.quoted[i]) : nullptr;
+        Gadget* g = i < n ? gadgetNamed(window, t.words[i], t.quoted[i], &page) : nullptr;
         if (!g) scriptError(line, "no such gadget in the window");
         return g;
     };
@@ -256,8 +261,8 @@ void runLine(MsgQueue* queue, const std::string& line) {
     } else if (verb == "click" || verb == "double") {
         Gadget* g = target(1);
         if (!g) return;
-        long long index = -1;
-        if (n > 2 && !number(t.words[2], index)) index = -1;
+        long long index = page;
+        if (n > 2 && !number(t.words[2], index)) index = page;
         const bool add = std::find(t.words.begin(), t.words.end(), "add") != t.words.end();
         if (verb == "double" && (g->kind == Kind::List || g->kind == Kind::Grid) && index >= 0 && index < itemCount(g)) {
             clickItem(g, static_cast<int>(index), false);
@@ -333,6 +338,14 @@ void runLine(MsgQueue* queue, const std::string& line) {
         Gadget* g = target(1);
         Gadget* over = n > 4 ? target(4) : g;
         if (!g || !over) return;
+        // Items are dragged from a list or grid made for it, onto a list, a grid or a drop target.
+        const bool items = g->kind == Kind::List || g->kind == Kind::Grid;
+        const bool target = over->kind == Kind::List || over->kind == Kind::Grid ||
+                            (over->kind == Kind::Click && (over->flags & GADGET_DROP_TARGET));
+        if (!items || !(g->flags & GRID_DRAG) || a < 0 || a >= itemCount(g) || !target || !g->enabled) {
+            scriptError(line, "nothing can be dragged there");
+            return;
+        }
         GuiMessage m = message(GUI_MSG_DRAG_OVER);
         m.event = {g->id, static_cast<int32_t>(a), over->id, static_cast<int32_t>(b)};
         post(queue, m);

@@ -12,9 +12,6 @@
 #include "host_image.h"
 #include "host_requester.h"
 
-namespace standin::gui {
-bool takeAnswer(StandinAnswer& answer);
-}
 
 namespace {
 
@@ -23,11 +20,28 @@ std::vector<StandinRequesterCall>& calls() {
     return *list;
 }
 
-// Records the call and takes its answer; false when it is cancelled.
-bool asked(const char* requester, const xchar* title, StandinAnswer& answer) {
-    calls().push_back({requester, title ? std::u16string(reinterpret_cast<const char16_t*>(title)) : u""});
-    if (!standin::gui::takeAnswer(answer)) return false;
-    return answer.accepted;
+std::u16string textOf(const xchar* text) {
+    return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
+}
+
+// The text of a buffer of `size` characters, read no further than the buffer.
+std::u16string bufferText(const xchar* text, int size) {
+    std::u16string out;
+    for (int i = 0; text && i < size && text[i]; ++i) out.push_back(static_cast<char16_t>(text[i]));
+    return out;
+}
+
+// Records the call and takes its answer: the next queued one, else, with the
+// real window open, the user's in a dialog (`question`; with a field, what is
+// typed becomes the answer's text), else none. False when it is cancelled.
+bool asked(const char* requester, const xchar* title, StandinAnswer& answer, const std::u16string& question = u"",
+           std::u16string* field = nullptr) {
+    calls().push_back({requester, textOf(title)});
+    if (standin::gui::takeAnswer(answer)) return answer.accepted;
+    if (!standin::gui::dialogsShown()) return false;
+    const bool ok = standin::gui::runDialog(textOf(title), question, {u"OK", u"Cancel"}, field) == 0;
+    answer = {ok, field ? standinFromText(reinterpret_cast<const xchar*>(field->c_str())) : "", {}};
+    return ok;
 }
 
 // Copies a text into a buffer of `size` characters, cut to fit with its end mark.
@@ -49,7 +63,10 @@ HOST_API int32_t vreqFileRequest(FileRequest* request) {
     if (!request || !request->path || request->pathSize <= 0) return -1;
     request->answer = 0;
     StandinAnswer answer;
-    if (!asked("file", request->title, answer) || answer.text.empty()) return 0;
+    std::u16string typed = bufferText(request->name, request->nameSize);
+    if (!asked("file", request->title, answer, u"File name in " + textOf(request->directory), &typed) ||
+        answer.text.empty())
+        return 0;
     std::u16string path = standinToText(answer.text);
     // A bare name is taken in the starting directory.
     if (path.find_first_of(u"/\\") == std::u16string::npos && request->directory) {
@@ -67,7 +84,8 @@ HOST_API int32_t vreqExtFileRequest(ExtFileRequest* request) {
     if (!request || !request->path || request->size <= 0) return -1;
     request->answer = 0;
     StandinAnswer answer;
-    if (!asked("extended file", request->title, answer) || answer.text.empty()) return 0;
+    std::u16string typed = standinToText(request->directory ? request->directory : "");
+    if (!asked("extended file", request->title, answer, u"File name", &typed) || answer.text.empty()) return 0;
     const size_t n = std::min(answer.text.size(), static_cast<size_t>(request->size - 1));
     std::memcpy(request->path, answer.text.data(), n);
     request->path[n] = 0;
@@ -79,7 +97,12 @@ HOST_API int32_t vreqImageRequest(ImageRequest* request) {
     if (!request || !request->picture) return -1;
     request->answer = 0;
     StandinAnswer answer;
-    if (!asked("image", nullptr, answer) || answer.values.size() != 4) return 0;
+    if (!asked("image", nullptr, answer, u"Keep the crop rectangle?")) return 0;
+    if (answer.values.empty()) {  // accepted in a dialog: the rectangle stays
+        request->answer = 1;
+        return 0;
+    }
+    if (answer.values.size() != 4) return 0;
     // The rectangle is held inside the picture and to the smallest size asked for.
     const int pw = request->picture->width, ph = request->picture->height;
     const int minW = std::clamp<int>(request->minWidth, 1, pw), minH = std::clamp<int>(request->minHeight, 1, ph);
@@ -96,9 +119,10 @@ HOST_API int32_t vreqPaletteRequest(PaletteRequest* request) {
     if (!request) return -1;
     request->answer = 0;
     StandinAnswer answer;
-    if (!asked("palette", nullptr, answer) || answer.values.empty()) return 0;
-    request->colour = vgRGB2YUV(static_cast<uint32_t>(answer.values[0]));  // answered as 0xRRGGBBAA
+    if (!asked("palette", nullptr, answer, u"Keep the colour?")) return 0;
     request->answer = 1;
+    if (answer.values.empty()) return 0;  // accepted in a dialog: the colour stays
+    request->colour = vgRGB2YUV(static_cast<uint32_t>(answer.values[0]));  // answered as 0xRRGGBBAA
     return 0;
 }
 
@@ -106,7 +130,8 @@ HOST_API int32_t vreqKeyRequest(KeyRequest* request) {
     if (!request || !request->text || request->maximum <= 0) return -1;
     request->answer = 0;
     StandinAnswer answer;
-    if (!asked("text", request->title, answer)) return 0;
+    std::u16string typed = bufferText(request->text, request->maximum);
+    if (!asked("text", request->title, answer, u"", &typed)) return 0;
     copyText(request->text, request->maximum, standinToText(answer.text));
     request->answer = 1;
     return 0;
@@ -116,7 +141,7 @@ HOST_API int32_t vreqFontRequestNew(FontRequest* request, int32_t) {
     if (!request) return -1;
     request->answer = 0;
     StandinAnswer answer;
-    if (!asked("font", nullptr, answer)) return 0;
+    if (!asked("font", nullptr, answer, u"Keep the font " + textOf(request->fontName) + u"?")) return 0;
     if (!answer.values.empty()) request->size = static_cast<int16_t>(std::clamp(answer.values[0], 1, 32767));
     const std::u16string name = !answer.text.empty() ? standinToText(answer.text)
                                 : request->fontName    ? std::u16string(reinterpret_cast<const char16_t*>(request->fontName))
@@ -130,7 +155,14 @@ HOST_API int32_t vreqArchivesRequest(ArchivesRequest* request) {
     if (!request) return -1;
     request->answer = 0;
     StandinAnswer answer;
-    if (asked("archives", request->title, answer) && !answer.values.empty()) request->answer = answer.values[0];
+    calls().push_back({"archives", textOf(request->title)});
+    if (standin::gui::takeAnswer(answer)) {
+        if (answer.accepted && !answer.values.empty()) request->answer = answer.values[0];
+    } else if (standin::gui::dialogsShown()) {
+        const int chosen = standin::gui::runDialog(textOf(request->title), u"Camera path archives",
+                                                   {u"Load", u"Save", u"Delete", u"Cancel"}, nullptr);
+        if (chosen >= 0 && chosen <= 2) request->answer = 4 + chosen;
+    }
     return 0;
 }
 

@@ -40,10 +40,6 @@ Screen& screen() {
     return *gScreen;
 }
 
-void resetInput();
-void resetRequesters();
-void closeRealWindow();
-
 void resetScreen(int width, int height) {
     resetToolkit();
     closeRealWindow();
@@ -53,6 +49,7 @@ void resetScreen(int width, int height) {
     gHeight = height;
     resetInput();
     resetRequesters();
+    resetGuiIcons();
 }
 
 void fillRect(int x, int y, int width, int height, uint32_t argb) {

@@ -2,6 +2,7 @@
 // mouse, keys and wheel turned into the same events as script lines. Built
 // only where SDL2 is found; elsewhere opening it fails and says so.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "gui/screen.h"
@@ -13,12 +14,12 @@
 
 namespace standin::gui {
 
-void runScriptLine(MsgQueue* queue, const std::string& line);
-
 namespace {
 
 struct RealWindow {
     SDL_Window* window = nullptr;
+    SDL_Cursor* busy = nullptr;
+    SDL_Cursor* standard = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
@@ -100,9 +101,14 @@ bool realWindowEvent(MsgQueue* queue) {
                                          std::to_string(e.button.button));
             }
             break;
+        case SDL_TEXTINPUT: typeText(standinToText(e.text.text), false); break;
         case SDL_MOUSEWHEEL: runScriptLine(queue, "wheel " + std::to_string(e.wheel.y)); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                if (e.type == SDL_KEYDOWN) typeText(u"", true);
+                break;
+            }
             if (e.key.keysym.sym == SDLK_ESCAPE) {
                 if (e.type == SDL_KEYDOWN) runScriptLine(queue, "close");
                 break;
@@ -116,7 +122,16 @@ bool realWindowEvent(MsgQueue* queue) {
     return true;
 }
 
+void setRealPointer(bool busy) {
+    if (!gReal.window) return;
+    SDL_Cursor*& cursor = busy ? gReal.busy : gReal.standard;
+    if (!cursor) cursor = SDL_CreateSystemCursor(busy ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor) SDL_SetCursor(cursor);
+}
+
 void closeRealWindow() {
+    if (gReal.busy) SDL_FreeCursor(gReal.busy);
+    if (gReal.standard) SDL_FreeCursor(gReal.standard);
     if (gReal.texture) SDL_DestroyTexture(gReal.texture);
     if (gReal.renderer) SDL_DestroyRenderer(gReal.renderer);
     if (gReal.window) SDL_DestroyWindow(gReal.window);
@@ -129,6 +144,13 @@ void closeRealWindow() {
 bool standinOpenWindow(int width, int height) {
     using namespace standin::gui;
     if (gReal.window) return true;
+    // Only a desktop display will do: SDL's off-screen drivers would open a window nobody sees.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "[toolkit] no window: no display\n");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "[toolkit] no window: %s\n", SDL_GetError());
         return false;
@@ -143,6 +165,7 @@ bool standinOpenWindow(int width, int height) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_StartTextInput();
     presentScreen();
     return true;
 }
@@ -157,6 +180,7 @@ bool realWindowOpen() { return false; }
 void presentScreen() {}
 bool realWindowEvent(MsgQueue*) { return false; }
 void closeRealWindow() {}
+void setRealPointer(bool) {}
 
 }  // namespace standin::gui
 

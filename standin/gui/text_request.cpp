@@ -1,8 +1,10 @@
-// Text requesters: notices and yes/no questions. Headless, the question is
-// recorded and answered from the queued answers (no, once they run out).
+// Text requesters: notices and yes/no questions. The question is recorded and
+// answered from the queued answers; once they run out, by the user in a dialog
+// when the real window is open, else no.
 #include <cstdio>
 
 #include "core/state.h"
+#include "gui/toolkit.h"
 #include "host_requester.h"
 
 HOST_API int32_t vreqTextRequest(TextRequest* request) {
@@ -17,6 +19,14 @@ HOST_API int32_t vreqTextRequest(TextRequest* request) {
     if (!s.answers.empty()) {
         answer = s.answers.front();
         s.answers.erase(s.answers.begin());
+    } else if (standin::gui::dialogsShown()) {
+        // With the real window open the user answers in a dialog.
+        const bool yesNo = request->style == TEXT_REQUEST_YES_NO;
+        const int chosen = standin::gui::runDialog(shown.title, shown.text,
+                                                   yesNo ? std::vector<std::u16string>{u"Yes", u"No"}
+                                                         : std::vector<std::u16string>{u"OK"},
+                                                   nullptr);
+        answer = chosen == 0 ? 1 : 0;
     }
     request->answer = request->style == TEXT_REQUEST_YES_NO ? answer : 1;
     if (s.printLevel >= 6)

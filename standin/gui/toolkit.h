@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_gui.h"
+#include "host_msgq.h"
 #include "standin.h"
 
 struct ResCatalogue;
@@ -110,12 +111,39 @@ void toolkitWarning(const char* format, ...);
 // A slider's value text as it is shown.
 std::u16string gadgetSliderText(const Gadget* gadget);
 
-// The next queued requester answer; false when none is queued (the requester is cancelled).
-bool takeAnswer(::StandinAnswer& answer);
+// Chooses an item as a click does (`add`: joins or leaves a multiple selection).
+void clickItem(Gadget* gadget, int position, bool add);
+// Sets or clears a toggle; setting one of an exclusive group clears the others.
+void setToggle(Gadget* gadget, bool on);
 
-// Lets go of every window (standinReset).
-void resetToolkit();
+// Runs one event-script line for a loop waiting on `queue`.
+void runScriptLine(MsgQueue* queue, const std::string& line);
+// The next queued requester answer; false when none is left.
+bool takeAnswer(StandinAnswer& answer);
+
+// The real window: whether it is open, and its next input run as a script line
+// (false when it is gone). Text typed in it goes to the first string gadget of
+// the active window (`erase`: a backspace).
+bool realWindowOpen();
+bool realWindowEvent(MsgQueue* queue);
+void typeText(const std::u16string& text, bool erase);
+void closeRealWindow();
+// Shows the busy or the standard pointer over the real window.
+void setRealPointer(bool busy);
 // Shows the framebuffer in the real window when there is one and refresh is on.
 void presentScreen();
+
+// Requesters as dialogs: shown while the real window is open. runDialog asks
+// with a text, an optional text field (in and out) and buttons; the index of
+// the button pressed, -1 when the dialog is closed.
+bool dialogsShown();
+int runDialog(const std::u16string& title, const std::u16string& text, const std::vector<std::u16string>& buttons,
+              std::u16string* field);
+
+// Lets go of every window, the input and the recorded requesters (standinReset).
+void resetToolkit();
+void resetInput();
+void resetRequesters();
+void resetGuiIcons();
 
 }  // namespace standin::gui

@@ -112,7 +112,9 @@ protected:
     }
 
     void compare(Image* picture, const std::string& name) {
-        const std::string golden = std::string(LUMORIA2_FIXTURE_DIR) + "/collage/" + name;
+        std::string golden = LUMORIA2_FIXTURE_DIR;  // appended, not chained: see the toolkit demo's golden test
+        golden += "/collage/";
+        golden += name;
         if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
             ASSERT_TRUE(standinWritePng(picture, golden));
             return;

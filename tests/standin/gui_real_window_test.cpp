@@ -2,6 +2,7 @@
 // event of the gadget under it, and Escape is a close request. Runs where a
 // display is (CI runs it under Xvfb, where it must not be skipped).
 #include <cstdlib>
+#include <cstring>
 
 #include "gui_fixture.h"
 
@@ -46,6 +47,33 @@ TEST_F(RealWindow, ClickAndEscapeReachTheProgram) {
     EXPECT_EQ(got[0].event.element, button);
     EXPECT_EQ(got[1].type, GUI_MSG_CLOSE);
     EXPECT_EQ(standinEmptyScriptCloses(), 0);  // the close came from the window
+
+    // Without a queued answer the requesters ask in a dialog: Return confirms.
+    SDL_Event confirm = {};
+    confirm.type = SDL_KEYDOWN;
+    confirm.key.keysym.sym = SDLK_RETURN;
+    ASSERT_EQ(SDL_PushEvent(&confirm), 1);
+    TextRequest question = {};
+    question.title = x(u"Question");
+    question.text = x(u"Delete the camera path?");
+    question.style = TEXT_REQUEST_YES_NO;
+    ASSERT_EQ(vreqTextRequest(&question), 0);
+    EXPECT_EQ(question.answer, 1);
+    SDL_Event typed = {};
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "ab");
+    ASSERT_EQ(SDL_PushEvent(&typed), 1);
+    SDL_Event erase = {};
+    erase.type = SDL_KEYDOWN;
+    erase.key.keysym.sym = SDLK_BACKSPACE;
+    ASSERT_EQ(SDL_PushEvent(&erase), 1);
+    ASSERT_EQ(SDL_PushEvent(&confirm), 1);
+    xchar buffer[20] = {'x', 0};
+    KeyRequest entry = {x(u"Text"), 0, buffer, 20, 0, 0};
+    ASSERT_EQ(vreqKeyRequest(&entry), 0);
+    EXPECT_EQ(entry.answer, 1);
+    EXPECT_EQ(text(buffer), u"xa");
+    EXPECT_EQ(standinEmptyScriptCloses(), 0);
     standinCloseWindow();
 #else
     if (required) FAIL() << "this build has no real window";

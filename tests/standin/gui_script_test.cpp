@@ -187,6 +187,44 @@ TEST_F(Script, DropFollowsOnlyWhenAllowed) {
     EXPECT_EQ(standinEmptyScriptCloses(), 1);
 }
 
+TEST_F(Script, OnlyDraggableItemsAreDragged) {
+    VgPanel* window = openWindow(600, 400);
+    for (int i = 0; i < 3; ++i) listAppend(&items, newItem(0, nullptr, i));
+    const VgElement still = vgAddGridview(window, 0, 0, 300, 100, 100, 100, &items, nullptr, 0, nullptr);
+    const VgElement grid = vgAddGridview(window, 0, 100, 300, 100, 100, 100, &items, nullptr, GRID_DRAG, nullptr);
+    const VgElement plain = vgAddClickGadget(window, 400, 0, 50, 50, 0, nullptr);
+    standinSetScript("drag " + id(still) + " 0 1\n"   // not made for dragging
+                     "drag " + id(grid) + " 5 1\n"    // no item 5
+                     "drag " + id(grid) + " 0 1 " + id(plain) + "\n"  // not a drop target
+                     "drag " + id(grid) + " 2 0\n");
+    const GuiMessage m = receive();
+    EXPECT_EQ(m.type, GUI_MSG_DRAG_OVER);
+    EXPECT_EQ(m.event.code, 2);
+    EXPECT_EQ(standinScriptErrors(), 3);
+}
+
+TEST_F(Script, EventsGoToTheWindowThatWaits) {
+    VgPanel* main = openWindow(800, 600);
+    const VgElement leave = vgAddTextButton(main, 0, 0, 100, 24, x(u"Leave"), 0, nullptr);
+    // a modal dialog with its own queue above the main window
+    MsgQueue* dialogQueue = msgQCreate(100, sizeof(GuiMessage), 0);
+    RequestRecord dialog = {};
+    dialog.width = 300;
+    dialog.height = 100;
+    dialog.queue = dialogQueue;
+    dialog.style = REQUEST_OK | REQUEST_CANCEL;
+    ASSERT_EQ(vreqCreateRequest(&dialog), 0);
+    standinSetScript("click \"Leave\"\nclick \"Cancel\"\nclick \"Leave\"\n");
+    GuiMessage m = {};
+    ASSERT_EQ(vgMsgQReceive(dialogQueue, &m, -1), 44);
+    EXPECT_EQ(m.event.element, dialog.cancelElement);  // the main window's button is out of reach
+    EXPECT_EQ(standinScriptErrors(), 1);
+    vreqDeleteRequest(&dialog);
+    msgQDelete(dialogQueue);
+    m = receive();
+    EXPECT_EQ(m.event.element, leave);
+}
+
 TEST_F(Script, VirtualPointerReportsRelativeMotion) {
     openWindow(600, 400);
     int32_t px = 0, py = 0;
