@@ -23,6 +23,10 @@ HOST_API int32_t cmGetFramesPerSecond(CmStream* stream, int32_t flags);
 
 // Fits a source of the given size and pixel aspect (thousandths) into a
 // target; the mode says how. Result: width in the upper 16 bits, height in the low 16.
+// Modes, each keeping the source's displayed proportions in the target's aspect:
+//   3: the target width, and the height that width needs (at most the target height);
+//   2, 6: the largest size inside the target box.
+// Any other mode, or a size or aspect that is not positive, gives 0.
 HOST_API int32_t cmCalcDims(int32_t device, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceAspect,
                             int32_t targetWidth, int32_t targetHeight, int32_t targetAspect, int32_t mode);
 

@@ -16,9 +16,15 @@
 #include <string>
 
 #include "gui/camera_path_model.h"
+#include "host_gui.h"
 #include "host_image.h"
+#include "host_nsl.h"
 #include "host_video.h"
+#include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
+#include "lumoria2/output_format.h"
+#include "lumoria2/picture_source.h"
+#include "splpath/spl_path.h"
 
 namespace {
 
@@ -54,6 +60,8 @@ constexpr int32_t kReadSizeOut = 17672;
 // The archive directory.
 constexpr int32_t kNoHome = 17190;
 constexpr int32_t kDirectoryTooLong = 17191;
+// Applying to an element whose picture cannot be had.
+constexpr int32_t kApplyNoPicture = 17192;
 
 constexpr int32_t kVersion = 1;
 
@@ -297,4 +305,49 @@ int32_t cameraPathReadArchive(Element* element, const char* baseName, int32_t wi
     cameraPathFree(element->cameraPath);
     element->cameraPath = path;
     return 0;
+}
+
+namespace {
+
+// The size of the picture the camera path editor works on for the element.
+bool editorPictureSize(const Element* element, int32_t& width, int32_t& height) {
+    if (element->kind == ELEM_COLLAGE) {
+        if (!element->collage) return false;
+        width = element->collage->width;
+        height = element->collage->height;
+        opCalcDims(&width, &height, outputFormat.outputPixelAspect, element->collage->width, element->collage->height,
+                   vgGetPixelAspect(4), 4);
+        return width > 0 && height > 0;
+    }
+    // Levels and mirroring leave the size as it is: cropping and turning decide it.
+    Image* picture = adjustedPictureByUid(element->uid);
+    if (!picture) return false;
+    width = picture->width;
+    height = picture->height;
+    opFreeImage(picture);
+    return true;
+}
+
+}  // namespace
+
+int32_t cameraPathApplyArchive(Element* element, const char* baseName) {
+    if (!element || !baseName) return -1;
+    int32_t width = 0, height = 0;
+    vgBusyPointer();
+    const bool known = editorPictureSize(element, width, height);
+    vgStandardPointer();
+    if (!known) {
+        logError(kApplyNoPicture, MODULE_GUI);
+        return -1;
+    }
+    if (CameraPath* path = element->cameraPath) {
+        if (path->renderedClip) {
+            nslDeleteAVRecord(path->renderedClip);
+            path->renderedClip = 0;
+            callSaveHook();
+        }
+        if (path->splPath) splPathFree(path->splPath);
+        path->splPath = nullptr;
+    }
+    return cameraPathReadArchive(element, baseName, width, height);
 }

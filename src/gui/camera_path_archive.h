@@ -19,6 +19,11 @@ int32_t cameraPathWriteArchive(const CameraPath* path, const char* baseName, int
 // replaces the element's. 0, or -1 with the element unchanged.
 int32_t cameraPathReadArchive(Element* element, const char* baseName, int32_t width, int32_t height);
 
+// The main editor's entry: learns the size of the element's adjusted picture
+// (for a collage the size it is composed at in the camera path editor) and
+// reads the archive for it. 0, or -1 with the element's path unchanged.
+int32_t cameraPathApplyArchive(Element* element, const char* baseName);
+
 // The reader's core on bytes already in memory: a new path (the caller owns
 // it) with id `pathId`, or null after logging the code of the item that came
 // short. Counts and values from the bytes are never trusted.

@@ -17,7 +17,11 @@
 #include "camera_keys.h"
 #include "gui/camera_path_archive.h"
 #include "gui/camera_path_model.h"
+#include "gui/collage_model.h"
+#include "lumoria2/output_format.h"
+#include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
+#include "lumoria2/picture_source.h"
 #include "standin.h"
 
 namespace {
@@ -259,6 +263,65 @@ TEST_F(CameraPathArchiveTest, TheDirectoryLivesUnderVXHOME) {
     EXPECT_EQ(cameraPathArchiveDirectory(buffer, sizeof buffer), -1);
     EXPECT_EQ(standinLogCodes(), std::vector<int>{17190});
     if (saved) setenv("VXHOME", keep.c_str(), 1);
+}
+
+TEST_F(CameraPathArchiveTest, ApplyingFitsTheArchiveToTheElementsAdjustedPicture) {
+    CameraPath* stored = makeCameraPath({{.x = 250, .y = 125, .sizeIn = 250, .sizeOut = 100}});
+    ASSERT_EQ(cameraPathWriteArchive(stored, base.c_str(), 500, 250), 0);
+    cameraPathFree(stored);
+
+    listInit(&ElementList);
+    Image* photo = opAllocImage(1000, 600, IMAGE_FORMAT_YUVA, 0);
+    auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    e->kind = ELEM_PHOTO;
+    e->uid = 4242;
+    e->avRecord = standinAddPictureScene("photo", photo);
+    opFreeImage(photo);
+    e->cropWidth = 1000, e->cropHeight = 500;
+    e->rotation = 90;  // the adjusted picture is 500 x 1000
+    e->cameraPath = makeCameraPath({{.x = 1}});
+    e->cameraPath->renderedClip = standinNewAVRecord("clip", StandinMedia::Video, 10);
+    listAppend(&ElementList, e);
+
+    ASSERT_EQ(cameraPathApplyArchive(e, base.c_str()), 0);
+    const CameraKey* k = keyAt(e->cameraPath, 1);
+    EXPECT_EQ(k->x, 250);
+    EXPECT_EQ(k->y, 500);
+    EXPECT_EQ(k->sizeIn, 250);
+    EXPECT_EQ(k->sizeOut, 100);
+    EXPECT_EQ(e->cameraPath->renderedClip, 0);
+    EXPECT_EQ(standinPointer(), StandinPointer::Standard);
+
+    // Not in the show: its picture cannot be had, and the path stays.
+    listUnlink(&ElementList, e);
+    CameraPath* kept = e->cameraPath;
+    EXPECT_EQ(cameraPathApplyArchive(e, base.c_str()), -1);
+    EXPECT_EQ(e->cameraPath, kept);
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{17192});
+    cameraPathFree(e->cameraPath);
+    std::free(e);
+    stillCacheFree();
+}
+
+TEST_F(CameraPathArchiveTest, ACollageTakesTheSizeItIsEditedAt) {
+    // The 720 x 576 output frame of pixel aspect 1067 on a square-pixel screen
+    // is composed at 720 x 540 in the camera path editor.
+    takeOutputFormat();
+    CameraPath* stored = makeCameraPath({{.x = 360, .y = 270, .sizeIn = 360, .sizeOut = 720}});
+    ASSERT_EQ(cameraPathWriteArchive(stored, base.c_str(), 720, 540), 0);
+    cameraPathFree(stored);
+    Element collage = {};
+    collage.kind = ELEM_COLLAGE;
+    collage.duration = 50;
+    ASSERT_EQ(collageNew(&collage), 0);
+    ASSERT_EQ(cameraPathApplyArchive(&collage, base.c_str()), 0);
+    const CameraKey* k = keyAt(collage.cameraPath, 1);
+    EXPECT_EQ(k->x, 360);
+    EXPECT_EQ(k->y, 270);
+    EXPECT_EQ(k->sizeIn, 360);
+    EXPECT_EQ(k->sizeOut, 720);
+    cameraPathFree(collage.cameraPath);
+    collageFree(collage.collage);
 }
 
 }  // namespace

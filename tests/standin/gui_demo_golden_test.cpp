@@ -95,8 +95,7 @@ TEST_P(DemoGolden, MatchesItsPicture) {
     std::filesystem::remove(shot);
     ASSERT_EQ(screen.width, width);
     const Rgb small = reduce(screen, 4);
-    // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on the
-    // chained + for some lengths of the fixture folder's path.
+    // Appended piece by piece: GCC 12 warns falsely on a long chain of string additions.
     std::string golden = LUMORIA2_FIXTURE_DIR;
     golden += "/gui/toolkit_demo_";
     golden += std::to_string(width);
