@@ -216,3 +216,9 @@ STANDIN_API void standinCloseWindow();
 // Done or Cancel button. The number of messages received, or -1 when the window
 // cannot be opened.
 STANDIN_API int standinRunToolkitDemo(FILE* echo);
+
+// Image files: a reference naming the file at `path` with the default
+// opacity `alpha`, as the host's file requester fills it. False when the path
+// does not fit a reference (99 bytes at most).
+struct ImageFileRef;
+STANDIN_API bool standinImageFileRef(const std::string& path, int alpha, ImageFileRef* reference);

@@ -1,9 +1,10 @@
 // The rendering exports the host calls while it renders an element into a
-// scene. The still-picture exports chain the picture pipeline and the two
-// collage queries answer from the collage model; the collage and camera-path
-// pictures need the compositor and camera-path rendering, which are not wired
-// here yet: they log that they cannot render and answer null.
+// scene. The still-picture exports chain the picture pipeline, the collage
+// export and the two collage queries use the collage compositor and model;
+// the camera-path picture needs camera-path rendering, which is not wired
+// here yet: it logs that it cannot render and answers null.
 #include "gui/collage_model.h"
+#include "gui/collage_render.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_video.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int32_t kRenderExportMissing = 393;
+constexpr int32_t kFinalCollageFieldSize = 10589;
 
 }  // namespace
 
@@ -36,9 +38,22 @@ LUMORIA2_EXPORT Image* lumoria2GetFinalField(Element* element, int32_t selector)
     return wantA ? fieldA : fieldB;
 }
 
-LUMORIA2_EXPORT Image* lumoria2GetFinalCollage(Element*, int32_t, int32_t, int32_t) {
-    logError(kRenderExportMissing);
-    return nullptr;
+LUMORIA2_EXPORT Image* lumoria2GetFinalCollage(Element* element, int32_t, int32_t field, int32_t flags) {
+    if (!element || !element->collage) return nullptr;
+    Collage* collage = element->collage;
+    // The host's default field image tells the output box.
+    Image* fieldImage = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+    if (!fieldImage) {
+        logError(kFinalCollageFieldSize);
+        return nullptr;
+    }
+    int32_t w = collage->width, h = collage->height;
+    opCalcDims(&w, &h, outputFormat.outputPixelAspect, fieldImage->width, 2 * fieldImage->height, 1000, 4);
+    opFreeImage(fieldImage);
+    Image* picture = collageRender(collage, w, h, field, flags, static_cast<double>(collage->width) / w,
+                                   static_cast<double>(collage->height) / h);
+    if (!picture) return nullptr;
+    return fitToFrame(picture, outputFormat.outputWidth, outputFormat.outputFrameHeight, vgGetPixelAspect(1));
 }
 
 LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element*, int32_t, int32_t, int32_t) {
