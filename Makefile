@@ -1,5 +1,6 @@
 # lumoria2: `make demo` runs the main job, `make test` builds and runs every
-# test in the three configurations (native, 32-bit, sanitizers).
+# test in the three configurations (native, 32-bit, sanitizers), then runs
+# every fuzz target for a bounded time.
 JOBS ?= $(shell nproc)
 BUILD := build
 CONFIGS := native m32 asan
@@ -30,15 +31,20 @@ demo: build-native
 	$(BUILD)/native/bin/lumoria2 info
 
 test: test-native test-m32 test-asan
+	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+
+TEST_FUZZ_SECONDS ?= 15
 
 clean:
 	rm -rf $(BUILD)
 
-# libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus.
+# libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus;
+# `make test` runs them briefly, `make fuzz FUZZ_SECONDS=600` for long runs.
 FUZZ_SECONDS ?= 60
 fuzz: deps $(BUILD)/fuzz/build.ninja
-	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_targets
 	for f in $(BUILD)/fuzz/bin/*_fuzz; do \
 	  name=$$(basename $$f _fuzz); mkdir -p $(BUILD)/fuzz/corpus-$$name; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz/corpus-$$name fuzz/corpus/$$name || exit 1; \
+	  seeds=fuzz/corpus/$$name; [ -d $$seeds ] || seeds=; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz/corpus-$$name $$seeds || exit 1; \
 	done
