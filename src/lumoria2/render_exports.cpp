@@ -1,9 +1,10 @@
 // The rendering exports the host calls while it renders an element into a
-// scene. The still-picture exports chain the picture pipeline and the two
-// collage queries answer from the collage model; the collage and camera-path
-// pictures need the compositor and camera-path rendering, which are not wired
-// here yet: they log that they cannot render and answer null.
+// scene: the still picture's fields, the collage and camera-path pictures of
+// a field, and the two collage queries. Every export answers null (0 for the
+// queries) for a missing element or one without what it reads.
 #include "gui/collage_model.h"
+#include "gui/camera_path_model.h"
+#include "gui/collage_render.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_video.h"
@@ -14,11 +15,13 @@
 #include "lumoria2/picture_adjust.h"
 #include "lumoria2/picture_pipeline.h"
 #include "lumoria2/picture_source.h"
+#include "lumoria2/render_modes.h"
 #include "project_records.h"
+#include "splpath/spl_path.h"
 
 namespace {
 
-constexpr int32_t kRenderExportMissing = 393;
+constexpr int32_t kFinalCollageFieldSize = 10589;
 
 }  // namespace
 
@@ -36,14 +39,44 @@ LUMORIA2_EXPORT Image* lumoria2GetFinalField(Element* element, int32_t selector)
     return wantA ? fieldA : fieldB;
 }
 
-LUMORIA2_EXPORT Image* lumoria2GetFinalCollage(Element*, int32_t, int32_t, int32_t) {
-    logError(kRenderExportMissing);
-    return nullptr;
+LUMORIA2_EXPORT Image* lumoria2GetFinalCollage(Element* element, int32_t, int32_t field, int32_t flags) {
+    if (!element || !element->collage) return nullptr;
+    Collage* collage = element->collage;
+    // The host's default field image tells the output box.
+    Image* fieldImage = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+    if (!fieldImage) {
+        logError(kFinalCollageFieldSize);
+        return nullptr;
+    }
+    int32_t w = collage->width, h = collage->height;
+    opCalcDims(&w, &h, outputFormat.outputPixelAspect, fieldImage->width, 2 * fieldImage->height, 1000, 4);
+    opFreeImage(fieldImage);
+    Image* picture = collageRender(collage, w, h, field, flags, static_cast<double>(collage->width) / w,
+                                   static_cast<double>(collage->height) / h);
+    if (!picture) return nullptr;
+    return fitToFrame(picture, outputFormat.outputWidth, outputFormat.outputFrameHeight, vgGetPixelAspect(1));
 }
 
-LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element*, int32_t, int32_t, int32_t) {
-    logError(kRenderExportMissing);
-    return nullptr;
+// The window of field n, not yet scaled to the output: cut from the collage
+// composed at its own size, or from the element's adjusted picture of that field.
+LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element* element, int32_t, int32_t field, int32_t flags) {
+    const CameraPath* path = element ? element->cameraPath : nullptr;
+    if (!path || !path->splPath || !path->splPath->fieldX) return nullptr;
+    Image* picture = nullptr;
+    if (element->kind == ELEM_COLLAGE) {
+        Collage* collage = element->collage;
+        if (!collage) return nullptr;
+        int32_t w = collage->width, h = collage->height;
+        opCalcDims(&w, &h, outputFormat.outputPixelAspect, collage->width, collage->height, 1000, 4);
+        picture = collageRender(collage, w, h, field, flags, static_cast<double>(collage->width) / w,
+                                static_cast<double>(collage->height) / h);
+    } else {
+        picture = adjustPicture(element, elementFieldPicture(element, field));
+    }
+    if (!picture) return nullptr;
+    Image* window = cameraFieldWindow(picture, path, field);
+    opFreeImage(picture);
+    return window;
 }
 
 LUMORIA2_EXPORT Image* lumoria2GetImageNew(Element* element, int32_t field) {

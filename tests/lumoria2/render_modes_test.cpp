@@ -74,9 +74,8 @@ protected:
         previewState.previewCameraElement = photo;
     }
 
-    // Gives every field of the photo's path the same sample.
-    void sampleEverywhere(double x, double y, double size, uint64_t count) {
-        CameraPath* path = photo->cameraPath;
+    // Gives every field of the path the same sample.
+    static void sampleOn(CameraPath* path, double x, double y, double size, uint64_t count) {
         if (path->splPath) splPathFree(path->splPath);
         path->splPath = splPathNew(kPictureWidth, kPictureHeight);
         SplPath* spl = path->splPath;
@@ -88,10 +87,13 @@ protected:
         std::fill(spl->fieldY, spl->fieldY + count, y);
         std::fill(spl->fieldSize, spl->fieldSize + count, size);
     }
+    void sampleEverywhere(double x, double y, double size, uint64_t count) {
+        sampleOn(photo->cameraPath, x, y, size, count);
+    }
 
-    // The field a w-wide window centred on (cx, cy) of the source picture
-    // gives: cut with black around it, scaled into the default field.
-    Image* expectedField(int cx, int cy, int w) const {
+    // A w-wide window centred on (cx, cy) of the source picture, cut with
+    // black around it.
+    Image* expectedWindow(int cx, int cy, int w) const {
         const int h = cmCalcDims(0, 720, 576, 1067, w, 30000, 1000, 3) & 0xFFFF;
         Image* window = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
         for (int y = 0; y < h; ++y)
@@ -101,10 +103,32 @@ protected:
                                     px <= cx + w / 2 - 1 && py <= cy + h / 2 - 1;
                 pixelsOf(window)[y * w + x] = inside ? pixelsOf(source)[py * kPictureWidth + px] : IMAGE_BLACK;
             }
+        return window;
+    }
+
+    // That window scaled into the default field.
+    Image* expectedField(int cx, int cy, int w) const {
+        Image* window = expectedWindow(cx, cy, w);
         Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
         opScaleImage(window, field, 0);
         opFreeImage(window);
         return field;
+    }
+
+    // The window the sample of field `index` asks for, from the path's field arrays.
+    Image* expectedSampleWindow(int index) const {
+        const SplPath* spl = photo->cameraPath->splPath;
+        int w = static_cast<int>(spl->fieldSize[index]);
+        if (spl->fieldSize[index] - w >= 0.5) ++w;
+        if (w % 2) ++w;
+        return expectedWindow(static_cast<int>(spl->fieldX[index]), static_cast<int>(spl->fieldY[index]), w);
+    }
+
+    static size_t differingPixels(const Image* a, const Image* b) {
+        if (a->width != b->width || a->height != b->height) return SIZE_MAX;
+        size_t differing = 0;
+        for (size_t i = 0; i < size_t(a->width) * a->height; ++i) differing += pixelsOf(a)[i] != pixelsOf(b)[i];
+        return differing;
     }
 
     // Renders one field and compares it with the expected one pixel for pixel.
@@ -113,12 +137,7 @@ protected:
         std::vector<Image*> fields = standinTakeFields();
         ASSERT_EQ(fields.size(), 1u);
         Image* got = fields[0];
-        ASSERT_EQ(got->width, expected->width);
-        ASSERT_EQ(got->height, expected->height);
-        const size_t n = size_t(got->width) * got->height;
-        size_t differing = 0;
-        for (size_t i = 0; i < n; ++i) differing += pixelsOf(got)[i] != pixelsOf(expected)[i];
-        EXPECT_EQ(differing, 0u) << "field " << fieldNumber;
+        EXPECT_EQ(differingPixels(got, expected), 0u) << "field " << fieldNumber;
         opFreeImage(got);
         opFreeImage(expected);
     }
@@ -157,12 +176,12 @@ TEST_F(RenderModes, CameraLengthsOfTheFullPathAndFromTheSecondKeyframe) {
 TEST_F(RenderModes, FieldsShowTheWindowOfTheirSample) {
     startCamera(CAMERA_PREVIEW_FULL);
     ASSERT_EQ(act(ACTION_LENGTH), 0);
-    const SplPath* spl = photo->cameraPath->splPath;
     auto expectedAt = [&](int index) {
-        int w = static_cast<int>(spl->fieldSize[index]);
-        if (spl->fieldSize[index] - w >= 0.5) ++w;
-        if (w % 2) ++w;
-        return expectedField(static_cast<int>(spl->fieldX[index]), static_cast<int>(spl->fieldY[index]), w);
+        Image* window = expectedSampleWindow(index);
+        Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+        opScaleImage(window, field, 0);
+        opFreeImage(window);
+        return field;
     };
     for (int index : {0, 51, 70, 259}) expectFieldShows(index, expectedAt(index));
 
@@ -170,7 +189,6 @@ TEST_F(RenderModes, FieldsShowTheWindowOfTheirSample) {
     startCamera(CAMERA_PREVIEW_FROM_KEY);
     previewState.currentKeyPoint = keyAt(photo->cameraPath, 2);
     ASSERT_EQ(act(ACTION_LENGTH), 0);
-    spl = photo->cameraPath->splPath;
     expectFieldShows(0, expectedAt(70));
     expectFieldShows(189, expectedAt(259));
 }
@@ -183,6 +201,45 @@ TEST_F(RenderModes, WindowsOfFractionalSizeAreRoundedUpToEven) {
         previewState.currentKeyPoint = keyAt(photo->cameraPath, 2);
         expectFieldShows(0, expectedField(200, 150, 102));
     }
+}
+
+// The host's camera-path export: the unscaled window of the field, cut from
+// the element's adjusted picture of that field.
+TEST_F(RenderModes, FinalCameraPathIsTheWindowOfTheField) {
+    ASSERT_EQ(cameraPathBuildSplPath(photo, kPictureWidth, kPictureHeight), 0);
+    ASSERT_EQ(splPathBuildFields(photo->cameraPath->splPath, 130), 0);
+    for (int index : {0, 70, 259}) {
+        Image* got = lumoria2GetFinalCameraPath(photo, 0, index, 0);
+        ASSERT_NE(got, nullptr) << index;
+        Image* expected = expectedSampleWindow(index);
+        EXPECT_EQ(differingPixels(got, expected), 0u) << "field " << index;
+        opFreeImage(got);
+        opFreeImage(expected);
+    }
+    EXPECT_EQ(lumoria2GetFinalCameraPath(photo, 0, 260, 0), nullptr);
+}
+
+TEST_F(RenderModes, ExportsAnswerNullForWhatAnElementLacks) {
+    const int live = standinLiveImageCount();
+    EXPECT_EQ(lumoria2GetFinalCameraPath(nullptr, 0, 0, 0), nullptr);
+    // A path whose fields were never sampled.
+    EXPECT_EQ(lumoria2GetFinalCameraPath(photo, 0, 0, 0), nullptr);
+    Element* bare = newElement(ELEM_PHOTO);
+    bare->avRecord = photo->avRecord;
+    EXPECT_EQ(lumoria2GetFinalCameraPath(bare, 0, 0, 0), nullptr);
+    // A collage element that lost its collage, with sampled fields.
+    Element* lost = newElement(ELEM_COLLAGE);
+    std::swap(lost->cameraPath, photo->cameraPath);
+    sampleOn(lost->cameraPath, 200, 150, 100, 2);
+    EXPECT_EQ(lumoria2GetFinalCameraPath(lost, 0, 0, 0), nullptr);
+    EXPECT_EQ(lumoria2GetFinalCollage(lost, 0, 0, 0), nullptr);
+    EXPECT_EQ(lumoria2GetFinalCollage(nullptr, 0, 0, 0), nullptr);
+    std::swap(lost->cameraPath, photo->cameraPath);
+    EXPECT_EQ(lumoria2GetImageNew(nullptr, 0), nullptr);
+    EXPECT_EQ(lumoria2GetFinalField(nullptr, 1), nullptr);
+    EXPECT_EQ(lumoria2CollageHasAnim(lost), 0);
+    EXPECT_EQ(lumoria2CollageHasFades(lost), 0);
+    EXPECT_EQ(standinLiveImageCount(), live);
 }
 
 TEST_F(RenderModes, CameraFieldBeyondTheSamplesPutsNothing) {
