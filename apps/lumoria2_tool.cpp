@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
+#include "picture_command.h"
 #include "plugin_loader.h"
 #include "standin.h"
 
@@ -26,6 +29,7 @@ void printUsage(FILE* out) {
         "                  or in a desktop window (--window needs a display)\n"
         "  --help          show this text\n",
         out);
+    std::fputs(pictureCommandUsage(), out);
 }
 
 const char* tagName(uintptr_t tag) {
@@ -117,6 +121,17 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "info") return runInfo(argc > 2 ? argv[2] : defaultPluginPath());
     if (command == "toolkit-demo") return runToolkitDemo(argc, argv);
+    if (command == "picture" || command == "render") {
+        PluginLibrary plugin;
+        std::string error;
+        if (!loadPlugin(defaultPluginPath(), plugin, error)) {
+            std::fprintf(stderr, "lumoria2: %s\n", error.c_str());
+            return 1;
+        }
+        const int result = runPictureCommand(plugin, std::vector<std::string>(argv + 2, argv + argc), command == "render");
+        unloadPlugin(plugin);
+        return result;
+    }
     std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
     printUsage(stderr);
     return 2;

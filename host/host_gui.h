@@ -385,6 +385,21 @@ HOST_API int32_t vgGetPixelAspect(int32_t display);
 // vgYUV2ARGB with a range: mode 1 studio range (as vgYUV2ARGB), mode 0 full range.
 HOST_API uint32_t vgYUV2ARGBExt(uint32_t yuva, int32_t mode);
 
+// A picture of the GUI toolkit in 3-byte pixels, as far as the plug-in reads it.
+enum { GUI_IMAGE_RGB = 0x400, GUI_IMAGE_YUV = 0x800 };
+struct GuiImage {
+    int32_t reserved0;   // 0
+    int16_t width;       // 4
+    int16_t height;      // 6
+    int32_t reserved8;   // 8
+    uint8_t* pixels;     // 12: width x height pixels of 3 bytes
+    int32_t flags;       // 16: GUI_IMAGE_YUV or GUI_IMAGE_RGB says what the bytes are
+};
+HOST_ASSERT_OFFSET(GuiImage, width, 4);
+HOST_ASSERT_OFFSET(GuiImage, height, 6);
+HOST_ASSERT_OFFSET(GuiImage, pixels, 12);
+HOST_ASSERT_OFFSET(GuiImage, flags, 16);
+HOST_ASSERT_SIZE(GuiImage, 20);
 // The virtual pointer: while on, the pointer is not held to the screen and
 // vgMoveVirtualPointer places it without a message, so that motion can be read
 // relative to a fixed point.

@@ -166,6 +166,9 @@ STANDIN_API AVRecord standinAddPictureScene(const char* name, const Image* pictu
 // (.mp4, .mov, .mkv, .avi), in file-name order; other files are skipped. The
 // number of scenes, or -1 when the folder cannot be read.
 STANDIN_API int standinLoadProjectFolder(const std::string& folder);
+// Makes the scene list the given files, in the order given; files that are
+// not scenes are skipped (with their reasons). The number of scenes.
+STANDIN_API int standinLoadProjectFiles(const std::vector<std::string>& files);
 // Empties the scene list (the records stay).
 STANDIN_API void standinClearSceneList();
 STANDIN_API std::string standinLastSceneError();
@@ -199,6 +202,9 @@ struct StandinMeter {
 STANDIN_API std::vector<StandinMeter> standinMeters();
 STANDIN_API void standinFailMeters(bool fail);
 
+// Makes the n-th image allocation from now fail once (1 = the next one), as
+// when memory is short; 0 cancels.
+STANDIN_API void standinFailAllocation(int nth);
 // The real window: the screen shown in a desktop window (SDL2), whose mouse,
 // keys and wheel drive the toolkit once the script has run out; Escape or
 // closing the window is a close request. False when there is no display or

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "lumoria2/host_entries.h"  // scaleCallback: found at start-up, on first need otherwise
+
 struct Element;
+struct GuiImage;
 struct Image;
 
 // The still picture (photo, or reference frame of a video scene), cached by uid.
@@ -25,16 +28,6 @@ Image* fetchVideoFrame(int32_t field, int32_t width, int32_t height);
 // Field n of the host's video stream at width x height, pixel aspect of the output.
 Image* fetchVideoField(int32_t field, int32_t width, int32_t height);
 
-// The host GUI's image record as far as the conversion below reads it.
-struct GuiImage {
-    int32_t reserved0;
-    int16_t width;   // 4
-    int16_t height;  // 6
-    int32_t reserved8;
-    uint8_t* pixels;  // 12 on the host
-    int32_t flags;    // 16 on the host: 0x800 3-byte YUV pixels, 0x400 3-byte RGB
-};
-enum { GUI_IMAGE_YUV = 0x800, GUI_IMAGE_RGB = 0x400 };
 // Converts a GUI image's 3-byte YUV pixels to RGB in place, or marks an RGB one as YUV.
 void guiImageYuvToRgb(GuiImage* image);
 

@@ -79,6 +79,7 @@ struct State {
     int photoFetches = 0;
     std::vector<StandinMeter> meters;
     bool failMeters = false;
+    int allocationsUntilFailure = 0;  // 0 = none fails; n = the n-th from now fails
 };
 
 State& state();

@@ -39,26 +39,34 @@ const RgbTables& tables() {
 
 uint32_t channel(int32_t sum) { return static_cast<uint32_t>(std::clamp(sum >> kShift, 0, 255)); }
 
-}  // namespace
-
-namespace standin {
-
-uint32_t rgbToYuva(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
-    const RgbTables& t = tables();
+inline uint32_t convert(const RgbTables& t, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
     const uint32_t y = channel(t.y[0][r] + t.y[1][g] + t.y[2][b]);
     const uint32_t cb = channel(t.cb[0][r] + t.cb[1][g] + t.cb[2][b]);
     const uint32_t cr = channel(t.cr[0][r] + t.cr[1][g] + t.cr[2][b]);
     return (y << 24) | (cb << 16) | (cr << 8) | alpha;
 }
 
+}  // namespace
+
+namespace standin {
+
+uint32_t rgbToYuva(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) { return convert(tables(), r, g, b, alpha); }
+
 void rgbRowToYuva(const uint8_t* row, size_t n, int channels, uint32_t* out) {
-    for (size_t i = 0; i < n; ++i, row += channels) {
-        switch (channels) {
-            case 1: out[i] = rgbToYuva(row[0], row[0], row[0], 0xFF); break;
-            case 2: out[i] = rgbToYuva(row[0], row[0], row[0], row[1]); break;
-            case 3: out[i] = rgbToYuva(row[0], row[1], row[2], 0xFF); break;
-            default: out[i] = rgbToYuva(row[0], row[1], row[2], row[3]); break;
-        }
+    const RgbTables& t = tables();
+    switch (channels) {
+        case 1:
+            for (size_t i = 0; i < n; ++i, ++row) out[i] = convert(t, row[0], row[0], row[0], 0xFF);
+            break;
+        case 2:
+            for (size_t i = 0; i < n; ++i, row += 2) out[i] = convert(t, row[0], row[0], row[0], row[1]);
+            break;
+        case 3:
+            for (size_t i = 0; i < n; ++i, row += 3) out[i] = convert(t, row[0], row[1], row[2], 0xFF);
+            break;
+        default:
+            for (size_t i = 0; i < n; ++i, row += 4) out[i] = convert(t, row[0], row[1], row[2], row[3]);
+            break;
     }
 }
 

@@ -57,6 +57,8 @@ void fillImage(Image* image, uint32_t colour) {
 }
 
 Image* newImage(int32_t width, int32_t height, int32_t format, uint16_t pixelAspect) {
+    int& countdown = standin::state().allocationsUntilFailure;
+    if (countdown > 0 && --countdown == 0) return nullptr;
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
     const auto sizes = standin::planeSizes(format, width, height);
     if (sizes.total() == 0) return nullptr;
@@ -141,6 +143,8 @@ HOST_API int32_t opPutField(Image* field) {
     standin::state().fields.push_back(field);
     return 0;
 }
+
+void standinFailAllocation(int nth) { standin::state().allocationsUntilFailure = nth > 0 ? nth : 0; }
 
 void standinSetOutputFormat(StandinOutputFormat format) { standin::state().output = format; }
 StandinOutputFormat standinOutputFormat() { return standin::state().output; }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "host_image.h"
@@ -77,12 +79,9 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
     const Axis down = makeAxis(y0, height, th);
     const auto* src = reinterpret_cast<const uint32_t*>(source->pixels);
     const int sw = source->width;
-    std::vector<Premultiplied> rows;
-    try {
-        rows.resize(static_cast<size_t>(height) * tw);
-    } catch (...) {
-        return false;
-    }
+    // Every element is written by the first pass before the second reads it.
+    std::unique_ptr<Premultiplied[]> rows(new (std::nothrow) Premultiplied[static_cast<size_t>(height) * tw]);
+    if (!rows) return false;
     // Horizontal pass: every source row of the rectangle, premultiplied.
     standin::splitRows(height, static_cast<size_t>(tw) * across.taps, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
@@ -93,6 +92,7 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
                 const int* idx = &across.index[static_cast<size_t>(x) * across.taps];
                 const float* wt = &across.weight[static_cast<size_t>(x) * across.taps];
                 for (int t = 0; t < across.taps; ++t) {
+                    if (wt[t] == 0.0f) continue;
                     const uint32_t p = line[idx[t]];
                     const float a = static_cast<float>(p & 0xFF) * wt[t];
                     sum.y += static_cast<float>(p >> 24) * a;
@@ -107,19 +107,26 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
     // Vertical pass into the target, back from premultiplied.
     auto* dst = reinterpret_cast<uint32_t*>(target->pixels);
     standin::splitRows(th, static_cast<size_t>(tw) * down.taps, [&](int begin, int end) {
+        // Whole rows are accumulated tap by tap, which keeps the inner loop a plain multiply-add.
+        std::vector<Premultiplied> sums(static_cast<size_t>(tw));
         for (int y = begin; y < end; ++y) {
             const int* idx = &down.index[static_cast<size_t>(y) * down.taps];
             const float* wt = &down.weight[static_cast<size_t>(y) * down.taps];
+            std::fill(sums.begin(), sums.end(), Premultiplied{0, 0, 0, 0});
+            for (int t = 0; t < down.taps; ++t) {
+                const float w = wt[t];
+                if (w == 0.0f) continue;
+                const Premultiplied* line = &rows[static_cast<size_t>(idx[t] - y0) * tw];
+                for (int x = 0; x < tw; ++x) {
+                    sums[x].y += line[x].y * w;
+                    sums[x].cb += line[x].cb * w;
+                    sums[x].cr += line[x].cr * w;
+                    sums[x].a += line[x].a * w;
+                }
+            }
             uint32_t* out = dst + static_cast<size_t>(y) * tw;
             for (int x = 0; x < tw; ++x) {
-                Premultiplied sum = {0, 0, 0, 0};
-                for (int t = 0; t < down.taps; ++t) {
-                    const Premultiplied& p = rows[static_cast<size_t>(idx[t] - y0) * tw + x];
-                    sum.y += p.y * wt[t];
-                    sum.cb += p.cb * wt[t];
-                    sum.cr += p.cr * wt[t];
-                    sum.a += p.a * wt[t];
-                }
+                const Premultiplied& sum = sums[x];
                 if (sum.a <= 0.5f) {
                     out[x] = 0x10808000u;  // transparent black
                     continue;

@@ -167,6 +167,29 @@ Image* decodeJpeg(const uint8_t* bytes, size_t size, std::string& reason) {
 
 // ---- PNG ----
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The orientation of a PNG's eXIf chunk (which holds the EXIF data without
+// its "Exif" header), 1 when it has none before its pixel data.
+int pngOrientation(const uint8_t* bytes, size_t size) {
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const size_t length = bigEndian32(bytes + at);
+        const uint8_t* type = bytes + at + 4;
+        if (length > size - at - 12) return 1;
+        if (!std::memcmp(type, "IDAT", 4) || !std::memcmp(type, "IEND", 4)) return 1;
+        if (!std::memcmp(type, "eXIf", 4)) {
+            std::vector<uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0};
+            exif.insert(exif.end(), bytes + at + 8, bytes + at + 8 + length);
+            return exifOrientation(exif.data(), exif.size());
+        }
+        at += 12 + length;
+    }
+    return 1;
+}
+
 Image* decodePng(const uint8_t* bytes, size_t size, std::string& reason) {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -199,7 +222,7 @@ Image* decodePng(const uint8_t* bytes, size_t size, std::string& reason) {
         return nullptr;
     }
     rgbRowToYuva(rgba.data(), size_t{png.width} * png.height, 4, reinterpret_cast<uint32_t*>(image->pixels));
-    return image;
+    return applyOrientation(image, pngOrientation(bytes, size));
 }
 
 std::vector<uint8_t> rgbaOf(const Image* image, int channels) {
@@ -240,7 +263,18 @@ Image* decodePhotoFile(const std::string& path, std::string& reason) {
         reason = "cannot open " + path;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (length < 0 || static_cast<unsigned long long>(length) > (size_t{1} << 31)) {
+        reason = path + ": cannot read the file's size, or it is too big";
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        reason = "cannot read " + path;
+        return nullptr;
+    }
     Image* image = decodePhoto(bytes.data(), bytes.size(), reason);
     if (!image) reason = path + ": " + reason;
     return image;

@@ -111,6 +111,14 @@ int standinLoadProjectFolder(const std::string& folder) {
     return count;
 }
 
+int standinLoadProjectFiles(const std::vector<std::string>& files) {
+    standinClearSceneList();
+    int count = 0;
+    for (const std::string& file : files)
+        if (standinAddSceneFile(file)) ++count;
+    return count;
+}
+
 void standinClearSceneList() { state().scenes.clear(); }
 std::string standinLastSceneError() { return state().lastSceneError; }
 int standinPhotoFetches() { return state().photoFetches; }

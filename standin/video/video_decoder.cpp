@@ -148,7 +148,9 @@ VideoDecoder* openVideo(const std::string& path, std::string& reason) {
         closeVideo(d);
         return nullptr;
     }
-    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    // The base rate, not the average: an average taken over a short clip's
+    // duration drifts, and frame numbers from time stamps with it.
+    AVRational rate = st->r_frame_rate.num > 0 ? st->r_frame_rate : st->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) rate = {25, 1};
     d->framesPerTick = av_q2d(st->time_base) * av_q2d(rate);
     d->startPts = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
@@ -243,6 +245,9 @@ bool drain(Writer& w, const AVFrame* frame, std::string& reason) {
         return false;
     }
     while ((result = avcodec_receive_packet(w.codec, w.packet)) == 0) {
+        // Every frame lasts one tick; without it a container may end the clip
+        // at the last frame's start and drop that frame.
+        if (w.packet->duration <= 0) w.packet->duration = 1;
         av_packet_rescale_ts(w.packet, w.codec->time_base, w.stream->time_base);
         w.packet->stream_index = w.stream->index;
         if ((result = av_interleaved_write_frame(w.format, w.packet)) < 0) {

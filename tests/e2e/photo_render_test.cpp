@@ -1,7 +1,10 @@
 // A real photo rendered through the exports, as the host does when it renders
 // an element into a scene: a JPEG taken with the camera turned, upright in
 // the finished fields.
+#include <unistd.h>
+
 #include <filesystem>
+#include <vector>
 
 #include "host_image.h"
 #include "host_nsl.h"
@@ -22,7 +25,7 @@ protected:
         auto* p = reinterpret_cast<uint32_t*>(stored->pixels);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) p[y * 64 + x] = (uint32_t(x < 32 ? 40 : 200) << 24) | 0x008080FF;
-        path = (fs::path(::testing::TempDir()) / "turned.jpg").string();
+        path = (fs::path(::testing::TempDir()) / ("turned-" + std::to_string(::getpid()) + ".jpg")).string();
         ASSERT_TRUE(standinWriteJpeg(stored, path, 95, 6));
         opFreeImage(stored);
         scene = standinAddSceneFile(path);
@@ -117,5 +120,37 @@ TEST_F(PhotoRender, DoPhotoAdjustsWithoutFineRotationOrFit) {
     EXPECT_NEAR(luma(result, 16, 16), 40, 6);
     opFreeImage(result);
 }
+
+#if STANDIN_HAVE_FFMPEG
+
+TEST_F(PhotoRender, PlayedVideosRenderTheFrameOfTheField) {
+    std::vector<Image*> frames;
+    for (int i = 0; i < 10; ++i) {
+        Image* f = opAllocImage(64, 32, 1, 0);
+        gxSetImage(f, (uint32_t(30 + 15 * i) << 24) | 0x008080FF, 0);
+        frames.push_back(f);
+    }
+    const std::string clip = (fs::path(::testing::TempDir()) / ("played-" + std::to_string(::getpid()) + ".mkv")).string();
+    ASSERT_TRUE(standinWriteVideo(clip, frames, 25));
+    for (Image* f : frames) opFreeImage(f);
+    Element video = {};
+    video.kind = ELEM_VIDEO;
+    video.uid = 11;
+    video.avRecord = standinAddSceneFile(clip);
+    ASSERT_NE(video.avRecord, 0);
+    video.cropWidth = 720, video.cropHeight = 540;  // the frame in square pixels
+    video.brightness = video.contrast = video.saturation = 100;
+    for (int field : {0, 7, 19, 20 + 9}) {  // the clip repeats after 20 fields
+        Image* picture = plugin.getImageNew(&video, field);
+        ASSERT_NE(picture, nullptr) << field;
+        EXPECT_EQ(picture->width, 720);
+        EXPECT_EQ(picture->height, 576);
+        EXPECT_NEAR(luma(picture, 360, 288), 30 + 15 * ((field % 20) / 2), 2) << field;
+        opFreeImage(picture);
+    }
+    fs::remove(clip);
+}
+
+#endif
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
+#include <utility>
 
 #include "host_image.h"
 #include "lumoria2/output_fit.h"
@@ -122,6 +124,34 @@ TEST_F(Fit, ScaledFitHasNoBars) {
     EXPECT_EQ(fitted->pixelAspect, 1000);
     EXPECT_EQ(at(fitted, 0, 0), 0x908080FFu);
     opFreeImage(fitted);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fit, AnySizeAndAspectIsPaddedToTheTargetShape) {
+    // Sizes from slivers to large pictures, four pixel aspects, two targets:
+    // the pad filter never refuses what the fit asks of it.
+    std::mt19937 rng(5);
+    const int aspects[] = {1000, 1067, 1422, 889};
+    const std::pair<int, int> targets[] = {{720, 576}, {400, 226}};
+    for (int i = 0; i < 120; ++i) {
+        const int w = 2 + rng() % 900, h = 2 + rng() % 900;
+        const int A = aspects[rng() % 4], B = aspects[rng() % 2];
+        const auto [W, H] = targets[rng() % 2];
+        standinClearLog();
+        Image* fitted = fitToFrame(grey(w, h, A), W, H, B);
+        ASSERT_NE(fitted, nullptr);
+        EXPECT_TRUE(standinLogCodes().empty()) << w << "x" << h << " " << A << " -> " << W << "x" << H << " " << B;
+        if (fitted->width != w || fitted->height != h) {
+            EXPECT_NEAR(double(fitted->width) / fitted->height, double(W) / H, 2.0 / fitted->height)
+                << w << "x" << h << " " << A << " -> " << W << "x" << H << " " << B;
+            EXPECT_LE(fitted->width, W + 1);
+            EXPECT_LE(fitted->height, H + 1);
+        }
+        opFreeImage(fitted);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // element render mode of the operator.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "lumoria2/element_import.h"
@@ -26,7 +29,7 @@ protected:
     void SetUp() override {
         standinReset();
         takeOutputFormat();
-        dir = fs::path(::testing::TempDir()) / ("sources-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(::testing::TempDir()) / ("sources-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }
     void TearDown() override {

@@ -81,6 +81,44 @@ TEST_F(SceneSources, ExifOrientationTurnsPhotosUpright) {
     opFreeImage(stored);
 }
 
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+TEST_F(SceneSources, PngOrientationComesFromItsExifChunk) {
+    Image* stored = quadrants();
+    ASSERT_TRUE(standinWritePng(stored, file("plain.png")));
+    opFreeImage(stored);
+    std::ifstream in(file("plain.png"), std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Little-endian TIFF data with one entry: orientation (0x0112), a SHORT, 6.
+    const std::string tiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26);
+    const std::string chunk = "eXIf" + tiff;
+    const size_t afterHeader = 8 + 8 + 13 + 4;  // signature, then the IHDR chunk
+    png.insert(afterHeader, bigEndian(uint32_t(tiff.size())) + chunk + bigEndian(crc32(chunk)));
+    std::ofstream(file("turned.png"), std::ios::binary) << png;
+    Image* photo = nslGetLumoria(standinAddSceneFile(file("turned.png")));
+    ASSERT_NE(photo, nullptr) << standinLastSceneError();
+    EXPECT_EQ(photo->width, 16);
+    EXPECT_EQ(photo->height, 32);
+    EXPECT_NEAR(lumaAt(photo, 2, 2), 160, 2);  // turned clockwise: the bottom-left quadrant on top
+    opFreeImage(photo);
+    // A chunk length past the end of the file is not followed.
+    png.replace(afterHeader, 4, bigEndian(0x7FFFFFF0u));
+    std::ofstream(file("bad.png"), std::ios::binary) << png;
+    Image* bad = nslGetLumoria(standinAddSceneFile(file("bad.png")));
+    if (bad) opFreeImage(bad);
+}
+
 TEST_F(SceneSources, PngKeepsColoursAndAlpha) {
     Image* picture = opAllocImage(5, 3, 1, 0);
     const uint32_t colours[3] = {0x515AF0FF, 0x91362280, 0x29F06E00};
@@ -146,6 +184,10 @@ TEST_F(SceneSources, ProjectFolderBecomesTheSceneList) {
     EXPECT_EQ(nslAVRecordGetReferenceFrame(first), -1);
     EXPECT_EQ(nslGetVideoFrameOffset(first, 0), -1);
     EXPECT_EQ(standinLoadProjectFolder(file("no-such-folder")), -1);
+    // A list of files keeps its own order.
+    ASSERT_EQ(standinLoadProjectFiles({file("b.png"), file("notes.txt"), file("a.JPG")}), 2);
+    EXPECT_EQ(standinFromText(nslGetAVRecordName(nslGetFirstScene())), "b");
+    EXPECT_EQ(nslGetSceneListCount(), 2);
 }
 
 TEST_F(SceneSources, PictureScenesAreCountedCopies) {
@@ -230,6 +272,28 @@ TEST_F(SceneSources, FieldsAreTheLinesOfAFrameInTheSetOrder) {
     EXPECT_EQ(cmGetField(stream, field, 1, 0), -1);   // unknown mode
     opFreeImage(field);
     opFreeImage(big);
+}
+
+TEST_F(SceneSources, CompressedClipsAreReadInAnyOrder) {
+    // MPEG-4 with key frames every 12 frames: reading back and forth seeks.
+    std::vector<Image*> frames;
+    for (int i = 0; i < 30; ++i) {
+        Image* f = opAllocImage(64, 32, 1, 0);
+        gxSetImage(f, (uint32_t(20 + 6 * i) << 24) | 0x008080FF, 0);
+        frames.push_back(f);
+    }
+    ASSERT_TRUE(standinWriteVideo(file("clip.mp4"), frames, 25));
+    for (Image* f : frames) opFreeImage(f);
+    const AVRecord clip = standinAddSceneFile(file("clip.mp4"));
+    ASSERT_NE(clip, 0) << standinLastSceneError();
+    EXPECT_EQ(nslGetTrimmedAVRecordLength(clip), 30);
+    CmStream* stream = cmOpen(0, 0);
+    Image* field = opAllocImage(64, 16, 1, 0);
+    for (int frame : {0, 1, 2, 20, 3, 29, 28, 13, 5, 14}) {
+        ASSERT_EQ(cmGetField(stream, field, 0, 2 * frame), 0) << frame;
+        EXPECT_NEAR(lumaAt(field, 30, 8), 20 + 6 * frame, 3) << frame;
+    }
+    opFreeImage(field);
 }
 
 TEST_F(SceneSources, UnreadableVideosAreRefused) {

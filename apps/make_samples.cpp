@@ -1,0 +1,80 @@
+// Writes the demo's sample photos: small generated pictures (a sky with a
+// sun over hills, a striped portrait, and a landscape stored turned with an
+// EXIF orientation tag, as a camera held upright writes it).
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "host_gui.h"
+#include "host_image.h"
+#include "standin.h"
+
+namespace {
+
+uint32_t rgb(double r, double g, double b) {
+    auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0), 255.0))); };
+    return vgRGB2YUV((byte(r) << 24) | (byte(g) << 16) | (byte(b) << 8) | 0xFF);
+}
+
+Image* landscape(int w, int h) {
+    Image* image = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
+    auto* p = reinterpret_cast<uint32_t*>(image->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = double(x) / w, v = double(y) / h;
+            const double hill = 0.65 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0 + 1.0);
+            const double sun = std::hypot(u - 0.72, (v - 0.25) * h / w);
+            uint32_t c;
+            if (v > hill)
+                c = rgb(40 + 60 * u, 120 + 60 * (v - hill) * 3, 40);
+            else if (sun < 0.07)
+                c = rgb(255, 220, 90);
+            else
+                c = rgb(90 + 100 * v, 150 + 80 * v, 235);
+            p[y * w + x] = c;
+        }
+    return image;
+}
+
+Image* portrait(int w, int h) {
+    Image* image = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
+    auto* p = reinterpret_cast<uint32_t*>(image->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = double(x) / w, v = double(y) / h;
+            const bool stripe = int(v * 12) % 2 == 0;
+            p[y * w + x] = stripe ? rgb(200 + 50 * u, 80, 60 + 120 * v) : rgb(250, 240 - 100 * u, 200);
+        }
+    return image;
+}
+
+// The landscape as a camera turned a quarter clockwise stores it: turned
+// counter-clockwise, with orientation 6 telling readers to turn it back.
+Image* storedTurned(const Image* upright) {
+    Image* stored = opAllocImage(upright->height, upright->width, IMAGE_FORMAT_YUVA, 0);
+    const auto* src = reinterpret_cast<const uint32_t*>(upright->pixels);
+    auto* dst = reinterpret_cast<uint32_t*>(stored->pixels);
+    for (int y = 0; y < upright->height; ++y)
+        for (int x = 0; x < upright->width; ++x)
+            dst[(upright->width - 1 - x) * stored->width + y] = src[y * upright->width + x];
+    return stored;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: lumoria2-samples FOLDER\n", stderr);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    Image* hills = landscape(640, 426);
+    Image* stripes = portrait(360, 480);
+    Image* turned = storedTurned(hills);
+    const bool ok = standinWriteJpeg(hills, folder + "/01-hills.jpg", 88, 0) &&
+                    standinWriteJpeg(stripes, folder + "/02-stripes.jpg", 88, 0) &&
+                    standinWriteJpeg(turned, folder + "/03-hills-turned.jpg", 88, 6);
+    for (Image* i : {hills, stripes, turned}) opFreeImage(i);
+    if (!ok) std::fputs("lumoria2-samples: cannot write the samples\n", stderr);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,135 @@
+// `lumoria2 picture` and `lumoria2 render` on a photo: each option gives the
+// picture it should, bad options exit with 2; and the bundled samples.
+#include <cstdlib>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host_image.h"
+#include "host_nsl.h"
+#include "picture_command.h"
+#include "plugin_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PictureCommand : public PluginHost {
+protected:
+    void SetUp() override {
+        PluginHost::SetUp();
+        dir = fs::path(::testing::TempDir()) / ("picture-command-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        // 80 x 40: luma 60 on the left half, 200 on the right.
+        Image* photo = opAllocImage(80, 40, 1, 0);
+        auto* p = reinterpret_cast<uint32_t*>(photo->pixels);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x) p[y * 80 + x] = (uint32_t(x < 40 ? 60 : 200) << 24) | 0x008080FF;
+        input = (dir / "in.png").string();
+        ASSERT_TRUE(standinWritePng(photo, input));
+        opFreeImage(photo);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        PluginHost::TearDown();
+    }
+    // Runs the command and reads the picture it wrote back.
+    Image* run(std::vector<std::string> args, bool render = false) {
+        const std::string out = (dir / "out.png").string();
+        fs::remove(out);
+        args.insert(args.begin(), input);
+        args.push_back("-o");
+        args.push_back(out);
+        if (runPictureCommand(plugin, args, render) != 0) return nullptr;
+        return nslGetLumoria(standinAddSceneFile(out));
+    }
+    static int luma(Image* image, int x, int y) {
+        return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x] >> 24;
+    }
+    fs::path dir;
+    std::string input;
+};
+
+TEST_F(PictureCommand, EachOptionShapesThePicture) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        int leftLuma, rightLuma;  // at a quarter and three quarters of the middle row
+    } cases[] = {
+        {{}, 80, 40, 60, 200},
+        {{"--rotation", "180"}, 80, 40, 200, 60},
+        {{"--rotation", "90"}, 40, 80, -1, -1},
+        {{"--mirror"}, 80, 40, 200, 60},
+        {{"--crop", "40,0,40,20"}, 40, 20, 200, 200},
+        {{"--levels", "100,30,30,0"}, 80, 40, 108, 150},  // pulled toward 128
+        {{"--fit"}, 720, 576, -1, -1},
+        {{"--fit", "--angle", "10"}, 720, 576, -1, -1},
+        {{"--field", "2"}, 720, 288, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Image* picture = run(c.args);
+        ASSERT_NE(picture, nullptr) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(picture->width, c.width) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(picture->height, c.height) << ::testing::PrintToString(c.args);
+        const int y = picture->height / 2;
+        if (c.leftLuma >= 0) {
+            EXPECT_NEAR(luma(picture, picture->width / 4, y), c.leftLuma, 3) << ::testing::PrintToString(c.args);
+        }
+        if (c.rightLuma >= 0) {
+            EXPECT_NEAR(luma(picture, 3 * picture->width / 4, y), c.rightLuma, 3) << ::testing::PrintToString(c.args);
+        }
+        opFreeImage(picture);
+    }
+    // Turned a quarter clockwise the left half is on top.
+    Image* turned = run({"--rotation", "90"});
+    EXPECT_NEAR(luma(turned, 20, 10), 60, 3);
+    EXPECT_NEAR(luma(turned, 20, 70), 200, 3);
+    opFreeImage(turned);
+    // Render gives the first finished field.
+    Image* field = run({}, true);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->height, 288);
+    EXPECT_EQ(luma(field, 360, 5), 16);  // a bar above the wide picture
+    opFreeImage(field);
+}
+
+TEST_F(PictureCommand, BadOptionsAndFilesExitWithTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {input},                                   // no output
+        {"-o", "x.png"},                           // no photo
+        {input, "--rotation", "45", "-o", "x.png"},
+        {input, "--crop", "1,2,3", "-o", "x.png"},
+        {input, "--crop", "0,0,0,5", "-o", "x.png"},
+        {input, "--levels", "a,b,c,d", "-o", "x.png"},
+        {input, "--angle", "ten", "-o", "x.png"},
+        {input, "--field", "3", "-o", "x.png"},
+        {input, "--bogus", "-o", "x.png"},
+        {input, "--rotation"},
+        {(dir / "missing.jpg").string(), "-o", "x.png"},
+    };
+    for (const auto& args : bad) EXPECT_EQ(runPictureCommand(plugin, args, false), 2) << ::testing::PrintToString(args);
+}
+
+TEST(Samples, TheTurnedSampleArrivesAsTheUprightOne) {
+    standinReset();
+    const fs::path samples = fs::path(standinResourceDir()) / "samples";
+    Image* upright = nslGetLumoria(standinAddSceneFile((samples / "01-hills.jpg").string()));
+    Image* turned = nslGetLumoria(standinAddSceneFile((samples / "03-hills-turned.jpg").string()));
+    Image* portrait = nslGetLumoria(standinAddSceneFile((samples / "02-stripes.jpg").string()));
+    ASSERT_NE(upright, nullptr);
+    ASSERT_NE(turned, nullptr);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_LT(portrait->width, portrait->height);
+    ASSERT_EQ(turned->width, upright->width);
+    ASSERT_EQ(turned->height, upright->height);
+    // Both are JPEG copies of one picture: close everywhere.
+    const auto* a = reinterpret_cast<uint32_t*>(upright->pixels);
+    const auto* b = reinterpret_cast<uint32_t*>(turned->pixels);
+    int far = 0;
+    for (int i = 0; i < upright->width * upright->height; i += 7)
+        far += std::abs(int(a[i] >> 24) - int(b[i] >> 24)) > 12;
+    EXPECT_LT(far, upright->width * upright->height / 7 / 100);  // fewer than 1 % of the samples
+    for (Image* i : {upright, turned, portrait}) opFreeImage(i);
+}
+
+}  // namespace
