@@ -61,7 +61,7 @@ int32_t elementModeLength() {
     return 0;
 }
 
-int32_t actionLength() {
+int32_t actionLength(const ActionRecord& action) {
     if (!previewState.collagePreviewActive && !previewState.cameraPreviewActive &&
         !previewState.elementPreviewActive) {
         vgStandardPointer();
@@ -70,11 +70,11 @@ int32_t actionLength() {
     }
     int32_t fields = 0;
     if (previewState.collagePreviewActive == 1) {
-        if (collageModeLength(&fields) != 0) return -1;
+        if (collageModeLength(action, &fields) != 0) return -1;
         reportLength(fields);
     }
     if (previewState.cameraPreviewActive == 1) {
-        if (cameraModeLength(&fields) != 0) return -1;
+        if (cameraModeLength(action, &fields) != 0) return -1;
         reportLength(fields);
     }
     if (previewState.elementPreviewActive == 1 && elementModeLength() != 0) return -1;
@@ -151,7 +151,7 @@ LUMORIA2_EXPORT int32_t lumoria2Version(int32_t type) {
 LUMORIA2_EXPORT int32_t OperatorAction(ActionRecord* action) {
     if (!action) return -1;
     switch (action->type) {
-        case ACTION_LENGTH: return actionLength();
+        case ACTION_LENGTH: return actionLength(*action);
         case ACTION_FIELD: return actionField(*action);
         case ACTION_GUI: return actionGui(*action);
         case ACTION_RESET:

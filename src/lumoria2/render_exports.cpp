@@ -1,9 +1,9 @@
 // The rendering exports the host calls while it renders an element into a
-// scene. The still-picture exports chain the picture pipeline, the collage
-// export and the two collage queries use the collage compositor and model;
-// the camera-path picture needs camera-path rendering, which is not wired
-// here yet: it logs that it cannot render and answers null.
+// scene: the still picture's fields, the collage and camera-path pictures of
+// a field, and the two collage queries. Every export answers null (0 for the
+// queries) for a missing element or one without what it reads.
 #include "gui/collage_model.h"
+#include "gui/camera_path_model.h"
 #include "gui/collage_render.h"
 #include "host_gui.h"
 #include "host_image.h"
@@ -15,11 +15,12 @@
 #include "lumoria2/picture_adjust.h"
 #include "lumoria2/picture_pipeline.h"
 #include "lumoria2/picture_source.h"
+#include "lumoria2/render_modes.h"
 #include "project_records.h"
+#include "splpath/spl_path.h"
 
 namespace {
 
-constexpr int32_t kRenderExportMissing = 393;
 constexpr int32_t kFinalCollageFieldSize = 10589;
 
 }  // namespace
@@ -56,9 +57,26 @@ LUMORIA2_EXPORT Image* lumoria2GetFinalCollage(Element* element, int32_t, int32_
     return fitToFrame(picture, outputFormat.outputWidth, outputFormat.outputFrameHeight, vgGetPixelAspect(1));
 }
 
-LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element*, int32_t, int32_t, int32_t) {
-    logError(kRenderExportMissing);
-    return nullptr;
+// The window of field n, not yet scaled to the output: cut from the collage
+// composed at its own size, or from the element's adjusted picture of that field.
+LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element* element, int32_t, int32_t field, int32_t flags) {
+    const CameraPath* path = element ? element->cameraPath : nullptr;
+    if (!path || !path->splPath || !path->splPath->fieldX) return nullptr;
+    Image* picture = nullptr;
+    if (element->kind == ELEM_COLLAGE) {
+        Collage* collage = element->collage;
+        if (!collage) return nullptr;
+        int32_t w = collage->width, h = collage->height;
+        opCalcDims(&w, &h, outputFormat.outputPixelAspect, collage->width, collage->height, 1000, 4);
+        picture = collageRender(collage, w, h, field, flags, static_cast<double>(collage->width) / w,
+                                static_cast<double>(collage->height) / h);
+    } else {
+        picture = adjustPicture(element, elementFieldPicture(element, field));
+    }
+    if (!picture) return nullptr;
+    Image* window = cameraFieldWindow(picture, path, field);
+    opFreeImage(picture);
+    return window;
 }
 
 LUMORIA2_EXPORT Image* lumoria2GetImageNew(Element* element, int32_t field) {

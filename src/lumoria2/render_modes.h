@@ -5,12 +5,20 @@
 #include <cstdint>
 
 struct ActionRecord;
+struct CameraPath;
+struct Image;
 
-// Lengths in fields; 0, or -1 on failure (logged).
-int32_t collageModeLength(int32_t* fields);
-int32_t cameraModeLength(int32_t* fields);
+// Lengths in fields; 0, or -1 on failure (logged where the failure has a code).
+// The camera-path length also rebuilds the spline the field renders read.
+int32_t collageModeLength(const ActionRecord& action, int32_t* fields);
+int32_t cameraModeLength(const ActionRecord& action, int32_t* fields);
 
-// One field handed to the host with opPutField; 0, or -1 on failure (logged).
+// One field handed to the host with opPutField; 0, or -1 on failure.
 int32_t collageModeField(const ActionRecord& action);
 int32_t cameraModeField(const ActionRecord& action);
 int32_t elementModeField(const ActionRecord& action);
+
+// The camera window of field `index` cut out of `picture`, carrying the pixel
+// aspect of the preview state's camera picture when there is one; the caller
+// owns it and keeps `picture`. Null as cameraPathFieldWindow.
+Image* cameraFieldWindow(const Image* picture, const CameraPath* path, int32_t index);
