@@ -33,7 +33,7 @@ demo: build-native
 test: test-native test-m32 test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
-TEST_FUZZ_SECONDS ?= 15
+TEST_FUZZ_SECONDS ?= 30
 
 clean:
 	rm -rf $(BUILD)
@@ -42,7 +42,7 @@ clean:
 # `make test` runs them briefly, `make fuzz FUZZ_SECONDS=600` for long runs.
 FUZZ_SECONDS ?= 60
 fuzz: deps $(BUILD)/fuzz/build.ninja
-	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_targets
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_all
 	for f in $(BUILD)/fuzz/bin/*_fuzz; do \
 	  name=$$(basename $$f _fuzz); mkdir -p $(BUILD)/fuzz/corpus-$$name; \
 	  seeds=fuzz/corpus/$$name; [ -d $$seeds ] || seeds=; \

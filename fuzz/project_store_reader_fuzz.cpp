@@ -13,9 +13,11 @@ namespace {
 
 const std::string& projectDir() {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/lumoria2-store-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        // In memory where there is a tmpfs: the store's writes are synced.
+        const std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = root + "/lumoria2-store-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        return made ? std::string(made) : root;
     }();
     return dir;
 }
@@ -23,8 +25,10 @@ const std::string& projectDir() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    standinReset();
-    standinSetLogLevel(0);
+    static const bool quiet = (standinSetLogLevel(0), true);
+    (void)quiet;
+    standinClearLog();
+    const int recordsBefore = standinAVRecordCount();
     const std::string path = projectDir() + "/" + standinProjectFileName();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
@@ -39,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nslFreeLumoria2Project(projectDir().c_str(), &list, 0);
     // An unreadable file was moved aside; drop it so the folder stays small.
     std::remove((path + ".unreadable").c_str());
-    if (standinAVRecordCount() != 0) __builtin_trap();  // every record read was released
+    if (standinAVRecordCount() != recordsBefore) __builtin_trap();  // every record read was released
     return 0;
 }

@@ -12,9 +12,11 @@ namespace {
 
 const std::string& projectDir() {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/lumoria2-settings-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        // In memory where there is a tmpfs: the store's writes are synced.
+        const std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = root + "/lumoria2-settings-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        return made ? std::string(made) : root;
     }();
     return dir;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "lumoria2/host_entries.h"  // scaleCallback: found at start-up, on first need otherwise
+
 struct Element;
 struct GuiImage;
 struct Image;

@@ -16,6 +16,7 @@
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
+#include "lumoria2/picture_source.h"
 #include "lumoria2/preview_state.h"
 #include "lumoria2/screen_size.h"
 #include "lumoria2/show_settings.h"
@@ -70,17 +71,22 @@ int32_t makeProjectDirectory() {
 
 bool anyRendered() {
     for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e)))
-        if (e->renderedRecord) return true;
+        if (e->renderedRecord || (e->cameraPath && e->cameraPath->renderedClip)) return true;
     return false;
+}
+
+void deleteRendered(AVRecord& record) {
+    if (!record) return;
+    nslDeleteAVRecord(record);
+    record = 0;
+    callSaveHook();
 }
 
 // Scenes rendered under the other host mode are of no use in this one.
 void clearRenderedScenes() {
     for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e))) {
-        if (!e->renderedRecord) continue;
-        nslDeleteAVRecord(e->renderedRecord);
-        e->renderedRecord = 0;
-        callSaveHook();
+        if (e->cameraPath) deleteRendered(e->cameraPath->renderedClip);
+        deleteRendered(e->renderedRecord);
     }
 }
 
@@ -94,8 +100,6 @@ void reconcileHostMode(int32_t flags) {
     } else if (s.renderedInMode10 == 1 && !mode10) {
         s.renderedInMode10 = 0;
         writeSettings(projectDir);
-        // Camera-path clips join here with the camera-path model; no element
-        // can carry a camera path in this build.
         if (anyRendered()) {
             TextRequest request = {};
             request.text = resGetString(stringCatalogue, kRenderedInOtherMode);
@@ -128,6 +132,7 @@ void rescaleEditRects() {
 
 void resetState() {
     resetEditorDialogs();
+    stillCacheFree();
     previewState.cameraPicture = nullptr;
     projectDir[0] = '\0';
     resetSettings();  // initial values, empty transition and pan-effect lists, no jingle
@@ -182,7 +187,7 @@ int32_t shutdown() {
     stringCatalogue = imageCatalogue = nullptr;
     editorQueue = nullptr;
     freeJingle();
-    // The still-picture cache and the transition order array are released by
-    // the picture pipeline and the storyboard builder that own them.
+    stillCacheFree();
+    // The transition order array is released by the storyboard builder that owns it.
     return 0;
 }

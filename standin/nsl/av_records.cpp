@@ -1,7 +1,12 @@
 // AV records as host handles: scenes, their copies and rendered clips.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/state.h"
 #include "host_nsl.h"
 #include "nsl/av_records.h"
+#include "video/video_store.h"
 
 using standin::AVRecordData;
 
@@ -69,7 +74,9 @@ AVRecord addAVRecord(const AVRecordData& data) {
 
 // media word, length in frames, name length in 16-bit units and the name,
 // file path length in bytes and the path (UTF-8), in point, out point,
-// reference frame.
+// reference frame, then the width and height of an in-memory photo (0, 0 for
+// none) and its colour words. A video's place in the video store belongs to
+// the running host: reading the record places its file there again.
 void storeAVRecord(ByteWriter& out, const AVRecordData& data) {
     out.u32(data.media == StandinMedia::Video ? 1 : 0);
     out.i32(data.lengthFrames);
@@ -80,6 +87,11 @@ void storeAVRecord(ByteWriter& out, const AVRecordData& data) {
     out.i32(data.inPoint);
     out.i32(data.outPoint);
     out.i32(data.referenceFrame);
+    const bool picture = data.picture && data.picture->size() == size_t(data.pictureWidth) * size_t(data.pictureHeight);
+    out.i32(picture ? data.pictureWidth : 0);
+    out.i32(picture ? data.pictureHeight : 0);
+    if (picture)
+        for (uint32_t word : *data.picture) out.u32(word);
 }
 
 bool loadAVRecord(ByteReader& in, AVRecordData& data) {
@@ -99,7 +111,24 @@ bool loadAVRecord(ByteReader& in, AVRecordData& data) {
     in.i32(data.inPoint);
     in.i32(data.outPoint);
     in.i32(data.referenceFrame);
-    return in.ok();
+    int32_t width = 0, height = 0;
+    if (!in.i32(width) || !in.i32(height) || width < 0 || height < 0 || width > 32767 || height > 32767 ||
+        size_t(width) * size_t(height) > in.left() / 4)
+        return in.fail();
+    if (width && height) {
+        auto words = std::make_shared<std::vector<uint32_t>>(size_t(width) * size_t(height));
+        for (uint32_t& word : *words) in.u32(word);
+        data.picture = std::move(words);
+        data.pictureWidth = width;
+        data.pictureHeight = height;
+    }
+    if (!in.ok()) return false;
+    if (data.media == StandinMedia::Video && !data.path.empty()) {
+        int frames = 0;
+        std::string reason;
+        if (!storeAddVideo(data.path, data.storeFirstFrame, frames, reason)) data.storeFirstFrame = -1;
+    }
+    return true;
 }
 
 }  // namespace standin

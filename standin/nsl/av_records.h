@@ -14,7 +14,7 @@ const AVRecordData* findAVRecord(AVRecord record);
 AVRecord addAVRecord(const AVRecordData& data);
 
 // Bytes of the smallest stored record (empty name and path).
-constexpr size_t kStoredAVRecordMinBytes = 28;
+constexpr size_t kStoredAVRecordMinBytes = 36;
 
 // Stored form of a record's contents: every member of AVRecordData, so that a
 // record read back behaves as the one written.

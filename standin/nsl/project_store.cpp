@@ -10,7 +10,9 @@
 //            collage and camera-path words 1 when that record follows the
 //            element, in that order, else 0; then those records: a collage as
 //            its 188-byte record (the item list header as zeros and the item
-//            count) followed by its items of 2864 bytes.
+//            count) followed by its items of 2864 bytes; a camera path as its
+//            28-byte record (its rendered clip as a record index) followed
+//            by its keys of 44 bytes.
 // The bytes depend only on the list, never on the build that wrote them. A
 // new file is written under a temporary name and renamed over the old one.
 #include <fcntl.h>
@@ -34,6 +36,7 @@
 #include "host_nsl.h"
 #include "nsl/av_records.h"
 #include "nsl/store_bytes.h"
+#include "nsl/stored_camera_path.h"
 #include "nsl/stored_collage.h"
 #include "project_records.h"
 
@@ -54,35 +57,6 @@ constexpr int32_t kPartNotReleasable = 7105;  // an element has a record this st
 void logError(int32_t code, const std::string& what) {
     loggerMessage(LOG_LEVEL_ERROR, code, kModule, 0, what.c_str());
 }
-
-// The records an element may carry after its 104 bytes. Each knows whether
-// the element has it and how to write, read and free it; a record whose
-// model does not exist yet has none of these and stops a write rather than
-// losing it. Text members are terminated when read.
-struct Part {
-    const char* name;
-    bool (*present)(const Element&);
-    void (*write)(standin::ByteWriter&, const Element&);
-    bool (*read)(standin::ByteReader&, Element&);
-    void (*release)(Element&);
-};
-
-const Part kParts[] = {
-    {"collage", [](const Element& e) { return e.collage != nullptr; },
-     [](standin::ByteWriter& out, const Element& e) { standin::storeCollage(out, *e.collage); },
-     [](standin::ByteReader& in, Element& e) { return (e.collage = standin::loadCollage(in)) != nullptr; },
-     [](Element& e) {
-         standin::releaseCollage(e.collage);
-         e.collage = nullptr;
-     }},
-    {"camera path", [](const Element& e) { return e.cameraPath != nullptr; }, nullptr, nullptr, nullptr},
-};
-
-std::filesystem::path storePath(const char* projectDirectory) {
-    return std::filesystem::path(projectDirectory ? projectDirectory : "") / kFileName;
-}
-
-// ---------------------------------------------------------------- writing
 
 class RecordTable {
 public:
@@ -105,6 +79,52 @@ private:
     std::map<AVRecord, uint32_t> index_;
     std::vector<standin::AVRecordData> records_;
 };
+
+// The records an element may carry after its 104 bytes. Each knows whether
+// the element has it and how to write, read and free it; a record whose
+// model does not exist yet has none of these and stops a write rather than
+// losing it. Text members are terminated when read.
+struct Part {
+    const char* name;
+    bool (*present)(const Element&);
+    void (*write)(standin::ByteWriter&, const Element&, RecordTable&);
+    // `handles` are the file's AV records, by index from 1.
+    bool (*read)(standin::ByteReader&, Element&, const std::vector<AVRecord>& handles);
+    void (*release)(Element&);
+};
+
+const Part kParts[] = {
+    {"collage", [](const Element& e) { return e.collage != nullptr; },
+     [](standin::ByteWriter& out, const Element& e, RecordTable&) { standin::storeCollage(out, *e.collage); },
+     [](standin::ByteReader& in, Element& e, const std::vector<AVRecord>&) {
+         return (e.collage = standin::loadCollage(in)) != nullptr;
+     },
+     [](Element& e) {
+         standin::releaseCollage(e.collage);
+         e.collage = nullptr;
+     }},
+    {"camera path", [](const Element& e) { return e.cameraPath != nullptr; },
+     [](standin::ByteWriter& out, const Element& e, RecordTable& table) {
+         standin::storeCameraPath(out, *e.cameraPath, table.add(e.cameraPath->renderedClip, e.uid));
+     },
+     [](standin::ByteReader& in, Element& e, const std::vector<AVRecord>& handles) {
+         uint32_t clip = 0;
+         if (!(e.cameraPath = standin::loadCameraPath(in, clip))) return false;
+         if (clip > handles.size()) return in.fail();
+         // The path gets its own copy of its clip, as the element does of its records.
+         return !clip || (e.cameraPath->renderedClip = nslCopyAVRecord(handles[clip - 1], 0)) != 0;
+     },
+     [](Element& e) {
+         standin::releaseCameraPath(e.cameraPath);
+         e.cameraPath = nullptr;
+     }},
+};
+
+std::filesystem::path storePath(const char* projectDirectory) {
+    return std::filesystem::path(projectDirectory ? projectDirectory : "") / kFileName;
+}
+
+// ---------------------------------------------------------------- writing
 
 void writeElement(standin::ByteWriter& out, const Element& e, RecordTable& table) {
     out.zeros(12);  // link header
@@ -149,7 +169,7 @@ bool serialise(const HostList* list, std::vector<uint8_t>& file) {
             }
         writeElement(elements, *e, table);
         for (const Part& part : kParts)
-            if (part.present(*e)) part.write(elements, *e);
+            if (part.present(*e)) part.write(elements, *e, table);
         ++count;
     }
     standin::ByteWriter out;
@@ -225,7 +245,7 @@ bool readElement(standin::ByteReader& in, const std::vector<AVRecord>& handles, 
     if (rendered && !(e.renderedRecord = nslCopyAVRecord(handles[rendered - 1], 0))) return in.fail();
     for (size_t i = 0; i < std::size(kParts); ++i) {
         if (present[i] > 1) return in.fail();
-        if (present[i] && (!kParts[i].read || !kParts[i].read(in, e))) return in.fail();
+        if (present[i] && (!kParts[i].read || !kParts[i].read(in, e, handles))) return in.fail();
     }
     return true;
 }

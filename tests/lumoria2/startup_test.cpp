@@ -49,17 +49,27 @@ protected:
     fs::path project(int number = 1) const { return base_ / "lumoria2" / ("project" + std::to_string(number)); }
 
     // Stores a list the way a previous session left it.
-    void storeElements(const std::vector<std::pair<AVRecord, std::array<int16_t, 4>>>& elements) {
+    struct StoredElement {
+        AVRecord rendered;
+        std::array<int16_t, 4> rect;
+        AVRecord cameraClip = 0;  // a camera path with this rendered clip, when not 0
+    };
+    void storeElements(const std::vector<StoredElement>& elements) {
         HostList list = {};
         listInit(&list);
         int32_t uid = 100;
-        for (const auto& [rendered, rect] : elements) {
+        for (const auto& [rendered, rect, clip] : elements) {
             auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
             e->kind = ELEM_PHOTO;
             e->uid = ++uid;
             e->avRecord = standinNewAVRecord("photo.jpg", StandinMedia::Photo, 1);
             e->renderedRecord = rendered;
             for (int i = 0; i < 4; ++i) e->editRect[i] = rect[i];
+            if (clip) {
+                e->cameraPath = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
+                listInit(&e->cameraPath->keys);
+                e->cameraPath->renderedClip = clip;
+            }
             listAppend(&list, e);
         }
         fs::create_directories(project());
@@ -77,7 +87,7 @@ protected:
     int renderedCount() const {
         int n = 0;
         for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e)))
-            n += e->renderedRecord != 0;
+            n += (e->renderedRecord != 0) + (e->cameraPath && e->cameraPath->renderedClip != 0);
         return n;
     }
 
@@ -183,21 +193,23 @@ TEST_F(Startup, HostModeBitIsRecordedAndRendersOfTheOtherModeAreCleared) {
     shutdown();
     const AVRecord rendered1 = standinNewAVRecord("render a", StandinMedia::Video, 50);
     const AVRecord rendered2 = standinNewAVRecord("render b", StandinMedia::Video, 50);
-    storeElements({{rendered1, {-1, -1, -1, -1}}, {0, {-1, -1, -1, -1}}, {rendered2, {-1, -1, -1, -1}}});
+    const AVRecord clip = standinNewAVRecord("camera path render", StandinMedia::Video, 80);
+    storeElements({{rendered1, {-1, -1, -1, -1}}, {0, {-1, -1, -1, -1}, clip}, {rendered2, {-1, -1, -1, -1}}});
 
     // Opening again with the bit keeps the renders.
     ASSERT_EQ(startup(0x10), 0);
-    EXPECT_EQ(renderedCount(), 2);
+    EXPECT_EQ(renderedCount(), 3);
     EXPECT_EQ(standinTextRequests().size(), 0u);
     shutdown();
 
-    // Without it: one notice, every render deleted (the save hook after each).
+    // Without it: one notice, every render and camera-path clip deleted (the save hook after each).
     const int records = standinAVRecordCount(), hookCalls = standinSaveHookCalls();
     ASSERT_EQ(startup(0), 0);
     EXPECT_EQ(showSettings.renderedInMode10, 0);
     EXPECT_EQ(renderedCount(), 0);
-    EXPECT_EQ(standinAVRecordCount(), records + 3);  // three elements read back, their two renders gone
-    EXPECT_EQ(standinSaveHookCalls(), hookCalls + 2);
+    EXPECT_EQ(standinAVRecordCount(), records + 3);  // three elements read back, their three renders gone
+    EXPECT_EQ(standinSaveHookCalls(), hookCalls + 3);
+    EXPECT_NE(static_cast<Element*>(listNth(&ElementList, 2))->cameraPath, nullptr);  // the path itself stays
     const auto shown = standinTextRequests();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, u"");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "host_image.h"
 #include "host_list.h"
 #include "host_main.h"
 #include "host_nsl.h"
@@ -142,6 +143,44 @@ std::string collageText(const Collage* c) {
     return out;
 }
 
+// A camera path of two keyframes and a control point, with a rendered clip.
+CameraPath* makeCameraPath() {
+    auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
+    path->pathId = 31;
+    listInit(&path->keys);
+    const int32_t types[3] = {CAMERA_KEY_KEYFRAME, CAMERA_KEY_CONTROL, CAMERA_KEY_KEYFRAME};
+    for (int i = 0; i < 3; ++i) {
+        auto* k = static_cast<CameraKey*>(std::calloc(1, sizeof(CameraKey)));
+        k->type = types[i];
+        k->x = static_cast<int16_t>(100 + 50 * i);
+        k->y = static_cast<int16_t>(80 - 10 * i);
+        k->moveMode = i == 0 ? CAMERA_MOVE_CURVED : CAMERA_MOVE_STRAIGHT;
+        k->holdFrames = 10 * i;
+        k->travelFrames = 50 + i;
+        k->easeOut = i;
+        k->easeIn = 3 - i;
+        k->sizeIn = static_cast<int16_t>(320 + i);
+        k->sizeOut = static_cast<int16_t>(-1 - i);
+        listAppend(&path->keys, k);
+    }
+    path->renderedClip = standinNewAVRecord("path clip", StandinMedia::Video, 140);
+    return path;
+}
+
+std::string cameraText(const CameraPath* path) {
+    if (!path) return "no camera path";
+    std::string out = "path " + std::to_string(path->pathId) + " clip " + recordText(path->renderedClip);
+    for (auto* k = static_cast<const CameraKey*>(listFirst(&path->keys)); k;
+         k = static_cast<const CameraKey*>(listNext(k))) {
+        char text[160];
+        std::snprintf(text, sizeof text, " | key %d at %d %d move %d hold %d travel %d ease %d %d size %d %d", k->type,
+                      k->x, k->y, k->moveMode, k->holdFrames, k->travelFrames, k->easeOut, k->easeIn, k->sizeIn,
+                      k->sizeOut);
+        out += text;
+    }
+    return out + (path->splPath ? " with spline" : "");
+}
+
 // Every stored member of every element, its AV records by contents.
 std::vector<std::string> stored(const HostList& list) {
     std::vector<std::string> out;
@@ -153,7 +192,7 @@ std::vector<std::string> stored(const HostList& list) {
                       e->gamma, e->inShow, e->duration, e->sourceWidth, e->sourceHeight, e->fineAngle,
                       e->editRect[0], e->editRect[1], e->editRect[2], e->editRect[3]);
         out.push_back(std::string(text) + " av " + recordText(e->avRecord) + " rendered " +
-                      recordText(e->renderedRecord) + " " + collageText(e->collage));
+                      recordText(e->renderedRecord) + " " + collageText(e->collage) + " " + cameraText(e->cameraPath));
     }
     return out;
 }
@@ -177,15 +216,15 @@ protected:
     const char* dir() const { return (dirText_ = dir_.string()).c_str(); }
     fs::path file() const { return dir_ / standinProjectFileName(); }
 
-    // Three elements with every member set: a photo with a rendered scene, a
-    // video, and a collage element with a background and two items.
+    // Three elements with every member set: a photo with a rendered scene and
+    // a camera path, a video, and a collage element with a background and two items.
     void buildList() {
         const AVRecord beach = newScene("beach.jpg", StandinMedia::Photo, 1, "/photos/beach.jpg", 0, -1, -1);
         const AVRecord clip = newScene("harbour \u00e9t\u00e9.mp4", StandinMedia::Video, 250,
                                        "/videos/harbour \xc3\xa9t\xc3\xa9.mp4", 25, 275, 40);
         const AVRecord rendered = standinNewAVRecord("rendered 1", StandinMedia::Video, 125);
         add(ELEM_PHOTO, 11, nslCopyAVRecord(beach, 0), rendered, 90, 1, {10, 20, 640, 480}, {110, 95, 120, -20}, 1,
-            125, 800, 600, 1.25, {100, 50, 400, 350});
+            125, 800, 600, 1.25, {100, 50, 400, 350})->cameraPath = makeCameraPath();
         add(ELEM_VIDEO, 12, nslCopyAVRecord(clip, 0), 0, 0, 0, {0, 0, 720, 576}, {100, 100, 100, 0}, 0, 75, 720, 576,
             0.0, {-1, -1, -1, -1});
         add(ELEM_COLLAGE, 13, 0, 0, 270, 0, {0, 0, 720, 576}, {100, 100, 100, 0}, 1, 250, 720, 576, -3.5,
@@ -233,11 +272,12 @@ TEST_F(ProjectStore, ListSurvivesWriteFreeAndRead) {
 
     ASSERT_EQ(nslReadLumoria2Project(dir(), &list_), 0);
     EXPECT_EQ(stored(list_), before);
-    EXPECT_EQ(standinAVRecordCount(), 3);  // one record of its own per reference
+    EXPECT_EQ(standinAVRecordCount(), 4);  // one record of its own per reference
     auto* first = static_cast<Element*>(listFirst(&list_));
     EXPECT_EQ(first->stamp, nullptr);
     EXPECT_EQ(first->collage, nullptr);
-    EXPECT_EQ(first->cameraPath, nullptr);
+    ASSERT_NE(first->cameraPath, nullptr);
+    EXPECT_NE(first->cameraPath->renderedClip, 0);
     EXPECT_EQ(standinLogCodes(), std::vector<int>{});
     EXPECT_FALSE(fs::exists(fs::path(file()) += ".new"));
 }
@@ -277,9 +317,11 @@ TEST_F(ProjectStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
     nslFreeLumoria2Project(dir(), &list_, 0);
     const Bytes good = readBytes(file());
-    // Offsets in the fixture's layout: header 16, records of 28 bytes plus name
-    // and path, elements 104 each, the collage after the third.
-    const size_t records = 16 + (28 + 2 * 9 + 17) + (28 + 2 * 10) + (28 + 2 * 15 + 25);
+    // Offsets in the fixture's layout: header 16, records of 36 bytes plus name
+    // and path, elements of 104 bytes, the first followed by its camera path
+    // (28 + 3 x 44), the third by its collage.
+    const size_t records = 16 + (36 + 2 * 9 + 17) + (36 + 2 * 10) + (36 + 2 * 9) + (36 + 2 * 15 + 25);
+    const size_t path = records + 104, second = path + 160, third = second + 104, collage = third + 104;
     struct Case {
         const char* what;
         Bytes bytes;
@@ -300,15 +342,20 @@ TEST_F(ProjectStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
         {"element count beyond the file", with(12, 1000)},
         {"record name beyond the file", with(16 + 8, 0x40000000)},
         {"media word", with(16, 7)},
-        {"record index out of range", with(records + 20, 4)},
+        {"record index out of range", with(records + 20, 5)},
         {"presence word not 0 or 1", with(records + 96, 2)},
-        {"collage item count beyond the file", with(records + 3 * 104 + 180, 3)},
-        {"negative collage item count", with(records + 3 * 104 + 180, 0xFFFFFFFF)},
-        {"collage cut short", cut(records + 3 * 104 + 100)},
-        {"camera path present", with(records + 104 + 100, 1)},
+        {"collage item count beyond the file", with(collage + 180, 3)},
+        {"negative collage item count", with(collage + 180, 0xFFFFFFFF)},
+        {"collage cut short", cut(collage + 100)},
+        {"camera path key count beyond the file", with(path + 12, 1000)},
+        {"negative camera path key count", with(path + 12, 0xFFFFFFFE)},
+        {"camera path clip index out of range", with(path + 20, 9)},
+        {"camera path spline word", with(path + 24, 1)},
+        {"camera path where none follows", with(second + 100, 1)},
         {"stamp word", with(records + 64, 1)},
         {"cut in the records", cut(40)},
-        {"cut in an element", cut(records + 104 + 50)},
+        {"cut in a camera path", cut(path + 50)},
+        {"cut in an element", cut(second + 50)},
         {"trailing byte", trailing},
     };
     int asideCount = 0;
@@ -349,18 +396,25 @@ TEST_F(ProjectStore, CollageTextsAreTerminatedWhenRead) {
     EXPECT_EQ(std::string(c->background.imageFile.path), std::string(99, 'p'));
 }
 
-TEST_F(ProjectStore, ElementWithARecordItCannotStoreKeepsTheOldFile) {
-    buildList();
+TEST_F(ProjectStore, InMemoryPhotoKeepsItsPixels) {
+    Image* picture = opAllocImage(3, 2, IMAGE_FORMAT_YUVA, 0);
+    auto* words = reinterpret_cast<uint32_t*>(picture->pixels);
+    for (int i = 0; i < 6; ++i) words[i] = 0x10203000u + static_cast<uint32_t>(i);
+    const AVRecord scene = standinAddPictureScene("generated", picture);
+    opFreeImage(picture);
+    ASSERT_NE(scene, 0);
+    add(ELEM_PHOTO, 1, nslCopyAVRecord(scene, 0), 0, 0, 0, {0, 0, 3, 2}, {100, 100, 100, 0}, 1, 25, 3, 2, 0,
+        {-1, -1, -1, -1});
     ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
-    const Bytes before = readBytes(file());
-    int dummy = 0;
-    auto* last = static_cast<Element*>(listLast(&list_));
-    last->cameraPath = reinterpret_cast<CameraPath*>(&dummy);
-    last->kind = ELEM_PHOTO;  // any change the refused write would have stored
-    EXPECT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), -1);
-    EXPECT_EQ(standinLogCodes(), std::vector<int>{7102});
-    EXPECT_EQ(readBytes(file()), before);
-    last->cameraPath = nullptr;
+    nslFreeLumoria2Project(dir(), &list_, 0);
+    ASSERT_EQ(nslReadLumoria2Project(dir(), &list_), 0);
+    const standin::AVRecordData& back =
+        standin::state().records.at(static_cast<Element*>(listFirst(&list_))->avRecord);
+    ASSERT_NE(back.picture, nullptr);
+    EXPECT_EQ(back.pictureWidth, 3);
+    EXPECT_EQ(back.pictureHeight, 2);
+    EXPECT_EQ(*back.picture, (std::vector<uint32_t>{0x10203000, 0x10203001, 0x10203002, 0x10203003, 0x10203004,
+                                                    0x10203005}));
 }
 
 TEST_F(ProjectStore, FailedWriteKeepsTheOldFile) {
