@@ -1,20 +1,13 @@
-// The compositor's pictures from the picture pipeline and the host. The
-// editor's selection marker belongs to the overlay drawing, which this build
-// does not have yet: marking logs its code and draws nothing.
+// The compositor's pictures from the picture pipeline and the host, and the
+// editor's selection marker.
 #include "gui/collage_sources.h"
 
+#include "gui/collage_selection.h"
 #include "host_image.h"
 #include "host_imagefile.h"
 #include "lumoria2/host_entries.h"
-#include "lumoria2/log.h"
 #include "lumoria2/picture_adjust.h"
 #include "lumoria2/picture_source.h"
-
-namespace {
-
-constexpr int32_t kMarkerMissing = 5895;
-
-}  // namespace
 
 Image* collageElementPicture(const Element* element, int32_t field) {
     if (!element) return nullptr;
@@ -40,7 +33,7 @@ void collageDimPicture(Image* picture) {
     if (picture) applyLevels(picture, 100, 30, 30, 0);
 }
 
-void collageMarkItem(Image*, const CollageItem*) { logError(kMarkerMissing, MODULE_GUI); }
+void collageMarkItem(Image* picture, const CollageItem* item) { drawCollageSelection(picture, item); }
 
 Image* collageScaledPicture(const Image* picture, int32_t width, int32_t height, int32_t pixelAspect) {
     if (!picture) return nullptr;
