@@ -24,6 +24,7 @@ struct Options {
     int cropRect[4] = {};
     int levels[4] = {100, 100, 100, 0};
     double angle = 0.0;
+    StandinOutputFormat format = {720, 576, 1067};
 };
 
 int fail(const std::string& message) {
@@ -46,6 +47,23 @@ bool readInts(const std::string& text, int* out, int n) {
         }
     }
     return *p == 0;
+}
+
+// Reads WxH[:ASPECT]: a frame of two fields (even height) and the pixel
+// aspect in thousandths, 1067 when left out.
+bool readOutputFormat(const std::string& text, StandinOutputFormat& format) {
+    const size_t x = text.find('x'), colon = text.find(':');
+    if (x == std::string::npos || (colon != std::string::npos && colon < x)) return false;
+    int size[2] = {}, aspect = 1067;
+    if (!readInts(text.substr(0, x), &size[0], 1)) return false;
+    if (!readInts(text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1), &size[1], 1))
+        return false;
+    if (colon != std::string::npos && !readInts(text.substr(colon + 1), &aspect, 1)) return false;
+    if (size[0] < 16 || size[0] > 8192 || size[1] < 16 || size[1] > 8192 || size[1] % 2 || aspect < 100 ||
+        aspect > 10000)
+        return false;
+    format = {size[0], size[1], aspect};
+    return true;
 }
 
 bool parse(const std::vector<std::string>& args, bool render, Options& o, std::string& error) {
@@ -89,6 +107,11 @@ bool parse(const std::vector<std::string>& args, bool render, Options& o, std::s
                 error = "--angle takes degrees between -360 and 360";
                 return false;
             }
+        } else if (a == "--output") {
+            if (!value(v) || !readOutputFormat(v, o.format)) {
+                error = "--output takes WxH[:ASPECT]: 16 to 8192 pixels, an even height, an aspect of 100 to 10000";
+                return false;
+            }
         } else if (a == "--fit") {
             o.what = Output::Fitted;
         } else if (a == "--field") {
@@ -122,7 +145,8 @@ const char* pictureCommandUsage() {
            "                  plug-in's exports: --rotation 0|90|180|270, --mirror,\n"
            "                  --crop X,Y,W,H, --levels B,C,S,G, --angle DEG; the adjusted\n"
            "                  picture by default, --fit fitted to the output frame,\n"
-           "                  --field 1|2 one finished field\n"
+           "                  --field 1|2 one finished field; --output WxH[:ASPECT] the\n"
+           "                  host's output format (default 720x576:1067)\n"
            "  render IN [options] -o OUT.png\n"
            "                  as picture --field 1: the first field of the finished photo\n";
 }
@@ -131,6 +155,8 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
     Options o;
     std::string error;
     if (!parse(args, render, o, error)) return fail(error);
+    // The host project's output format, which the plug-in reads from its default image.
+    standinSetOutputFormat(o.format);
     const AVRecord scene = standinAddSceneFile(o.input);
     if (!scene) return fail("cannot read " + o.input + ": " + standinLastSceneError());
     Image* photo = nslGetLumoria(scene);

@@ -2,7 +2,7 @@
 // editor's selection marker.
 #include "gui/collage_sources.h"
 
-#include "gui/collage_selection.h"
+#include "gui/overlay_draw.h"
 #include "host_image.h"
 #include "host_imagefile.h"
 #include "lumoria2/host_entries.h"

@@ -6,6 +6,11 @@
 
 #include "host_gui.h"
 #include "host_image.h"
+#include "host_res.h"
+#include "lumoria2/host_entries.h"
+#include "lumoria2/log.h"
+#include "lumoria2/startup.h"
+#include "project_records.h"
 
 OverlayStyle overlayStyle = {};
 
@@ -25,6 +30,40 @@ uint32_t nextDashColour(int32_t dashLength) {
         s.dashCount = 0;
     }
     return s.dashColour;
+}
+
+constexpr int32_t kHandleIconMissing = 3980;
+constexpr int16_t kNeverHit = -32000;
+
+void resetDashes() {
+    overlayStyle.dashCount = 0;
+    overlayStyle.dashColour = vgRGB2YUV(0xFFFFFFFF);       // opaque white
+    overlayStyle.dashOtherColour = vgRGB2YUV(0x0000FFFF);  // opaque blue
+}
+
+// A catalogue icon `size` high as a format-1 picture the caller frees: scaled
+// by the host when it has the scaler, else the catalogue's own picture.
+Image* handleIcon(int32_t number, int32_t size) {
+    Image* icon = nullptr;
+    if (imageCatalogue) {
+        if (scaledResImageHook) {
+            icon = scaledResImageHook(imageCatalogue, number, size, 0, 4);
+        } else if (const Image* own = resGetImage(imageCatalogue, number)) {
+            icon = opCloneImage(own, 0);
+        }
+    }
+    if (icon && icon->format != IMAGE_FORMAT_YUVA) icon = opConvertImage(icon, IMAGE_FORMAT_YUVA, 0);
+    if (!icon) logError(kHandleIconMissing, MODULE_GUI);
+    return icon;
+}
+
+// Blits the icon centred on (x, y) and returns its rectangle; a missing icon
+// still gets the rectangle of its nominal size, so the handle can be grabbed.
+OverlayRect placeHandle(Image* image, const Image* icon, int32_t x, int32_t y, int32_t size) {
+    const int32_t w = icon ? icon->width : size, h = icon ? icon->height : size;
+    if (icon) blitKeyed(icon, image, x - w / 2, y - h / 2);
+    return {static_cast<int16_t>(x - w / 2), static_cast<int16_t>(y - h / 2), static_cast<int16_t>(x + w / 2),
+            static_cast<int16_t>(y + h / 2)};
 }
 
 }  // namespace
@@ -90,9 +129,7 @@ void blitKeyed(const Image* icon, Image* image, int32_t x, int32_t y) {
 }
 
 void drawCameraFrame(Image* image, int32_t cx, int32_t cy, int32_t width, int32_t height, double scale) {
-    overlayStyle.dashCount = 0;
-    overlayStyle.dashColour = vgRGB2YUV(0xFFFFFFFF);
-    overlayStyle.dashOtherColour = vgRGB2YUV(0x0000FFFF);
+    resetDashes();
     const auto side = static_cast<int32_t>(std::trunc(4 * scale));
     const auto dash = static_cast<int32_t>(std::trunc(20 * scale));
     const int32_t left = cx - width / 2, right = cx + width / 2, top = cy - height / 2, bottom = cy + height / 2;
@@ -100,4 +137,26 @@ void drawCameraFrame(Image* image, int32_t cx, int32_t cy, int32_t width, int32_
     drawDashedLineLen(image, right, top, right, bottom, side, dash);
     drawDashedLineLen(image, right, bottom, left, bottom, side, dash);
     drawDashedLineLen(image, left, bottom, left, top, side, dash);
+}
+
+void drawCollageSelection(Image* image, const CollageItem* item) {
+    if (!item) return;
+    const int32_t t = overlayStyle.lineThickness, size = t * 6 + 8;
+    Image* corner = handleIcon(89, size);
+    Image* secondCorner = handleIcon(90, size);
+    Image* turn = handleIcon(88, size);
+    const int16_t* p = item->screenCorners;  // top left, top right, bottom right, bottom left
+    resetDashes();
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        drawDashedLine(image, p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1], t);
+    }
+    overlayStyle.handleRects[0] = placeHandle(image, corner, p[0], p[1], size);
+    overlayStyle.handleRects[1] = item->itemKind == ITEM_TEXT
+                                      ? OverlayRect{kNeverHit, kNeverHit, kNeverHit, kNeverHit}
+                                      : placeHandle(image, secondCorner, p[4], p[5], size);
+    overlayStyle.handleRects[2] = placeHandle(image, turn, p[0] + (p[2] - p[0]) / 2, p[1] - t * 12, size);
+    opFreeImage(corner);
+    opFreeImage(secondCorner);
+    opFreeImage(turn);
 }

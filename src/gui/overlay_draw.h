@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct CollageItem;
 struct Image;
 
 struct OverlayRect {
@@ -34,3 +35,9 @@ void drawDashedLineLen(Image* image, int32_t x0, int32_t y0, int32_t x1, int32_t
 void blitKeyed(const Image* icon, Image* image, int32_t x, int32_t y);
 // The dashed white and blue outline of a camera window of w x h centred on (cx, cy).
 void drawCameraFrame(Image* image, int32_t cx, int32_t cy, int32_t width, int32_t height, double scale);
+// The selected collage item in the editor: its dashed outline through its
+// screen corners and its handle icons (88 turn, 89 first corner, 90 second
+// corner, lineThickness x 6 + 8 high), whose rectangles go to handleRects
+// (0 first corner, 1 second corner, 2 turn). A text item has no second
+// corner handle: its rectangle is -32000 throughout, so nothing hits it.
+void drawCollageSelection(Image* image, const CollageItem* item);

@@ -8,6 +8,7 @@ OutputFormat outputFormat = {720, 576, 1067};
 
 namespace {
 constexpr int32_t kNoDefaultImage = 2390;
+bool taken = false;  // the host's geometry was read since the plug-in was loaded
 }
 
 int32_t takeOutputFormat() {
@@ -18,5 +19,10 @@ int32_t takeOutputFormat() {
     }
     outputFormat = {field->width, 2 * field->height, field->pixelAspect};
     opFreeImage(field);
+    taken = true;
     return 0;
 }
+
+// Once taken (by the editor or an earlier render) the geometry stays as it
+// is, so every field of a render and every render of a session agree.
+int32_t takeOutputFormatOnce() { return taken ? 0 : takeOutputFormat(); }

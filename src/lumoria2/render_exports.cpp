@@ -27,6 +27,7 @@ constexpr int32_t kFinalCollageFieldSize = 10589;
 
 LUMORIA2_EXPORT Image* lumoria2GetFinalField(Element* element, int32_t selector) {
     if (!element) return nullptr;
+    takeOutputFormatOnce();
     Image* picture = finishedPicture(element, elementStillPicture(element));
     if (!picture) return nullptr;
     Image* fieldA = opMakeField(picture, 0, 0);
@@ -81,6 +82,7 @@ LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element* element, int32_t, int
 
 LUMORIA2_EXPORT Image* lumoria2GetImageNew(Element* element, int32_t field) {
     if (!element) return nullptr;
+    takeOutputFormatOnce();
     Image* picture = adjustPicture(element, elementFieldPicture(element, field));
     if (!picture) return nullptr;
     return fitToFrame(picture, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect);

@@ -106,6 +106,32 @@ TEST_F(PhotoRender, ImageNewIsFittedToTheOutputFrame) {
     opFreeImage(frame);
 }
 
+// A host that renders without ever opening the editor gets its own project's
+// frame: the first render takes it; when the host gives no default image the
+// render keeps the built-in 720 x 576 (logged) and the next render tries again.
+TEST_F(PhotoRender, RendersOutsideTheEditorTakeTheHostsFormat) {
+    standinSetOutputFormat({1280, 720, 1000});
+    standinFailAllocation(1);
+    Image* field = plugin.getFinalField(&element, 1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->width, 720);
+    EXPECT_EQ(field->height, 288);
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{2390});
+    opFreeImage(field);
+    field = plugin.getFinalField(&element, 1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->width, 1280);
+    EXPECT_EQ(field->height, 360);
+    opFreeImage(field);
+    // Taken once, it holds for the rest of the session.
+    standinSetOutputFormat({720, 576, 1067});
+    Image* frame = plugin.getImageNew(&element, 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width, 1280);
+    EXPECT_EQ(frame->height, 720);
+    opFreeImage(frame);
+}
+
 TEST_F(PhotoRender, DoPhotoAdjustsWithoutFineRotationOrFit) {
     Image* photo = nslGetLumoria(scene);
     ASSERT_NE(photo, nullptr);

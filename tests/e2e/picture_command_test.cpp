@@ -93,6 +93,53 @@ TEST_F(PictureCommand, EachOptionShapesThePicture) {
     opFreeImage(field);
 }
 
+// --output is the host project's format: the plug-in, loaded afresh for each
+// run as a host session would, renders into that frame. The photo is 2:1 in
+// square pixels, so the frame shows it with bars above and below, as high as
+// the frame's displayed shape leaves.
+TEST_F(PictureCommand, OutputSetsTheFrameTheExportsRenderInto) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        int bar;  // rows of black above the picture
+    } cases[] = {
+        {{"--fit"}, 720, 576, 96},                                  // 720 x 576 at 1067: 720 x 384 inside
+        {{"--fit", "--output", "1920x1080:1000"}, 1920, 1080, 60},  // 1920 x 960 inside
+        {{"--fit", "--output", "720x576:1000"}, 720, 576, 108},    // 720 x 360 inside
+        {{"--fit", "--output", "720x576:1422"}, 720, 576, 32},     // 16:9 shown: 720 x 512
+        {{"--field", "1", "--output", "1280x720"}, 1280, 360, -1},  // aspect 1067 when left out
+        {{"--output", "1920x1080:1000"}, 80, 40, -1},             // the adjusted picture is not fitted
+    };
+    for (const Case& c : cases) {
+        unloadPlugin(plugin);
+        std::string error;
+        ASSERT_TRUE(loadPlugin(LUMORIA2_PLUGIN_PATH, plugin, error)) << error;
+        Image* picture = run(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        ASSERT_NE(picture, nullptr) << what;
+        EXPECT_EQ(picture->width, c.width) << what;
+        EXPECT_EQ(picture->height, c.height) << what;
+        if (c.bar >= 0) {
+            const int x = picture->width / 8;  // the dark left half of the photo, luma 60
+            EXPECT_EQ(luma(picture, x, c.bar - 2), 16) << what;
+            EXPECT_NEAR(luma(picture, x, c.bar + 2), 60, 3) << what;
+            EXPECT_EQ(luma(picture, x, c.height - c.bar + 1), 16) << what;
+            EXPECT_NEAR(luma(picture, x, c.height - c.bar - 3), 60, 3) << what;
+        }
+        opFreeImage(picture);
+    }
+    // Within one session the format taken at the first render holds for the next ones.
+    unloadPlugin(plugin);
+    std::string error;
+    ASSERT_TRUE(loadPlugin(LUMORIA2_PLUGIN_PATH, plugin, error)) << error;
+    opFreeImage(run({"--fit", "--output", "1920x1080:1000"}));
+    Image* again = run({"--fit"});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->width, 1920);
+    EXPECT_EQ(again->height, 1080);
+    opFreeImage(again);
+}
+
 TEST_F(PictureCommand, BadOptionsAndFilesExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {input},                                   // no output
@@ -104,6 +151,12 @@ TEST_F(PictureCommand, BadOptionsAndFilesExitWithTwo) {
         {input, "--angle", "ten", "-o", "x.png"},
         {input, "--field", "3", "-o", "x.png"},
         {input, "--bogus", "-o", "x.png"},
+        {input, "--output", "720", "-o", "x.png"},
+        {input, "--output", "720x575", "-o", "x.png"},  // a frame is two fields
+        {input, "--output", "720x576:", "-o", "x.png"},
+        {input, "--output", "720x576:50", "-o", "x.png"},
+        {input, "--output", "8x8", "-o", "x.png"},
+        {input, "--output", "720:1000x576", "-o", "x.png"},
         {input, "--rotation"},
         {(dir / "missing.jpg").string(), "-o", "x.png"},
     };

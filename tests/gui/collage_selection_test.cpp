@@ -4,7 +4,7 @@
 
 #include "collage_fixture.h"
 #include "gui/collage_render.h"
-#include "gui/collage_selection.h"
+#include "gui/overlay_draw.h"
 #include "gui/overlay_draw.h"
 #include "host_res.h"
 #include "lumoria2/startup.h"
@@ -13,7 +13,7 @@ namespace {
 
 uint32_t at(const Image* image, int x, int y) { return reinterpret_cast<const uint32_t*>(image->pixels)[y * image->width + x]; }
 
-class CollageSelection : public CollageTest {
+class CollageEditorSelection : public CollageTest {
 protected:
     void SetUp() override {
         CollageTest::SetUp();
@@ -41,7 +41,7 @@ bool centredOn(const OverlayRect& r, int x, int y) {
     return r.right > r.left && r.bottom > r.top && (r.left + r.right) / 2 == x && (r.top + r.bottom) / 2 == y;
 }
 
-TEST_F(CollageSelection, OutlineAndHandlesSurroundTheBox) {
+TEST_F(CollageEditorSelection, OutlineAndHandlesSurroundTheBox) {
     drawCollageSelection(picture, &item);
     const OverlayRect* r = overlayStyle.handleRects;
     EXPECT_TRUE(centredOn(r[0], 50, 40));
@@ -54,7 +54,7 @@ TEST_F(CollageSelection, OutlineAndHandlesSurroundTheBox) {
     EXPECT_EQ(at(picture, 5, 140), IMAGE_BLACK);
 }
 
-TEST_F(CollageSelection, TextHasNoSecondCornerHandle) {
+TEST_F(CollageEditorSelection, TextHasNoSecondCornerHandle) {
     item.itemKind = ITEM_TEXT;
     drawCollageSelection(picture, &item);
     const OverlayRect& r = overlayStyle.handleRects[1];
@@ -65,7 +65,7 @@ TEST_F(CollageSelection, TextHasNoSecondCornerHandle) {
     EXPECT_TRUE(centredOn(overlayStyle.handleRects[0], 50, 40));
 }
 
-TEST_F(CollageSelection, EditorPreviewMarksTheCurrentItem) {
+TEST_F(CollageEditorSelection, EditorPreviewMarksTheCurrentItem) {
     Element* k = addCollage();
     CollageItem* a = collageItemNew(k->collage, ITEM_COLOUR, 0, nullptr);
     currentItem = a;

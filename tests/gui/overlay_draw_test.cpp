@@ -7,6 +7,10 @@
 #include "gui/overlay_draw.h"
 #include "host_gui.h"
 #include "host_image.h"
+#include "host_res.h"
+#include "lumoria2/host_entries.h"
+#include "lumoria2/startup.h"
+#include "project_records.h"
 #include "standin.h"
 
 namespace {
@@ -106,6 +110,154 @@ TEST_F(Overlay, CameraFramesStartWhiteWithScaledSquares) {
     EXPECT_EQ(p[45 * 200 + 80], blue);   // the second dash starts after 20 squares
     EXPECT_EQ(p[75 * 200 + 100], IMAGE_BLACK);  // inside stays untouched
     opFreeImage(big);
+}
+
+// The selection of a collage item: a 100 x 60 box from (40, 50) to (140, 110)
+// drawn with squares of 2 and dashes of 5, handles 2 x 6 + 8 = 20 high.
+class CollageSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standinReset();
+        standinSetLogLevel(0);
+        imageCatalogue = resLoadImages("lumoria2");
+        ASSERT_NE(imageCatalogue, nullptr);
+        findHostEntries();
+        ASSERT_NE(scaledResImageHook, nullptr);
+        standinClearLog();
+        live = standinLiveImageCount();
+        canvas = opAllocImage(200, 160, 1, 0);
+        overlayStyle = {};
+        overlayStyle.lineThickness = 2;
+        overlayStyle.dashLength = 5;
+        overlayStyle.dashCount = 99;  // reset by the drawing
+        item.itemKind = ITEM_PICTURE;
+        const int16_t corners[8] = {40, 50, 140, 50, 140, 110, 40, 110};
+        for (int i = 0; i < 8; ++i) item.screenCorners[i] = corners[i];
+    }
+    void TearDown() override {
+        opFreeImage(canvas);
+        EXPECT_EQ(standinLiveImageCount(), live);  // the icons are freed
+        resFreeImages(imageCatalogue);
+        imageCatalogue = nullptr;
+        scaledResImageHook = nullptr;
+    }
+    uint32_t at(int x, int y) const { return reinterpret_cast<uint32_t*>(canvas->pixels)[y * 200 + x]; }
+    // The colour of the k-th square of the outline, counted from the first
+    // corner: five white, then six blue, six white, and so on.
+    static uint32_t dash(int k) {
+        const uint32_t white = vgRGB2YUV(0xFFFFFFFF), blue = vgRGB2YUV(0x0000FFFF);
+        return k < 5 ? white : ((k - 5) / 6) % 2 == 0 ? blue : white;
+    }
+    static bool inside(const OverlayRect& r, int x, int y) {
+        return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    }
+    bool onHandle(int x, int y) const {
+        for (const OverlayRect& r : overlayStyle.handleRects)
+            if (inside(r, x, y)) return true;
+        return false;
+    }
+    // Every opaque pixel of the icon is on the canvas centred on (x, y), and
+    // its rectangle is the one recorded.
+    void expectIcon(int number, int x, int y, const OverlayRect& recorded) {
+        Image* icon = vgGetScaledResImage2(imageCatalogue, number, 20, 0, 4);
+        ASSERT_NE(icon, nullptr);
+        const int w = icon->width, h = icon->height;
+        EXPECT_EQ(h, 20);
+        EXPECT_EQ(recorded.left, x - w / 2) << number;
+        EXPECT_EQ(recorded.top, y - h / 2) << number;
+        EXPECT_EQ(recorded.right, x + w / 2) << number;
+        EXPECT_EQ(recorded.bottom, y + h / 2) << number;
+        const auto* p = reinterpret_cast<const uint32_t*>(icon->pixels);
+        int opaque = 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                if ((p[r * w + c] & 0xFF) > 230) {
+                    ++opaque;
+                    EXPECT_EQ(at(x - w / 2 + c, y - h / 2 + r), p[r * w + c]) << number << " at " << c << "," << r;
+                }
+        EXPECT_GT(opaque, 20) << number;
+        opFreeImage(icon);
+    }
+    int live = 0;
+    Image* canvas = nullptr;
+    CollageItem item = {};
+};
+
+TEST_F(CollageSelection, OutlineDashesRunOnAroundTheBoxUnderTheHandles) {
+    drawCollageSelection(canvas, &item);
+    expectIcon(89, 40, 50, overlayStyle.handleRects[0]);
+    expectIcon(90, 140, 110, overlayStyle.handleRects[1]);
+    expectIcon(88, 90, 26, overlayStyle.handleRects[2]);  // above the middle of the top side, 12 x 2 up
+    // Squares of 2 cover the point and the pixel before it on both axes, so a
+    // pixel shows the later of the two squares over it. The dash count runs on
+    // from side to side: the top has squares 0 to 100, the right side 101 to
+    // 161, the bottom 162 to 262, the left 263 to 323.
+    for (int x = 41; x < 140; ++x) {
+        if (onHandle(x, 50) || onHandle(x, 110)) continue;
+        for (int y : {49, 50}) ASSERT_EQ(at(x, y), dash(x - 39)) << x << "," << y;        // top, rightwards
+        for (int y : {109, 110}) ASSERT_EQ(at(x, y), dash(302 - x)) << x << "," << y;     // bottom, leftwards
+        for (int y : {48, 51, 108, 111}) ASSERT_EQ(at(x, y), IMAGE_BLACK) << x << "," << y;
+    }
+    for (int y = 51; y < 110; ++y) {
+        if (onHandle(140, y) || onHandle(40, y)) continue;
+        for (int x : {139, 140}) ASSERT_EQ(at(x, y), dash(y + 52)) << x << "," << y;      // right, downwards
+        for (int x : {39, 40}) ASSERT_EQ(at(x, y), dash(373 - y)) << x << "," << y;       // left, upwards
+        for (int x : {38, 41, 138, 141}) ASSERT_EQ(at(x, y), IMAGE_BLACK) << x << "," << y;
+    }
+    EXPECT_EQ(at(90, 80), IMAGE_BLACK);  // the inside stays as it was
+    EXPECT_EQ(overlayStyle.dashCount, (323 - 5) % 6);  // squares since the last change, for the next line
+}
+
+TEST_F(CollageSelection, TextItemsHaveNoSecondCornerHandle) {
+    item.itemKind = ITEM_TEXT;
+    drawCollageSelection(canvas, &item);
+    expectIcon(89, 40, 50, overlayStyle.handleRects[0]);
+    expectIcon(88, 90, 26, overlayStyle.handleRects[2]);
+    const OverlayRect& none = overlayStyle.handleRects[1];
+    EXPECT_EQ(none.left, -32000);
+    EXPECT_EQ(none.top, -32000);
+    EXPECT_EQ(none.right, -32000);
+    EXPECT_EQ(none.bottom, -32000);
+    for (int y = -32768; y <= 32767; y += 97) EXPECT_FALSE(inside(none, y, y));
+    // Around the bottom-right corner only the outline: rows 109 and 110, columns 139 and 140.
+    for (int y = 100; y <= 120; ++y)
+        for (int x = 130; x <= 150; ++x) {
+            const bool outline = ((y == 109 || y == 110) && x <= 140) || ((x == 139 || x == 140) && y <= 110);
+            if (!outline) {
+                ASSERT_EQ(at(x, y), IMAGE_BLACK) << x << "," << y;
+            }
+        }
+}
+
+TEST_F(CollageSelection, WithoutTheHostScalerOrIconsTheHandlesStayUsable) {
+    // No scaler found by name: the catalogue's icons at their own 16 x 16.
+    scaledResImageHook = nullptr;
+    drawCollageSelection(canvas, &item);
+    const OverlayRect& corner = overlayStyle.handleRects[0];
+    EXPECT_EQ(corner.left, 32);
+    EXPECT_EQ(corner.right, 48);
+    const Image* own = resGetImage(imageCatalogue, 89);
+    ASSERT_NE(own, nullptr);
+    const auto* p = reinterpret_cast<const uint32_t*>(own->pixels);
+    for (int i = 0; i < 256; ++i)
+        if ((p[i] & 0xFF) > 230) {
+            ASSERT_EQ(at(32 + i % 16, 42 + i / 16), p[i]) << i;
+        }
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{});
+    // No catalogue: each icon logged, the outline drawn, the handles their nominal 20 x 20.
+    ResCatalogue* catalogue = imageCatalogue;
+    imageCatalogue = nullptr;
+    gxSetImage(canvas, IMAGE_BLACK, 0);
+    drawCollageSelection(canvas, &item);
+    imageCatalogue = catalogue;
+    EXPECT_EQ(standinLogCodes(), (std::vector<int>{3980, 3980, 3980}));
+    EXPECT_EQ(at(70, 50), dash(31));
+    const OverlayRect& turn = overlayStyle.handleRects[2];
+    EXPECT_EQ(turn.left, 80);
+    EXPECT_EQ(turn.top, 16);
+    EXPECT_EQ(turn.right, 100);
+    EXPECT_EQ(turn.bottom, 36);
+    EXPECT_EQ(at(90, 26), IMAGE_BLACK);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "gui/collage_model.h"
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
+#include "lumoria2/picture_source.h"
 #include "lumoria2/show_settings.h"
 #include "lumoria2/startup.h"
 #include "project_records.h"
@@ -134,6 +135,34 @@ TEST_F(Startup, OpensTheProjectDirectoryOfTheActiveProjectAndWritesBackAtShutdow
     ASSERT_EQ(startup(0), 0);
     EXPECT_EQ(showSettings.pictureDurationIndex, 7);  // written at shutdown
     EXPECT_EQ(showSettings.pictureDurationFrames, 375);
+}
+
+// The still picture kept for the next fetch is released with everything else.
+TEST_F(Startup, ShutdownReleasesTheCachedStillPicture) {
+    Image* photo = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
+    ASSERT_NE(photo, nullptr);
+    Element element = {};
+    element.kind = ELEM_PHOTO;
+    element.uid = 9;
+    element.avRecord = standinAddPictureScene("cached", photo);
+    opFreeImage(photo);
+    const int before = standinLiveImageCount();
+    ASSERT_EQ(startup(0), 0);
+    const int opened = standinLiveImageCount();
+    Image* copy = elementStillPicture(&element);
+    ASSERT_NE(copy, nullptr);
+    opFreeImage(copy);
+    EXPECT_EQ(standinLiveImageCount(), opened + 1);  // the cached picture
+    ASSERT_EQ(shutdown(), 0);
+    EXPECT_EQ(standinLiveImageCount(), before);  // the cache and the catalogue's icons are gone
+    // The next fetch reads the photo again rather than a freed picture.
+    const int fetches = standinPhotoFetches();
+    ASSERT_EQ(startup(0), 0);
+    copy = elementStillPicture(&element);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(standinPhotoFetches(), fetches + 1);
+    EXPECT_EQ(copy->width, 64);
+    opFreeImage(copy);
 }
 
 TEST_F(Startup, ScalerFallsBackToTheHostsOwnWhenNotFoundByName) {
