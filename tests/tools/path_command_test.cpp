@@ -293,3 +293,26 @@ TEST_F(PathCommandTest, ThePlotDrawsOverAPhotoStretchedToThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PathCommandTest, ALargePictureIsDrawnScaledToTwelveHundredPixels) {
+    // 2400 x 1800 is drawn at half size: the pan along y = 900 lands on row 450.
+    const std::string base = writeArchive(
+        "large", {{.x = 600, .y = 900, .hold = 5, .travel = 20, .sizeIn = 800, .sizeOut = 800},
+                  {.x = 1800, .y = 900, .hold = 5, .sizeIn = 800, .sizeOut = 800}},
+        2400, 1800);
+    const std::string out = dir + "/large.png";
+    const ToolRun run = tool({"path", "plot", base + ".lmc", "--picture", "2400x1800", "-o", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Png png;
+    ASSERT_TRUE(png.read(out));
+    EXPECT_EQ(png.width, 1200);
+    EXPECT_EQ(png.height, 900 + 3 * 128 + 8);
+    EXPECT_TRUE(near(png, 610, 450, 0xFFD000));
+    EXPECT_TRUE(near(png, 610, 455, 0x808080));
+    EXPECT_TRUE(near(png, 300, 450, 0xE02020));
+    EXPECT_TRUE(near(png, 900, 450, 0xE02020));
+}
+
+}  // namespace
