@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "path_command.h"
 #include "picture_command.h"
 #include "plugin_loader.h"
 #include "standin.h"
@@ -30,6 +31,7 @@ void printUsage(FILE* out) {
         "  --help          show this text\n",
         out);
     std::fputs(pictureCommandUsage(), out);
+    std::fputs(pathCommandUsage(), out);
 }
 
 const char* tagName(uintptr_t tag) {
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
         unloadPlugin(plugin);
         return result;
     }
+    if (command == "path") return execPathCommand(argc, argv);
     std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
     printUsage(stderr);
     return 2;

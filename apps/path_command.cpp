@@ -1,0 +1,363 @@
+// lumoria2-path: the `lumoria2 path` commands. An archive is read with the
+// plug-in's own reader for a W x H picture, turned into the spline path with
+// the plug-in's builder and sampled per field, exactly as a render does.
+//   samples: one line per field, "index x y width", 17 significant digits.
+//   plot:    the route over the picture and x, y, width against time, as PNG.
+// Exit status: 0 done, 1 the route fails validation or cannot be sampled,
+// 2 bad options or an archive or photo that cannot be read.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gui/camera_path_archive.h"
+#include "gui/camera_path_model.h"
+#include "host_gui.h"
+#include "host_image.h"
+#include "host_nsl.h"
+#include "host_video.h"
+#include "lumoria2/output_format.h"
+#include "path_command.h"
+#include "project_records.h"
+#include "splpath/spl_path.h"
+#include "standin.h"
+
+namespace {
+
+struct Options {
+    std::string command;  // "samples" or "plot"
+    std::string archive;
+    std::string photo;
+    std::string output;
+    int width = 0;
+    int height = 0;
+    int fps = 0;  // 0: the host's rate
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "lumoria2 path: %s\n", message.c_str());
+    return 2;
+}
+
+bool readInt(const std::string& text, long low, long high, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end || v < low || v > high) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+    if (args.empty() || (args[0] != "samples" && args[0] != "plot")) {
+        error = "the commands are samples and plot";
+        return false;
+    }
+    o.command = args[0];
+    const bool plot = o.command == "plot";
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        auto value = [&]() {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        if (a == "--picture") {
+            if (!value()) return false;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !readInt(v.substr(0, x), 1, 32767, o.width) ||
+                !readInt(v.substr(x + 1), 1, 32767, o.height)) {
+                error = "--picture takes WIDTHxHEIGHT, each 1 to 32767";
+                return false;
+            }
+        } else if (a == "--fps") {
+            if (!value() || !readInt(v, 1, 1000, o.fps)) {
+                error = "--fps takes a number of frames per second from 1 to 1000";
+                return false;
+            }
+        } else if (plot && a == "--over") {
+            if (!value()) return false;
+            o.photo = v;
+        } else if (plot && a == "-o") {
+            if (!value()) return false;
+            o.output = v;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else if (o.archive.empty()) {
+            o.archive = a;
+        } else {
+            error = "one archive only";
+            return false;
+        }
+    }
+    if (o.archive.empty()) error = "an archive is needed";
+    else if (!o.width) error = "--picture WxH is needed";
+    else if (plot && o.output.empty()) error = "-o PLOT.png is needed";
+    return error.empty();
+}
+
+// The code the plug-in logged last, or 0.
+int lastLoggedCode() {
+    const std::vector<int> codes = standinLogCodes();
+    return codes.empty() ? 0 : codes.back();
+}
+
+// The camera path of an archive with its field arrays built for a W x H picture.
+struct SampledPath {
+    CameraPath* path = nullptr;
+    ~SampledPath() { cameraPathFree(path); }
+    const SplPath* spl() const { return path->splPath; }
+};
+
+// Reads and samples the archive. 0, or the exit status after a one-line error.
+int sample(const Options& o, SampledPath& out) {
+    std::ifstream file(o.archive, std::ios::binary);
+    if (!file) return fail("cannot read " + o.archive);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return fail("cannot read " + o.archive);
+
+    if (o.fps) standinSetFramesPerSecond(o.fps);
+    const int32_t fps = cmGetFramesPerSecond(cmOpen(0, 0), 0);
+    standinClearLog();
+    out.path = cameraPathParseArchive(bytes.data(), bytes.size(), o.width, o.height, fps, 1);
+    if (!out.path)
+        return fail(o.archive + " is not a whole camera path archive (code " + std::to_string(lastLoggedCode()) +
+                    ")");
+
+    Element element = {};
+    element.cameraPath = out.path;
+    if (cameraPathBuildSplPath(&element, o.width, o.height) != 0) {
+        std::fprintf(stderr, "lumoria2 path: the spline path cannot be built (code %d)\n", lastLoggedCode());
+        return 1;
+    }
+    if (splPathValidate(out.spl()) != 0) {
+        std::fprintf(stderr, "lumoria2 path: the route fails validation with code %d\n", lastLoggedCode());
+        return 1;
+    }
+    const int32_t frames = cameraPathLength(out.path);
+    if (frames <= 0) {
+        std::fprintf(stderr, "lumoria2 path: the route is 0 frames long\n");
+        return 1;
+    }
+    if (splPathBuildFields(out.path->splPath, static_cast<uint32_t>(frames)) != 0) {
+        std::fprintf(stderr, "lumoria2 path: the fields of %d frames cannot be built (code %d)\n", frames,
+                     lastLoggedCode());
+        return 1;
+    }
+    return 0;
+}
+
+int runSamples(const Options& o) {
+    SampledPath sampled;
+    if (const int status = sample(o, sampled)) return status;
+    const SplPath* spl = sampled.spl();
+    for (uint64_t i = 0; i < spl->fieldCount; ++i)
+        std::printf("%llu %.17g %.17g %.17g\n", static_cast<unsigned long long>(i), spl->fieldX[i], spl->fieldY[i],
+                    spl->fieldSize[i]);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// --- drawing ---------------------------------------------------------------
+
+struct ImageGuard {
+    Image* image = nullptr;
+    ~ImageGuard() { opFreeImage(image); }
+};
+
+// A format-1 canvas with clipped drawing in colour words.
+struct Canvas {
+    Image* image;
+    void dot(int x, int y, uint32_t colour) const {
+        if (x < 0 || y < 0 || x >= image->width || y >= image->height) return;
+        auto* p = reinterpret_cast<uint32_t*>(image->pixels + ptrdiff_t{y} * image->width * 4);
+        p[x] = colour;
+    }
+    void square(int cx, int cy, int radius, uint32_t colour) const {
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x) dot(x, y, colour);
+    }
+    // A line of thickness 2 * radius + 1 (radius 0: one pixel).
+    void line(double x0, double y0, double x1, double y1, int radius, uint32_t colour) const {
+        const double steps = std::max({std::fabs(x1 - x0), std::fabs(y1 - y0), 1.0});
+        if (!std::isfinite(steps) || steps > 1e6) return;
+        for (int k = 0; k <= static_cast<int>(steps); ++k) {
+            const double t = k / steps;
+            square(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)),
+                   radius, colour);
+        }
+    }
+    void frame(int left, int top, int right, int bottom, uint32_t colour) const {
+        line(left, top, right, top, 0, colour);
+        line(left, bottom, right, bottom, 0, colour);
+        line(left, top, left, bottom, 0, colour);
+        line(right, top, right, bottom, 0, colour);
+    }
+    void fill(int left, int top, int right, int bottom, uint32_t colour) const {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) dot(x, y, colour);
+    }
+};
+
+// The picture the path lives on: the photo at W x H, or a grey canvas.
+Image* loadPicture(const Options& o, std::string& error) {
+    Image* picture = opAllocImage(o.width, o.height, IMAGE_FORMAT_YUVA, 0);
+    if (!picture) {
+        error = "no memory for a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " picture";
+        return nullptr;
+    }
+    picture->pixelAspect = 1000;
+    gxSetImage(picture, vgRGB2YUV(0x808080FF), 0);
+    if (o.photo.empty()) return picture;
+    const AVRecord scene = standinAddSceneFile(o.photo);
+    Image* photo = scene ? nslGetLumoria(scene) : nullptr;
+    if (!photo || photo->format != IMAGE_FORMAT_YUVA || photo->width <= 0 || photo->height <= 0) {
+        error = "cannot read the photo: " + standinLastSceneError();
+        opFreeImage(photo);
+        opFreeImage(picture);
+        return nullptr;
+    }
+    // Nearest pixel: the photo stretched to the picture the path was made for.
+    const auto* from = reinterpret_cast<const uint32_t*>(photo->pixels);
+    auto* to = reinterpret_cast<uint32_t*>(picture->pixels);
+    for (int y = 0; y < o.height; ++y) {
+        const int sy = static_cast<int>(int64_t{y} * photo->height / o.height);
+        for (int x = 0; x < o.width; ++x) {
+            const int sx = static_cast<int>(int64_t{x} * photo->width / o.width);
+            to[ptrdiff_t{y} * o.width + x] = from[ptrdiff_t{sy} * photo->width + sx];
+        }
+    }
+    picture->pixelAspect = photo->pixelAspect;
+    opFreeImage(photo);
+    return picture;
+}
+
+constexpr int kPanelHeight = 120;
+constexpr int kGap = 8;
+constexpr int kWindowEvery = 25;  // fields between two drawn windows
+constexpr int kLongestSide = 1200;  // the picture is drawn at most this large
+
+int runPlot(const Options& o) {
+    SampledPath sampled;
+    if (const int status = sample(o, sampled)) return status;
+    const SplPath* spl = sampled.spl();
+    std::string error;
+    ImageGuard picture{loadPicture(o, error)};
+    if (!picture.image) return fail(error);
+    takeOutputFormat();
+
+    const double scale = std::min(1.0, static_cast<double>(kLongestSide) / std::max(o.width, o.height));
+    const int plotW = std::max(1, static_cast<int>(o.width * scale));
+    const int picH = std::max(1, static_cast<int>(o.height * scale));
+    const int plotH = picH + 3 * (kPanelHeight + kGap) + kGap;
+    ImageGuard plot{opAllocImage(plotW, plotH, IMAGE_FORMAT_YUVA, 0)};
+    if (!plot.image) return fail("no memory for the plot");
+    const Canvas c{plot.image};
+    gxSetImage(plot.image, vgRGB2YUV(0x101010FF), 0);
+
+    // The picture, scaled to the plot.
+    {
+        const auto* from = reinterpret_cast<const uint32_t*>(picture.image->pixels);
+        for (int y = 0; y < picH; ++y)
+            for (int x = 0; x < plotW; ++x) {
+                const int sx = std::min(o.width - 1, static_cast<int>(x / scale));
+                const int sy = std::min(o.height - 1, static_cast<int>(y / scale));
+                c.dot(x, y, from[ptrdiff_t{sy} * o.width + sx]);
+            }
+    }
+    auto px = [&](double x) { return x * scale; };
+
+    // Windows of every 25th field, as the render cuts them.
+    const uint32_t windowColour = vgRGB2YUV(0xFFFFFFFF);
+    for (uint64_t i = 0; i < spl->fieldCount; i += kWindowEvery) {
+        ImageGuard window{cameraPathFieldWindow(picture.image, sampled.path, static_cast<int32_t>(i))};
+        if (!window.image) continue;
+        const int cx = static_cast<int16_t>(static_cast<int32_t>(spl->fieldX[i]));
+        const int cy = static_cast<int16_t>(static_cast<int32_t>(spl->fieldY[i]));
+        const int w = window.image->width, h = window.image->height;
+        c.frame(static_cast<int>(px(cx - w / 2)), static_cast<int>(px(cy - h / 2)),
+                static_cast<int>(px(cx + w / 2 - 1)), static_cast<int>(px(cy + h / 2 - 1)), windowColour);
+    }
+    // The route through every field's centre.
+    const uint32_t routeColour = vgRGB2YUV(0xFFD000FF);
+    for (uint64_t i = 0; i < spl->fieldCount; ++i) {
+        const uint64_t j = i ? i - 1 : 0;
+        c.line(px(spl->fieldX[j]), px(spl->fieldY[j]), px(spl->fieldX[i]), px(spl->fieldY[i]), 1, routeColour);
+    }
+    // The keys: keyframes as red squares, control points as smaller cyan ones.
+    const uint32_t outline = vgRGB2YUV(0x000000FF);
+    std::vector<uint64_t> keyFields;  // first field of every keyframe's hold and of every travel
+    uint64_t frame = 0;
+    for (auto* k = static_cast<const CameraKey*>(listFirst(&sampled.path->keys)); k;
+         k = static_cast<const CameraKey*>(listNext(k))) {
+        const int x = static_cast<int>(px(k->x)), y = static_cast<int>(px(k->y));
+        const bool keyframe = k->type == CAMERA_KEY_KEYFRAME;
+        c.square(x, y, keyframe ? 5 : 3, outline);
+        c.square(x, y, keyframe ? 4 : 2, vgRGB2YUV(keyframe ? 0xE02020FF : 0x20C0E0FF));
+        if (!keyframe) continue;
+        keyFields.push_back(2 * frame);
+        frame += static_cast<uint32_t>(k->holdFrames);
+        if (cameraKeyNext(k)) {
+            keyFields.push_back(2 * frame);
+            frame += static_cast<uint32_t>(k->travelFrames);
+        }
+    }
+
+    // Three panels: x (0 .. W), y (0 .. H) and the window width (0 .. W) against the field index.
+    const double last = std::max<double>(1, static_cast<double>(spl->fieldCount - 1));
+    auto tx = [&](double field) { return kGap + field * (plotW - 1 - 2 * kGap) / last; };
+    const struct {
+        const double* values;
+        double top;
+        uint32_t rgba;
+    } panels[3] = {{spl->fieldX, static_cast<double>(o.width), 0xFF6060FF},
+                   {spl->fieldY, static_cast<double>(o.height), 0x60E060FF},
+                   {spl->fieldSize, static_cast<double>(o.width), 0x6090FFFF}};
+    for (int p = 0; p < 3; ++p) {
+        const int top = picH + kGap + p * (kPanelHeight + kGap), bottom = top + kPanelHeight - 1;
+        c.fill(0, top, plotW - 1, bottom, vgRGB2YUV(0x282828FF));
+        for (const uint64_t f : keyFields) c.line(tx(f), top, tx(f), bottom, 0, vgRGB2YUV(0x505050FF));
+        c.frame(0, top, plotW - 1, bottom, vgRGB2YUV(0x707070FF));
+        auto ty = [&](double v) { return bottom - 2 - v * (kPanelHeight - 5) / panels[p].top; };
+        const uint32_t colour = vgRGB2YUV(panels[p].rgba);
+        for (uint64_t i = 0; i < spl->fieldCount; ++i) {
+            const uint64_t j = i ? i - 1 : 0;
+            c.line(tx(j), ty(panels[p].values[j]), tx(i), ty(panels[p].values[i]), 0, colour);
+        }
+    }
+
+    if (!standinWritePng(plot.image, o.output)) {
+        std::fprintf(stderr, "lumoria2 path: cannot write %s\n", o.output.c_str());
+        return 1;
+    }
+    std::printf("%s\n", o.output.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(pathCommandUsage(), stdout);
+        return 0;
+    }
+    Options o;
+    std::string error;
+    if (!parse(args, o, error)) {
+        std::fprintf(stderr, "lumoria2 path: %s (lumoria2 --help lists the options)\n", error.c_str());
+        return 2;
+    }
+    // The tool reports the plug-in's codes itself; the log goes to stderr only when asked for.
+    if (!std::getenv("LUMORIA2_LOG_LEVEL")) standinSetLogLevel(0);
+    return o.command == "samples" ? runSamples(o) : runPlot(o);
+}
