@@ -25,3 +25,25 @@ static_assert(sizeof(ImageFileRef) == 112, "a file reference is 112 bytes on eve
 HOST_API int32_t txGetAlpha(const ImageFileRef* reference);
 // Sets the file's default opacity (clamped to 0..255). 0, or -1 for null.
 HOST_API int32_t txSetAlpha(ImageFileRef* reference, int32_t alpha);
+
+// The file's picture in `format` (1); mode 0 as decoded, 4 with the file's
+// default opacity applied to every pixel's alpha. The caller owns it. Null
+// when the reference names no file or the file cannot be read as a picture.
+HOST_API Image* txGetOpImage(const ImageFileRef* reference, int32_t format, int32_t mode);
+
+// The file requester: choose a picture file. A zeroed request is made with
+// txAllocRequest(0) and freed with txFreeRequest (null is ignored).
+struct TxRequest;  // opaque
+HOST_API TxRequest* txAllocRequest(int32_t flags);  // null when memory is short
+HOST_API void txFreeRequest(TxRequest* request);
+// Options of the requester; 1 lists picture files. 0, -1 for null.
+HOST_API int32_t txAddOptions(TxRequest* request, int32_t options);
+// The file shown as chosen when the requester opens. 0, -1 for null.
+HOST_API int32_t txSetPrefs(TxRequest* request, const ImageFileRef* reference);
+// Shows the requester and waits for the user (flags 0). 0 = shown, -1 for null.
+HOST_API int32_t txRequest(TxRequest* request, int32_t flags);
+// 1 when the last txRequest ended with a file chosen, else 0.
+HOST_API int32_t txGetStatus(const TxRequest* request);
+// Copies the chosen file's reference into `reference` (size 112). 0, or -1
+// when nothing was chosen or the size is not a reference's.
+HOST_API int32_t txGetPrefs(const TxRequest* request, ImageFileRef* reference, int32_t size);

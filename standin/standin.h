@@ -246,3 +246,8 @@ STANDIN_API bool standinWriteAVRecordPngs(AVRecord record, const std::string& fo
 STANDIN_API bool standinWriteAVRecordVideo(AVRecord record, const std::string& path);
 // True for a record rendered from fields woven into frames.
 STANDIN_API bool standinAVRecordInterlaced(AVRecord record);
+// Image files: a reference naming the file at `path` with the default
+// opacity `alpha`, as the host's file requester fills it. False when the path
+// does not fit a reference (99 bytes at most).
+struct ImageFileRef;
+STANDIN_API bool standinImageFileRef(const std::string& path, int alpha, ImageFileRef* reference);

@@ -125,8 +125,12 @@ Image* itemPicture(const CollageItem* item, int32_t w, int32_t h, int32_t fieldN
 Image* framed(const CollageItem* item, Image* picture, int32_t w, int32_t h, int32_t* border) {
     *border = 0;
     if (item->frameOn != 1 || item->frameWidth == 0) return picture;
-    const int32_t bx = lowerToEven(static_cast<int32_t>(static_cast<int64_t>(item->frameWidth) * w / 100));
-    const int32_t by = lowerToEven(static_cast<int32_t>(static_cast<int64_t>(item->frameWidth) * h / 100));
+    // Widths beyond any picture (a damaged record) are cut to what an image can hold.
+    auto widthFor = [&](int32_t side) {
+        const int64_t v = static_cast<int64_t>(item->frameWidth) * side / 100;
+        return lowerToEven(static_cast<int32_t>(std::clamp<int64_t>(v, -1, 16382)));
+    };
+    const int32_t bx = widthFor(w), by = widthFor(h);
     const int32_t b = std::min(bx, by);
     if (b <= 0) return picture;
     *border = b;
@@ -308,7 +312,8 @@ void collageRenderItem(Image* target, CollageItem* item, const Collage* collage,
 
 Image* collageRender(Collage* collage, int32_t width, int32_t height, int32_t fieldNumber, int32_t renderFlags,
                      double sx, double sy) {
-    if (!collage) return nullptr;
+    // A size of 0 would ask the host for its default image instead.
+    if (!collage || width < 1 || height < 1) return nullptr;
     Image* picture = collageBackground(collage, width, height, fieldNumber, sx, sy, CollagePainter::Render);
     if (!picture) return nullptr;
     for (auto* item = static_cast<CollageItem*>(listLast(&collage->items)); item;
@@ -329,7 +334,7 @@ void collagePreviewItem(Image* target, CollageItem* item, Collage* collage, doub
 
 Image* collagePreview(Collage* collage, int32_t width, int32_t height, double sx, double sy, int32_t stamp,
                       int32_t included, const CollageItem* skip) {
-    if (!collage) return nullptr;
+    if (!collage || width < 1 || height < 1) return nullptr;
     vgBusyPointer();
     Image* picture = collageBackground(collage, width, height, -1, sx, sy, CollagePainter::Preview);
     if (picture) {

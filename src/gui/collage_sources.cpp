@@ -1,53 +1,46 @@
-// Until the picture pipeline is part of this build, the element pictures,
-// image files, turns, dimming and the selection marker are not available:
-// each logs its code and gives nothing, so the compositor leaves those
-// pictures out (an element background falls back to its colour).
+// The compositor's pictures from the picture pipeline and the host, and the
+// editor's selection marker.
 #include "gui/collage_sources.h"
 
+#include "gui/collage_selection.h"
 #include "host_image.h"
-#include "lumoria2/log.h"
+#include "host_imagefile.h"
+#include "lumoria2/host_entries.h"
+#include "lumoria2/picture_adjust.h"
+#include "lumoria2/picture_source.h"
 
-namespace {
-
-constexpr int32_t kElementPictureMissing = 5891;
-constexpr int32_t kFilePictureMissing = 5892;
-constexpr int32_t kTurnMissing = 5893;
-constexpr int32_t kDimMissing = 5894;
-constexpr int32_t kMarkerMissing = 5895;
-constexpr int32_t kAdjustedPictureMissing = 5896;
-
-}  // namespace
-
-Image* collageElementPicture(const Element*, int32_t) {
-    logError(kElementPictureMissing, MODULE_GUI);
-    return nullptr;
+Image* collageElementPicture(const Element* element, int32_t field) {
+    if (!element) return nullptr;
+    Image* picture = field >= 0 ? elementFieldPicture(element, field) : elementStillPicture(element);
+    if (!picture) return nullptr;
+    return adjustPicture(element, picture);
 }
 
-Image* collageAdjustedPictureByUid(int32_t) {
-    logError(kAdjustedPictureMissing, MODULE_GUI);
-    return nullptr;
+Image* collageAdjustedPictureByUid(int32_t uid) { return adjustedPictureByUid(uid); }
+
+Image* collageFilePicture(const ImageFileRef* file, int32_t mode) {
+    return file ? txGetOpImage(file, IMAGE_FORMAT_YUVA, mode) : nullptr;
 }
 
-Image* collageFilePicture(const ImageFileRef*, int32_t) {
-    logError(kFilePictureMissing, MODULE_GUI);
-    return nullptr;
+Image* collageTurnPicture(Image* picture, double angle) {
+    if (!picture) return nullptr;
+    Image* result = rotateImage(0.5 * picture->width, 0.5 * picture->height, picture, 2, angle);
+    if (result != picture) opFreeImage(picture);
+    return result;
 }
 
-Image* collageTurnPicture(Image* picture, double) {
-    opFreeImage(picture);
-    logError(kTurnMissing, MODULE_GUI);
-    return nullptr;
+void collageDimPicture(Image* picture) {
+    if (picture) applyLevels(picture, 100, 30, 30, 0);
 }
 
-void collageDimPicture(Image*) { logError(kDimMissing, MODULE_GUI); }
-
-void collageMarkItem(Image*, const CollageItem*) { logError(kMarkerMissing, MODULE_GUI); }
+void collageMarkItem(Image* picture, const CollageItem* item) { drawCollageSelection(picture, item); }
 
 Image* collageScaledPicture(const Image* picture, int32_t width, int32_t height, int32_t pixelAspect) {
     if (!picture) return nullptr;
     Image* scaled = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
     if (!scaled) return nullptr;
-    if (opScaleImage(picture, scaled, 0) != 0) {
+    if (!scaleCallback) findScaleCallback();
+    if (scaleCallback(picture, scaled, 0) != 0) {
         opFreeImage(scaled);
         return nullptr;
     }

@@ -37,12 +37,17 @@ void dropStamp(Element* collage, const char* projectDirectory) {
     nslDeleteLumoria2Stamp(projectDirectory, collage);
 }
 
-// The collage's render no longer matches it.
-void dropRender(Element* collage) {
-    if (!collage->renderedRecord) return;
-    nslDeleteAVRecord(collage->renderedRecord);
-    collage->renderedRecord = 0;
+void deleteRecord(AVRecord& record) {
+    if (!record) return;
+    nslDeleteAVRecord(record);
+    record = 0;
     callSaveHook();
+}
+
+// The collage's renders, its own and its camera path's, no longer match it.
+void dropRender(Element* collage) {
+    deleteRecord(collage->renderedRecord);
+    if (collage->cameraPath) deleteRecord(collage->cameraPath->renderedClip);
 }
 
 void invalidate(Element* collage, const char* projectDirectory) {

@@ -71,9 +71,19 @@ TEST_F(CollageReferences, AppearanceChangeInvalidatesOnlyCollagesShowingTheEleme
     for (Element* k : {shows, background, stale}) k->stamp = opAllocImage(8, 8, IMAGE_FORMAT_YUVA, 0);
     shows->renderedRecord = standinNewAVRecord("render", StandinMedia::Video, 125);
 
+    auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
+    listInit(&path->keys);
+    path->renderedClip = standinNewAVRecord("clip", StandinMedia::Video, 125);
+    const AVRecord clip = path->renderedClip;
+    shows->cameraPath = path;
+
     collagesRestamp(photo, "project");
     EXPECT_EQ(shows->stamp, nullptr);
     EXPECT_EQ(shows->renderedRecord, 0);
+    EXPECT_EQ(path->renderedClip, 0);
+    EXPECT_FALSE(standinAVRecordExists(clip));
+    shows->cameraPath = nullptr;
+    std::free(path);
     EXPECT_EQ(background->stamp, nullptr);
     EXPECT_NE(stale->stamp, nullptr);
     EXPECT_EQ(standinStampDeletions(), 2);

@@ -153,6 +153,24 @@ TEST_F(CollageRender, ScreenBoxSurroundsTheCentre) {
     EXPECT_EQ(std::memcmp(a->screenCorners, want, sizeof want), 0);
 }
 
+TEST_F(CollageRender, TextSizeIsTheUnscaledStylesPictureInTargetPixels) {
+    CollageItem* t = collageItemNew(collage, ITEM_TEXT, 0, nullptr);
+    t->style.outlineSize = 10;  // measuring keeps the style's sizes as they are
+    const ItemSize full = textItemSize(collage, t, 1.0, 1.0);
+    const ItemSize half = textItemSize(collage, t, 2.0, 2.0);
+    EXPECT_GT(full.width, 300);  // "Collage" at 100 pixels
+    EXPECT_GT(full.height, 100);
+    EXPECT_EQ(half.width, full.width / 2);
+    EXPECT_EQ(half.height, full.height / 2);
+    t->style.outlineSize = 0;
+    const ItemSize plain = textItemSize(collage, t, 1.0, 1.0);
+    EXPECT_EQ(plain.width, full.width - 20);
+    collage->width = 1440;  // the font grows with the canvas
+    EXPECT_GT(textItemSize(collage, t, 1.0, 1.0).width, plain.width * 19 / 10);
+    CollageItem* a = area(10, 10, 10, 10, kRed);
+    EXPECT_EQ(textItemSize(collage, a, 1.0, 1.0).width, 0);
+}
+
 TEST_F(CollageRender, ColourItemLandsAtItsScaledBox) {
     area(360, 288, 200, 100, kRed);
     Image* field = renderHalf();

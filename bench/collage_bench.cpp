@@ -1,0 +1,140 @@
+// A collage of nine 12-MP photos with frames, shadows and turns and one
+// styled text: fields per second of collageRender at 720 x 576 and
+// 1920 x 1080, and of collagePreview at a 1280-wide screen size; the
+// stand-in's row threads against one thread, as a ratio of times.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "gui/collage_model.h"
+#include "gui/collage_render.h"
+#include "host_gui.h"
+#include "host_image.h"
+#include "image/row_split.h"
+#include "lumoria2/element_list.h"
+#include "lumoria2/output_format.h"
+#include "lumoria2/picture_source.h"
+#include "standin.h"
+
+namespace {
+
+struct Show {
+    Element* collageElement = nullptr;
+};
+
+// The photo scene shared by the nine elements: 4000 x 3000 with a ramp.
+AVRecord photoScene() {
+    Image* p = opAllocImage(4000, 3000, IMAGE_FORMAT_YUVA, 0);
+    p->pixelAspect = 1000;
+    auto* px = reinterpret_cast<uint32_t*>(p->pixels);
+    for (int y = 0; y < 3000; ++y)
+        for (int x = 0; x < 4000; ++x) px[y * 4000 + x] = vgRGB2YUV(((x * 255 / 4000) << 24) | ((y * 255 / 3000) << 16) | 0x8000FFu);
+    const AVRecord scene = standinAddPictureScene("12mp", p);
+    opFreeImage(p);
+    return scene;
+}
+
+Element* newElement(int kind) {
+    auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    e->kind = kind;
+    e->uid = zrtlGetUniqueID();
+    e->brightness = e->contrast = e->saturation = 100;
+    e->duration = 125;
+    e->inShow = 1;
+    listAppend(&ElementList, e);
+    return e;
+}
+
+// A collage of the output size: nine framed, shadowed, turned pictures and a text.
+Collage* buildCollage(int width, int height) {
+    standinReset();
+    standinSetOutputFormat({width, height, 1000});
+    takeOutputFormat();
+    listInit(&ElementList);
+    Element* k = newElement(ELEM_COLLAGE);
+    collageNew(k);
+    Collage* c = k->collage;
+    const AVRecord scene = photoScene();
+    for (int i = 0; i < 9; ++i) {
+        Element* photo = newElement(ELEM_PHOTO);
+        photo->avRecord = scene;
+        photo->cropX = static_cast<int16_t>(40 * i);
+        photo->cropWidth = static_cast<int16_t>(4000 - 40 * i);
+        photo->cropHeight = 3000;
+        CollageItem* item = collageItemNew(c, ITEM_PICTURE, photo->uid, nullptr);
+        item->centreX = static_cast<int16_t>(width / 6 + (i % 3) * width / 3);
+        item->centreY = static_cast<int16_t>(height / 6 + (i / 3) * height / 3);
+        item->placed = 1;
+        item->frameOn = 1;
+        item->shadowOn = 1;
+        item->angle = 5.0 * (i - 4);
+    }
+    CollageItem* text = collageItemNew(c, ITEM_TEXT, 0, nullptr);
+    text->centreX = static_cast<int16_t>(width / 2);
+    text->centreY = static_cast<int16_t>(height / 2);
+    text->placed = 1;
+    text->style.outlineSize = 3;
+    text->style.shadowSize = 4;
+    return c;
+}
+
+void render(benchmark::State& state, int width, int height, int threads) {
+    Collage* c = buildCollage(width, height);
+    standin::setRowSplitThreads(threads);
+    int field = 0;
+    for (auto _ : state) {
+        Image* picture = collageRender(c, width, height, field++, 0, 1.0, 1.0);
+        benchmark::DoNotOptimize(picture);
+        opFreeImage(picture);
+    }
+    standin::setRowSplitThreads(0);
+    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    stillCacheFree();
+}
+
+void BM_Render720(benchmark::State& state) { render(state, 720, 576, 0); }
+void BM_Render1080(benchmark::State& state) { render(state, 1920, 1080, 0); }
+void BM_Render1080OneThread(benchmark::State& state) { render(state, 1920, 1080, 1); }
+
+void BM_Preview1280(benchmark::State& state) {
+    Collage* c = buildCollage(1920, 1080);
+    const int w = 1280, h = 720;
+    for (auto _ : state) {
+        Image* picture = collagePreview(c, w, h, 1920.0 / w, 1080.0 / h, 0, 1, &collagePreviewNoMarker);
+        benchmark::DoNotOptimize(picture);
+        opFreeImage(picture);
+    }
+    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    stillCacheFree();
+}
+
+BENCHMARK(BM_Render720)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Render1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Render1080OneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Preview1280)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto one = reporter.times.find("BM_Render1080OneThread/min_time:2.000");
+    const auto many = reporter.times.find("BM_Render1080/min_time:2.000");
+    if (one != reporter.times.end() && many != reporter.times.end() && many->second > 0)
+        std::printf("collageRender 1920 x 1080, one thread / row threads: %.2fx\n", one->second / many->second);
+    return 0;
+}
