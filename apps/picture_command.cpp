@@ -25,6 +25,7 @@ struct Options {
     int levels[4] = {100, 100, 100, 0};
     double angle = 0.0;
     StandinOutputFormat format = {720, 576, 1067};
+    int clipFrames = 0;  // render: a clip of this many frames instead of one field
 };
 
 int fail(const std::string& message) {
@@ -112,6 +113,11 @@ bool parse(const std::vector<std::string>& args, bool render, Options& o, std::s
                 error = "--output takes WxH[:ASPECT]: 16 to 8192 pixels, an even height, an aspect of 100 to 10000";
                 return false;
             }
+        } else if (a == "--clip" && render) {
+            if (!value(v) || !readInts(v, &o.clipFrames, 1) || o.clipFrames <= 0) {
+                error = "--clip takes a positive number of frames";
+                return false;
+            }
         } else if (a == "--fit") {
             o.what = Output::Fitted;
         } else if (a == "--field") {
@@ -137,6 +143,27 @@ bool parse(const std::vector<std::string>& args, bool render, Options& o, std::s
     return true;
 }
 
+// The element rendered by the host into a clip and written as a video file.
+int renderClip(PluginLibrary& plugin, Element& element, const Options& o) {
+    if (!standinRegisterOperator(plugin.info, plugin.handle)) {
+        std::fprintf(stderr, "lumoria2: the plug-in names no action entry\n");
+        return 1;
+    }
+    element.duration = o.clipFrames;
+    if (nslRenderLumoria2Element(&element, o.clipFrames, 0, 0) != 0) {
+        std::fprintf(stderr, "lumoria2: the render failed\n");
+        return 1;
+    }
+    const bool written = standinWriteAVRecordVideo(element.renderedRecord, o.output);
+    nslDeleteAVRecord(element.renderedRecord);
+    if (!written) {
+        std::fprintf(stderr, "lumoria2: cannot write %s\n", o.output.c_str());
+        return 1;
+    }
+    std::printf("%s\n", o.output.c_str());
+    return 0;
+}
+
 }  // namespace
 
 const char* pictureCommandUsage() {
@@ -148,7 +175,10 @@ const char* pictureCommandUsage() {
            "                  --field 1|2 one finished field; --output WxH[:ASPECT] the\n"
            "                  host's output format (default 720x576:1067)\n"
            "  render IN [options] -o OUT.png\n"
-           "                  as picture --field 1: the first field of the finished photo\n";
+           "                  as picture --field 1: the first field of the finished photo\n"
+           "  render IN [options] --clip FRAMES -o OUT.mp4\n"
+           "                  the photo shown for FRAMES frames, rendered by the host\n"
+           "                  through the plug-in's exports, as an interlaced H.264 MP4\n";
 }
 
 int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& args, bool render) {
@@ -177,6 +207,10 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
     element.saturation = o.levels[2], element.gamma = o.levels[3];
     element.fineAngle = o.angle;
     element.inShow = 1;
+    if (o.clipFrames > 0) {
+        opFreeImage(photo);
+        return renderClip(plugin, element, o);
+    }
     Image* result = nullptr;
     switch (o.what) {
         case Output::Adjusted:

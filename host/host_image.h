@@ -196,3 +196,11 @@ enum {
 // clipped to the target. Both stay with the caller. 0, or -1 for null or
 // non-format-1 images or an unknown mode.
 HOST_API int32_t fxComposeSP(const Image* picture, Image* target, double x, double y, double opacity, int32_t mode);
+
+// ---- Operator preview ----
+
+// Previews the operator synchronously: calls its action entry with
+// ACTION_LENGTH once, then with ACTION_FIELD for every field of the length
+// set, and shows or keeps the fields put. `flags` 0. 0, or -1 when an action
+// failed (the preview stops there).
+HOST_API int32_t opPreview(int32_t flags);

@@ -64,3 +64,15 @@ HOST_API int32_t nslAVRecordGetReferenceFrame(AVRecord record);
 // record's trimmed clip; -1 when the record is not a stored video or the
 // frame lies outside the trimmed clip.
 HOST_API int32_t nslGetVideoFrameOffset(AVRecord record, int32_t frame);
+
+// ---- Rendering an element ----
+
+// Renders `element` into a new video AV record of `length` frames by calling
+// the plug-in's rendering exports for every field, two fields woven into each
+// frame: with a camera path lumoria2GetFinalCameraPath, else with mode 1 the
+// collage export, a played video lumoria2GetImageNew, a still
+// lumoria2GetFinalField. The record (owned by the element) becomes the camera
+// path's renderedClip, or the element's renderedRecord; a record already there
+// is deleted first. `operatorContext` is the flags word of the operator's
+// action. 0, or -1 when a field fails (no record is made then).
+HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int32_t mode, int32_t operatorContext);

@@ -217,6 +217,35 @@ STANDIN_API void standinCloseWindow();
 // cannot be opened.
 STANDIN_API int standinRunToolkitDemo(FILE* echo);
 
+// ---- Previews and rendering ----
+
+// The loaded operator, as a host learns it: its tag list (the action entry is
+// found through it) and the library its rendering exports are looked up in by
+// name (a dlopen handle; dlopen(nullptr) for a program linked with the
+// plug-in). False when the tag list names no action entry. standinReset
+// forgets the operator.
+STANDIN_API bool standinRegisterOperator(const OperatorTag* info, void* library);
+// Where opPreview sends the fields the operator puts: kept in memory (taken
+// with standinTakeFields), written as a PNG sequence into the folder `path`
+// (frame-00000.png, ...), or encoded as a video file at `path`.
+enum class StandinPreviewOutput { Memory, PngSequence, Video };
+STANDIN_API void standinSetPreviewOutput(StandinPreviewOutput output, const std::string& path);
+// The render scale the host hands to the operator's actions (default 1 / 1).
+STANDIN_API void standinSetPreviewScale(int num, int den);
+STANDIN_API int standinPreviewCalls();
+STANDIN_API int standinRenderCalls();  // calls of nslRenderLumoria2Element
+
+// Rendered clips and other video records: the record's trimmed frames as
+// format-1 frames (the caller frees them), written as PNG files
+// (frame-00000.png, ...) into a folder, or encoded as H.264 in MP4 (MPEG-4
+// part 2 where the build's libraries have no H.264 encoder), marked
+// interlaced in the host's field order when the frames were woven from
+// fields. False with the reason on stderr.
+STANDIN_API std::vector<Image*> standinAVRecordFrames(AVRecord record);
+STANDIN_API bool standinWriteAVRecordPngs(AVRecord record, const std::string& folder);
+STANDIN_API bool standinWriteAVRecordVideo(AVRecord record, const std::string& path);
+// True for a record rendered from fields woven into frames.
+STANDIN_API bool standinAVRecordInterlaced(AVRecord record);
 // Image files: a reference naming the file at `path` with the default
 // opacity `alpha`, as the host's file requester fills it. False when the path
 // does not fit a reference (99 bytes at most).

@@ -6,6 +6,7 @@
 #include "gui/camera_path_model.h"
 #include "gui/collage_model.h"
 #include "gui/collage_render.h"
+#include "gui/overlay_draw.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_video.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int32_t kCollageFieldSize = 9807;
 constexpr int32_t kCameraFieldSize = 9830;
-constexpr int32_t kCameraOverviewMissing = 391;
 
 // Takes the size of the host's default field image into the preview state.
 bool takePreviewFieldSize() {
@@ -140,9 +140,33 @@ int32_t cameraWindowField(const ActionRecord& action) {
 }
 
 // Mode 2: the whole picture with the outline of the field's window.
-int32_t cameraOverviewField(const ActionRecord&) {
-    logError(kCameraOverviewMissing);
-    return -1;
+int32_t cameraOverviewField(const ActionRecord& action) {
+    const CameraPath* path = previewState.previewCameraPath;
+    const SplPath* spl = path ? path->splPath : nullptr;
+    const int32_t index = action.fieldNumber;
+    if (!previewState.cameraPicture || !spl || !spl->fieldX || index < 0 ||
+        static_cast<uint64_t>(index) >= spl->fieldCount)
+        return -1;
+    Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+    if (!field) return -1;
+    Image* copy = opCloneImage(previewState.cameraPicture, 0);
+    if (!copy) {
+        opFreeImage(field);
+        return -1;
+    }
+    // Truncated, not rounded to even: the outline shows the sample as it is.
+    const auto cx = static_cast<int32_t>(spl->fieldX[index]);
+    const auto cy = static_cast<int32_t>(spl->fieldY[index]);
+    const auto size = static_cast<int32_t>(spl->fieldSize[index]);
+    const int32_t h = cmCalcDims(0, outputFormat.outputWidth, outputFormat.outputFrameHeight,
+                                 outputFormat.outputPixelAspect, size, 30000, copy->pixelAspect, 3) &
+                      0xFFFF;
+    drawCameraFrame(copy, cx, cy, size, h, previewState.overviewScaleX);
+    copy = fitToFrame(copy, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect);
+    opScaleImage(copy, field, 0);
+    opFreeImage(copy);
+    opPutField(field);
+    return 0;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct AVRecordData {
     std::shared_ptr<const std::vector<uint32_t>> picture;  // an in-memory photo, format 1
     int pictureWidth = 0;
     int pictureHeight = 0;
+    // rendered clips: -1 progressive frames, else frames woven from two fields,
+    // 0 with the even lines first in time, 1 with the odd lines first
+    int fieldOrder = -1;
 };
 
 struct State {
@@ -80,6 +83,16 @@ struct State {
     std::vector<StandinMeter> meters;
     bool failMeters = false;
     int allocationsUntilFailure = 0;  // 0 = none fails; n = the n-th from now fails
+    // the loaded operator (standinRegisterOperator) and where its previews go
+    const OperatorTag* operatorInfo = nullptr;
+    void* operatorLibrary = nullptr;
+    int32_t (*operatorAction)(ActionRecord*) = nullptr;
+    StandinPreviewOutput previewOutput = StandinPreviewOutput::Memory;
+    std::string previewPath;
+    int previewScaleNum = 1;
+    int previewScaleDen = 1;
+    int previewCalls = 0;
+    int renderCalls = 0;
 };
 
 State& state();

@@ -13,6 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -260,7 +261,8 @@ bool drain(Writer& w, const AVFrame* frame, std::string& reason) {
 
 }  // namespace
 
-bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason) {
+bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason,
+                const VideoWriteOptions& options) {
     if (!frames || count <= 0 || fps <= 0 || !frames[0] || frames[0]->format != IMAGE_FORMAT_YUVA) {
         reason = "nothing to write";
         return false;
@@ -272,7 +274,8 @@ bool writeVideo(const std::string& path, Image* const* frames, int count, int fp
         reason = "unknown video container";
         return false;
     }
-    const AVCodec* encoder = avcodec_find_encoder(lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
+    const AVCodec* encoder = avcodec_find_encoder(lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_H264);
+    if (!encoder && !lossless) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!encoder || !(w.codec = avcodec_alloc_context3(encoder))) {
         reason = "no video encoder";
         return false;
@@ -284,7 +287,19 @@ bool writeVideo(const std::string& path, Image* const* frames, int count, int fp
     w.codec->framerate = {fps, 1};
     w.codec->gop_size = 12;
     w.codec->color_range = AVCOL_RANGE_MPEG;
-    if (!lossless) w.codec->bit_rate = 4000000;
+    const bool h264 = encoder->id == AV_CODEC_ID_H264;
+    if (h264) {
+        av_opt_set(w.codec->priv_data, "preset", "veryfast", 0);
+        av_opt_set(w.codec->priv_data, "crf", "18", 0);
+    } else if (!lossless) {
+        w.codec->bit_rate = 4000000;
+    }
+    const bool interlaced = options.fieldOrder >= 0;
+    if (interlaced) {
+        w.codec->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+        w.codec->field_order = options.fieldOrder == 0 ? AV_FIELD_TT : AV_FIELD_BB;
+    }
+    if (options.pixelAspect > 0) w.codec->sample_aspect_ratio = av_d2q(options.pixelAspect / 1000.0, 10000);
     if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int result = avcodec_open2(w.codec, encoder, nullptr);
     if (result < 0 || !(w.stream = avformat_new_stream(w.format, nullptr))) {
@@ -293,6 +308,7 @@ bool writeVideo(const std::string& path, Image* const* frames, int count, int fp
     }
     avcodec_parameters_from_context(w.stream->codecpar, w.codec);
     w.stream->time_base = w.codec->time_base;
+    w.stream->sample_aspect_ratio = w.codec->sample_aspect_ratio;
     if ((result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
         (result = avformat_write_header(w.format, nullptr)) < 0) {
         reason = "cannot write " + path + ": " + avError(result);
@@ -329,6 +345,8 @@ bool writeVideo(const std::string& path, Image* const* frames, int count, int fp
                 f->data[2][(y / step) * f->linesize[2] + x / step] = static_cast<uint8_t>((cr + n / 2) / n);
             }
         f->pts = i;
+        f->interlaced_frame = interlaced ? 1 : 0;
+        f->top_field_first = options.fieldOrder == 0 ? 1 : 0;
         if (!drain(w, f, reason)) return false;
     }
     if (!drain(w, nullptr, reason)) return false;
@@ -366,7 +384,7 @@ Image* decodeVideoFrame(VideoDecoder*, int, std::string& reason) {
     return nullptr;
 }
 void closeVideo(VideoDecoder*) {}
-bool writeVideo(const std::string&, Image* const*, int, int, std::string& reason) {
+bool writeVideo(const std::string&, Image* const*, int, int, std::string& reason, const VideoWriteOptions&) {
     reason = kNoVideo;
     return false;
 }

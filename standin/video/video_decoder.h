@@ -19,8 +19,17 @@ VideoDecoder* openVideo(const std::string& path, std::string& reason);
 Image* decodeVideoFrame(VideoDecoder* decoder, int index, std::string& reason);
 void closeVideo(VideoDecoder* decoder);
 
+// How writeVideo marks its frames: progressive (-1) or interlaced with the
+// even lines (0) or the odd lines (1) first in time; the pixel aspect in thousandths.
+struct VideoWriteOptions {
+    int fieldOrder = -1;
+    int pixelAspect = 1000;
+};
+
 // Writes frames (format 1, one size) as a video file: lossless FFV1 in
-// Matroska for ".mkv", MPEG-4 otherwise. False with a reason.
-bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason);
+// Matroska for ".mkv", otherwise H.264 (MPEG-4 part 2 when the libraries
+// have no H.264 encoder). False with a reason.
+bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason,
+                const VideoWriteOptions& options = {});
 
 }  // namespace standin

@@ -21,6 +21,7 @@ struct Clip {
     std::string path;
     int firstFrame;
     int frames;
+    std::vector<Image*> memory;  // frames held in memory (rendered clips), owned; empty for files
 };
 
 struct Store {
@@ -49,7 +50,7 @@ bool storeAddVideo(const std::string& path, int& firstFrame, int& frames, std::s
     }
     Store& s = store();
     firstFrame = s.nextFrame;
-    s.clips.push_back({path, firstFrame, frames});
+    s.clips.push_back({path, firstFrame, frames, {}});
     s.nextFrame += frames;
     return true;
 }
@@ -67,6 +68,7 @@ const Image* storeFrame(int n, std::string& reason) {
         reason = "frame " + std::to_string(n) + " is not in the video store";
         return nullptr;
     }
+    if (!s.clips[c].memory.empty()) return s.clips[c].memory[static_cast<size_t>(n - s.clips[c].firstFrame)];
     if (!s.decoder || s.decoderClip != c) {
         closeVideo(s.decoder);
         s.decoder = openVideo(s.clips[c].path, reason);
@@ -84,9 +86,20 @@ const Image* storeFrame(int n, std::string& reason) {
     return frame;
 }
 
+int storeAddFrames(std::vector<Image*> frames) {
+    Store& s = store();
+    const int first = s.nextFrame;
+    const int count = static_cast<int>(frames.size());
+    s.clips.push_back({"", first, count, std::move(frames)});
+    s.nextFrame += count;
+    return first;
+}
+
 void storeReset() {
     Store& s = store();
     for (auto& entry : s.cache) opFreeImage(entry.second);
+    for (Clip& clip : s.clips)
+        for (Image* frame : clip.memory) opFreeImage(frame);
     closeVideo(s.decoder);
     s = Store{};
 }

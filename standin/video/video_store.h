@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Image;
 
@@ -15,6 +16,9 @@ bool storeAddVideo(const std::string& path, int& firstFrame, int& frames, std::s
 // Frame n of the store (format 1, square-pixel size of the clip), owned by
 // the store's cache and valid until the next call. Null with a reason.
 const Image* storeFrame(int n, std::string& reason);
+// Adds frames held in memory (format 1, taken over) at the end of the store;
+// their first frame there. Read back like decoded frames.
+int storeAddFrames(std::vector<Image*> frames);
 // Forgets every clip and cached frame.
 void storeReset();
 // Frames decoded since the last reset (each at most once while cached).

@@ -185,4 +185,22 @@ TEST(Samples, TheTurnedSampleArrivesAsTheUprightOne) {
     for (Image* i : {upright, turned, portrait}) opFreeImage(i);
 }
 
+TEST_F(PictureCommand, RenderClipIsAnMp4OfTheFrames) {
+    if (!standinHasVideo()) GTEST_SKIP() << "this build has no video encoding";
+    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe is not installed";
+    const std::string out = (dir / "clip.mp4").string();
+    ASSERT_EQ(runPictureCommand(plugin, {input, "--clip", "12", "-o", out}, true), 0);
+    const std::string command = "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                "stream=width,height,r_frame_rate,nb_read_frames -of default=noprint_wrappers=1 '" +
+                                out + "'";
+    std::string info;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) info += buffer;
+        pclose(p);
+    }
+    EXPECT_EQ(info, "width=720\nheight=576\nr_frame_rate=25/1\nnb_read_frames=12\n");
+    EXPECT_EQ(runPictureCommand(plugin, {input, "--clip", "0", "-o", out}, true), 2);
+}
+
 }  // namespace

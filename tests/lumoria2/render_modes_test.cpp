@@ -242,6 +242,32 @@ TEST_F(RenderModes, ExportsAnswerNullForWhatAnElementLacks) {
     EXPECT_EQ(standinLiveImageCount(), live);
 }
 
+// The overview draws the outline of the sample truncated: 101.7 spans 101
+// columns, from cx - 50 to cx + 50, where a window would be 102 wide.
+TEST_F(RenderModes, OverviewFrameIsTheTruncatedSize) {
+    Image* picture = opAllocImage(720, 576, IMAGE_FORMAT_YUVA, 0);  // opaque black, the output's shape
+    picture->pixelAspect = 1067;
+    previewState.cameraPicture = picture;
+    previewState.overviewScaleX = 0.25;  // squares of side 1
+    sampleEverywhere(300, 200, 101.7, 2);
+    startCamera(CAMERA_PREVIEW_OVERVIEW);
+    previewState.previewCameraPath = photo->cameraPath;
+    ASSERT_EQ(act(ACTION_FIELD, 1), 0);
+    std::vector<Image*> fields = standinTakeFields();
+    ASSERT_EQ(fields.size(), 1u);
+    ASSERT_EQ(fields[0]->width, 720);
+    // A row of the field through the middle of the window: only the two sides are drawn.
+    std::vector<int> drawn;
+    for (int x = 0; x < 720; ++x)
+        if (pixelsOf(fields[0])[100 * 720 + x] != IMAGE_BLACK) drawn.push_back(x);
+    EXPECT_EQ(drawn, (std::vector<int>{250, 350}));
+    opFreeImage(fields[0]);
+    // The picture shown is a copy: the camera picture stays clean.
+    for (int x = 0; x < 720; ++x) ASSERT_EQ(pixelsOf(picture)[200 * 720 + x], IMAGE_BLACK);
+    previewState.cameraPicture = nullptr;
+    opFreeImage(picture);
+}
+
 TEST_F(RenderModes, CameraFieldBeyondTheSamplesPutsNothing) {
     sampleEverywhere(200, 150, 100, 4);
     startCamera(CAMERA_PREVIEW_FULL);
@@ -320,6 +346,143 @@ TEST_F(RenderModes, DefaultFieldMissingIsLogged) {
     startCamera(CAMERA_PREVIEW_FULL);
     EXPECT_EQ(act(ACTION_LENGTH), -1);
     EXPECT_TRUE(standinLogged(9830));
+}
+
+}  // namespace
+
+// ---- Rendering and previews through the host ----
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "gui/camera_path_preview.h"
+#include "gui/element_render.h"
+#include "host_nsl.h"
+
+namespace {
+
+class ElementRender : public RenderModes {
+protected:
+    void SetUp() override {
+        RenderModes::SetUp();
+        // The exports are looked up by name in this program, which holds the plug-in.
+        self = dlopen(nullptr, RTLD_NOW);
+        ASSERT_TRUE(standinRegisterOperator(GetOperatorInfo(), self));
+        photo->inShow = 1;
+    }
+    void TearDown() override {
+        if (self) dlclose(self);
+        RenderModes::TearDown();
+    }
+    // Field `field` of a clip's trimmed frames read back from the video store.
+    static Image* clipField(AVRecord clip, int field) {
+        const int32_t frame = nslGetVideoFrameOffset(clip, field / 2);
+        Image* image = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+        EXPECT_EQ(cmGetField(cmOpen(0, 0), image, 0, 2 * frame + field % 2), 0);
+        return image;
+    }
+    void* self = nullptr;
+};
+
+TEST_F(ElementRender, StillPhotoBecomesAClipOfItsDuration) {
+    cameraPathFree(photo->cameraPath);
+    photo->cameraPath = nullptr;
+    photo->duration = 3;
+    AVRecord previous = 0;
+    for (int status : {0, 1}) {
+        standinSetFirstFieldStatus(status);
+        const int saves = standinSaveHookCalls();
+        ASSERT_EQ(elementRender(photo, 0), 0);
+        const AVRecord clip = photo->renderedRecord;
+        ASSERT_NE(clip, 0);
+        if (previous) {
+            EXPECT_FALSE(standinAVRecordExists(previous));  // replaced, not leaked
+        }
+        previous = clip;
+        EXPECT_EQ(nslGetTrimmedAVRecordLength(clip), 3);
+        EXPECT_TRUE(standinAVRecordInterlaced(clip));
+        EXPECT_EQ(standinSaveHookCalls(), saves + (saveProjectHook ? 1 : 0));
+        // Each field read back is the field the export gives for that place in time.
+        for (int field : {0, 1, 4, 5}) {
+            Image* expected = lumoria2GetFinalField(photo, field % 2 == 0 ? 1 : 2);
+            Image* got = clipField(clip, field);
+            EXPECT_EQ(differingPixels(got, expected), 0u) << "status " << status << ", field " << field;
+            opFreeImage(expected), opFreeImage(got);
+        }
+    }
+    nslDeleteAVRecord(photo->renderedRecord);
+    photo->renderedRecord = 0;
+}
+
+TEST_F(ElementRender, CameraPathClipShowsTheWindowOfEveryField) {
+    ASSERT_EQ(elementRender(photo, 0), 0);
+    const AVRecord clip = photo->cameraPath->renderedClip;
+    ASSERT_NE(clip, 0);
+    EXPECT_EQ(photo->renderedRecord, 0);
+    EXPECT_EQ(nslGetTrimmedAVRecordLength(clip), 130);
+    EXPECT_EQ(photo->cameraPath->splPath, nullptr);  // freed after the render
+    EXPECT_EQ(previewState.cameraPicture, nullptr);
+    // The samples again, for windows cut here.
+    ASSERT_EQ(cameraPathBuildSplPath(photo, kPictureWidth, kPictureHeight), 0);
+    ASSERT_EQ(splPathBuildFields(photo->cameraPath->splPath, 130), 0);
+    for (int index : {0, 71, 140, 259}) {
+        Image* window = expectedSampleWindow(index);
+        Image* expected = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+        opScaleImage(window, expected, 0);
+        Image* got = clipField(clip, index);
+        EXPECT_EQ(differingPixels(got, expected), 0u) << "field " << index;
+        opFreeImage(window), opFreeImage(expected), opFreeImage(got);
+    }
+}
+
+TEST_F(ElementRender, FailedFieldLeavesNoClip) {
+    Element* lost = newElement(ELEM_PHOTO);  // no scene: no picture for any field
+    lost->duration = 2;
+    const int records = standinAVRecordCount(), live = standinLiveImageCount();
+    EXPECT_EQ(elementRender(lost, 0), -1);
+    EXPECT_EQ(lost->renderedRecord, 0);
+    EXPECT_EQ(standinAVRecordCount(), records);
+    EXPECT_EQ(standinLiveImageCount(), live);
+}
+
+TEST_F(ElementRender, PreviewsPlayEveryFieldOfTheirMode) {
+    ASSERT_EQ(cameraPathPreview(photo), 0);
+    std::vector<Image*> fields = standinTakeFields();
+    EXPECT_EQ(fields.size(), 260u);
+    for (Image* f : fields) opFreeImage(f);
+    EXPECT_EQ(photo->cameraPath->splPath, nullptr);
+    EXPECT_EQ(previewState.cameraPreviewActive, 0);
+    EXPECT_EQ(previewState.cameraPicture, nullptr);
+
+    photo->duration = 4;
+    ASSERT_EQ(elementPreview(photo), 0);
+    fields = standinTakeFields();
+    EXPECT_EQ(fields.size(), 8u);
+    for (Image* f : fields) opFreeImage(f);
+    EXPECT_EQ(previewState.elementPreviewActive, 0);
+
+    Element* collage = addCollage();
+    collage->collage->duration = 3;
+    ASSERT_EQ(collageElementPreview(collage), 0);
+    fields = standinTakeFields();
+    EXPECT_EQ(fields.size(), 6u);
+    for (Image* f : fields) opFreeImage(f);
+    EXPECT_EQ(collageElementPreview(photo), -1);  // no collage to play
+}
+
+TEST_F(ElementRender, PreviewWrittenAsPictures) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("preview-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    standinSetPreviewOutput(StandinPreviewOutput::PngSequence, dir.string());
+    photo->duration = 3;
+    ASSERT_EQ(elementPreview(photo), 0);
+    EXPECT_TRUE(standinTakeFields().empty());
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.path().extension() == ".png";
+    EXPECT_EQ(files, 3);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

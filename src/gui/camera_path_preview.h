@@ -1,0 +1,19 @@
+// The picture a camera path moves over, and playing an element's camera path
+// in the host's preview.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+struct Image;
+
+// The element's adjusted picture at full size: a collage composed at its size
+// fitted from the output's pixel aspect to `collageAspect`, any other
+// element's still picture cropped, turned, with its levels, mirrored and
+// turned by its fine angle. The caller owns it; null when there is none.
+Image* cameraPathPicture(const Element* element, int32_t collageAspect);
+
+// Plays the element's camera path in the host's preview (the whole path).
+// 0, or -1 without a camera path, without a picture (logged) or when the
+// preview failed.
+int32_t cameraPathPreview(Element* element);

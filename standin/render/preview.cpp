@@ -1,0 +1,103 @@
+// The operator preview: the host drives the operator's length and field
+// actions and sends the fields it puts where the preview is configured to.
+#include <cstdio>
+#include <filesystem>
+
+#include "core/state.h"
+#include "host_video.h"
+#include "render/operator_link.h"
+#include "video/video_decoder.h"
+
+namespace {
+
+using standin::state;
+
+int32_t runAction(uint16_t type, int32_t field) {
+    ActionRecord record = {};
+    record.type = type;
+    record.fieldNumber = field;
+    record.scaleNum = static_cast<int16_t>(state().previewScaleNum);
+    record.scaleDen = static_cast<int16_t>(state().previewScaleDen);
+    return state().operatorAction(&record);
+}
+
+std::string frameName(const std::string& folder, size_t n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05zu.png", n);
+    return (std::filesystem::path(folder) / name).string();
+}
+
+// Writes the preview's fields, woven into frames, as the configuration says.
+bool sendFields(std::vector<Image*> fields) {
+    auto& s = state();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = standin::toField(fields[i], static_cast<int>(i));
+        if (!fields[i]) {
+            standin::freeImages(fields);
+            return false;
+        }
+    }
+    std::vector<Image*> frames = standin::weaveFields(fields);
+    standin::freeImages(fields);
+    bool ok = !frames.empty();
+    if (ok && s.previewOutput == StandinPreviewOutput::PngSequence) {
+        std::error_code error;
+        std::filesystem::create_directories(s.previewPath, error);
+        for (size_t i = 0; ok && i < frames.size(); ++i) ok = standinWritePng(frames[i], frameName(s.previewPath, i));
+    } else if (ok) {
+        std::string reason;
+        standin::VideoWriteOptions options;
+        options.fieldOrder = cmGetFirstFieldStatus() ? 1 : 0;
+        options.pixelAspect = s.output.pixelAspect;
+        ok = standin::writeVideo(s.previewPath, frames.data(), static_cast<int>(frames.size()), s.framesPerSecond,
+                                 reason, options);
+        if (!ok) std::fprintf(stderr, "[stand-in] preview %s: %s\n", s.previewPath.c_str(), reason.c_str());
+    }
+    standin::freeImages(frames);
+    return ok;
+}
+
+}  // namespace
+
+HOST_API int32_t opPreview(int32_t) {
+    auto& s = state();
+    ++s.previewCalls;
+    if (!s.operatorAction) {
+        std::fprintf(stderr, "[stand-in] opPreview: no operator is registered\n");
+        return -1;
+    }
+    const size_t kept = s.fields.size();
+    const int lengthCalls = s.lengthCalls;
+    if (runAction(ACTION_LENGTH, 0) != 0) return -1;
+    const int32_t length = s.lengthCalls != lengthCalls ? s.lastLength : 0;
+    int32_t result = 0;
+    for (int32_t field = 0; field < length && result == 0; ++field) {
+        const size_t before = s.fields.size();
+        result = runAction(ACTION_FIELD, field);
+        // A field rendered without being put leaves a gap the preview cannot show.
+        if (result == 0 && s.fields.size() != before + 1) result = -1;
+    }
+    if (s.previewOutput == StandinPreviewOutput::Memory) return result;
+    // The fields of this preview leave the kept ones for the configured output.
+    std::vector<Image*> fields(s.fields.begin() + static_cast<std::ptrdiff_t>(kept), s.fields.end());
+    s.fields.resize(kept);
+    if (result != 0) {
+        standin::freeImages(fields);
+        return result;
+    }
+    if (fields.empty()) return 0;
+    return sendFields(std::move(fields)) ? 0 : -1;
+}
+
+void standinSetPreviewOutput(StandinPreviewOutput output, const std::string& path) {
+    state().previewOutput = output;
+    state().previewPath = path;
+}
+
+void standinSetPreviewScale(int num, int den) {
+    state().previewScaleNum = num;
+    state().previewScaleDen = den;
+}
+
+int standinPreviewCalls() { return state().previewCalls; }
+int standinRenderCalls() { return state().renderCalls; }
