@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "picture_command.h"
+#include "project_command.h"
 #include "plugin_loader.h"
 #include "standin.h"
 
@@ -30,6 +31,7 @@ void printUsage(FILE* out) {
         "  --help          show this text\n",
         out);
     std::fputs(pictureCommandUsage(), out);
+    std::fputs(projectCommandUsage(), out);
 }
 
 const char* tagName(uintptr_t tag) {
@@ -132,6 +134,8 @@ int main(int argc, char** argv) {
         unloadPlugin(plugin);
         return result;
     }
+    if (command == "project") return runProjectCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (command == "settings") return runSettingsCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
     printUsage(stderr);
     return 2;
