@@ -18,6 +18,8 @@
 #include "host_gui.h"
 #include "host_list.h"
 #include "host_nsl.h"
+#include "gui/camera_path_model.h"
+#include "host_image.h"
 #include "lumoria2/element_import.h"
 #include "lumoria2/show_settings.h"
 #include "project_records.h"
@@ -87,6 +89,57 @@ xchar* copyText16(const std::string& utf8) {
     return copy;
 }
 
+// The element's camera path from the show's keys, checked against its
+// adjusted picture (the crop, turned by a quarter rotation). False with an
+// error naming the key.
+bool makeCameraPath(const ShowElement& s, Element& e, std::string& error) {
+    if (s.cameraPath.empty()) return true;
+    const bool turned = e.rotation == 90 || e.rotation == 270;
+    const int w = turned ? e.cropHeight : e.cropWidth, h = turned ? e.cropWidth : e.cropHeight;
+    auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
+    if (!path) {
+        error = s.key + ".cameraPath: out of memory";
+        return false;
+    }
+    listInit(&path->keys);
+    path->pathId = zrtlGetUniqueID();
+    e.cameraPath = path;  // freed with the element on failure
+    for (const ShowCameraKey& k : s.cameraPath) {
+        CameraKey* key = cameraPathNewKey(w, h);
+        if (!key) {
+            error = k.key + ": out of memory";
+            return false;
+        }
+        listAppend(&path->keys, key);
+        auto inside = [&](int v, int limit, const char* name) {
+            if (v >= limit) {
+                error = k.key + "." + name + ": outside the " + std::to_string(w) + " x " + std::to_string(h) +
+                        " adjusted picture";
+                return false;
+            }
+            return true;
+        };
+        if (!inside(k.x, w, "x") || !inside(k.y, h, "y") || !inside(k.widthIn, w + 1, "widthIn") ||
+            !inside(k.widthOut, w + 1, "widthOut"))
+            return false;
+        if (k.x >= 0) key->x = static_cast<int16_t>(k.x);
+        if (k.y >= 0) key->y = static_cast<int16_t>(k.y);
+        if (k.control) {
+            key->type = CAMERA_KEY_CONTROL;
+            key->holdFrames = key->travelFrames = 0;
+            continue;
+        }
+        if (k.hold >= 0) key->holdFrames = k.hold;
+        if (k.travel >= 0) key->travelFrames = k.travel;
+        if (k.easeIn >= 0) key->easeIn = k.easeIn;
+        if (k.easeOut >= 0) key->easeOut = k.easeOut;
+        if (k.widthIn >= 0) key->sizeIn = static_cast<int16_t>(k.widthIn);
+        if (k.widthOut >= 0) key->sizeOut = static_cast<int16_t>(k.widthOut);
+        key->moveMode = k.straight ? CAMERA_MOVE_STRAIGHT : CAMERA_MOVE_CURVED;
+    }
+    return true;
+}
+
 // Makes the element of one show entry, or an error naming its key.
 Element* makeElement(const ShowElement& s, int32_t pictureFrames, std::string& error) {
     const AVRecord scene = standinAddSceneFile(s.file);
@@ -143,6 +196,13 @@ Element* makeElement(const ShowElement& s, int32_t pictureFrames, std::string& e
     e->gamma = s.gamma;
     e->fineAngle = s.fineAngle;
     e->inShow = s.inShow ? 1 : 0;
+    if (!makeCameraPath(s, *e, error)) {
+        HostList one;
+        listInit(&one);
+        listAppend(&one, e);
+        nslFreeLumoria2Project(nullptr, &one, 0);
+        return nullptr;
+    }
     return e;
 }
 
@@ -281,10 +341,20 @@ int projectShow(const std::string& dir, FILE* out, FILE* err) {
                      yesNo(e->mirror), e->brightness, e->contrast, e->saturation, e->gamma, e->fineAngle);
         std::fprintf(out, "   edit frame %d,%d %d,%d, rendered %s, collage %s, camera path ", e->editRect[0],
                      e->editRect[1], e->editRect[2], e->editRect[3], yesNo(e->renderedRecord), yesNo(e->collage != nullptr));
-        if (e->cameraPath)
-            std::fprintf(out, "%d keys\n", listCount(&e->cameraPath->keys));
-        else
+        if (!e->cameraPath) {
             std::fprintf(out, "no\n");
+        } else {
+            std::fprintf(out, "%d keys\n", listCount(&e->cameraPath->keys));
+            for (auto* k = static_cast<const CameraKey*>(listFirst(&e->cameraPath->keys)); k;
+                 k = static_cast<const CameraKey*>(listNext(k))) {
+                if (k->type == CAMERA_KEY_CONTROL)
+                    std::fprintf(out, "     control point at %d,%d\n", k->x, k->y);
+                else
+                    std::fprintf(out, "     keyframe at %d,%d, hold %d, travel %d, ease in %d out %d, width %d to %d, %s\n",
+                                 k->x, k->y, k->holdFrames, k->travelFrames, k->easeIn, k->easeOut, k->sizeIn,
+                                 k->sizeOut, k->moveMode == CAMERA_MOVE_STRAIGHT ? "straight" : "curved");
+            }
+        }
         if (e->kind == ELEM_VIDEO)
             std::fprintf(out, "   clip length %d frames\n", nslGetTrimmedAVRecordLength(e->avRecord));
     }

@@ -136,12 +136,48 @@ void readSettings(const json& value, const std::string& baseDir, bool checkFiles
     }
 }
 
+void readCameraPath(const json& value, const std::string& key, ShowElement& e) {
+    if (!value.is_array() || value.empty()) fail(key, "must be a list of keys");
+    for (size_t i = 0; i < value.size(); ++i) {
+        const std::string k = key + "[" + std::to_string(i) + "]";
+        ShowCameraKey c;
+        c.key = k;
+        if (!value[i].is_object()) fail(k, "must be an object");
+        if (!value[i].contains("type")) fail(k + ".type", "missing");
+        const std::string type = text(value[i]["type"], k + ".type");
+        if (type == "control") {
+            c.control = true;
+            object(value[i], k, {"type", "x", "y"});
+        } else if (type == "keyframe") {
+            object(value[i], k,
+                   {"type", "x", "y", "hold", "travel", "easeIn", "easeOut", "widthIn", "widthOut", "straight"});
+        } else {
+            fail(k + ".type", "must be \"keyframe\" or \"control\"");
+        }
+        const json& v = value[i];
+        if (c.control && (!v.contains("x") || !v.contains("y"))) fail(k + (v.contains("x") ? ".y" : ".x"), "missing");
+        if (v.contains("x")) c.x = integer(v["x"], k + ".x", 0, INT16_MAX);
+        if (v.contains("y")) c.y = integer(v["y"], k + ".y", 0, INT16_MAX);
+        if (v.contains("hold")) c.hold = integer(v["hold"], k + ".hold", 0, 30 * 60 * 60);
+        if (v.contains("travel")) c.travel = integer(v["travel"], k + ".travel", 0, 30 * 60 * 60);
+        if (v.contains("easeIn")) c.easeIn = integer(v["easeIn"], k + ".easeIn", 0, 3);
+        if (v.contains("easeOut")) c.easeOut = integer(v["easeOut"], k + ".easeOut", 0, 3);
+        if (v.contains("widthIn")) c.widthIn = integer(v["widthIn"], k + ".widthIn", 2, INT16_MAX);
+        if (v.contains("widthOut")) c.widthOut = integer(v["widthOut"], k + ".widthOut", 2, INT16_MAX);
+        if (v.contains("straight")) c.straight = boolean(v["straight"], k + ".straight");
+        e.cameraPath.push_back(c);
+    }
+    if (e.cameraPath.front().control) fail(key + "[0].type", "a camera path begins with a keyframe");
+    if (e.cameraPath.back().control)
+        fail(key + "[" + std::to_string(e.cameraPath.size() - 1) + "].type", "a camera path ends with a keyframe");
+}
+
 void readElement(const json& value, const std::string& key, const std::string& baseDir, bool checkFiles,
                  ShowElement& e) {
     object(value, key, {"file", "kind", "duration", "trim", "crop", "rotation", "mirror", "levels", "fineAngle",
                         "inShow", "cameraPath", "collage"});
     e.key = key;
-    if (value.contains("cameraPath")) fail(key + ".cameraPath", "camera paths cannot be built from show files yet");
+    if (value.contains("cameraPath")) readCameraPath(value["cameraPath"], key + ".cameraPath", e);
     if (value.contains("collage")) fail(key + ".collage", "collages cannot be built from show files yet");
     if (!value.contains("file")) fail(key + ".file", "missing");
     e.file = filePath(value["file"], key + ".file", baseDir, checkFiles);

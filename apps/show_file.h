@@ -8,6 +8,15 @@
 
 enum class ShowKind { Photo, Still, Clip };
 
+// One key of a camera path; -1 (or absent) fields take the defaults of a new keyframe.
+struct ShowCameraKey {
+    std::string key;  // "elements[N].cameraPath[M]", for errors
+    bool control = false;
+    int x = -1, y = -1;  // window centre in pixels of the adjusted picture
+    int hold = -1, travel = -1, easeIn = -1, easeOut = -1, widthIn = -1, widthOut = -1;
+    bool straight = false;
+};
+
 struct ShowElement {
     std::string key;   // "elements[N]", for errors
     std::string file;  // resolved against the show file's folder
@@ -23,6 +32,7 @@ struct ShowElement {
     int brightness = 100, contrast = 100, saturation = 100, gamma = 0;
     double fineAngle = 0.0;
     bool inShow = true;
+    std::vector<ShowCameraKey> cameraPath;  // empty = none
 };
 
 struct ShowDescription {

@@ -85,7 +85,11 @@ const char kGoodShow[] = R"({
     {"file": "a.png"},
     {"file": "b.png", "kind": "photo", "duration": 60, "crop": {"x": 4, "y": 2, "width": 40, "height": 30},
      "rotation": 270, "mirror": true, "levels": {"brightness": 120, "contrast": 80, "saturation": 0, "gamma": -25},
-     "fineAngle": -2.5, "inShow": false}
+     "fineAngle": -2.5, "inShow": false,
+     "cameraPath": [{"type": "keyframe", "x": 10, "y": 12, "hold": 25, "travel": 50, "easeOut": 2, "widthIn": 20,
+                     "widthOut": 16},
+                    {"type": "control", "x": 20, "y": 30},
+                    {"type": "keyframe", "x": 29, "y": 39, "hold": 0, "easeIn": 3, "straight": true}]}
   ]
 })";
 
@@ -105,7 +109,11 @@ TEST_F(ShowFile, GoodShowRoundTripsThroughTheStoreAndTheSettingsFile) {
               std::string::npos)
         << listing;
     EXPECT_NE(listing.find(", file " + b + "\n   duration 60, in show no, source 64 x 48, crop 4,2 40 x 30\n"
-                           "   rotation 270, mirror yes, levels 120 80 0 -25, fine angle -2.500\n"),
+                           "   rotation 270, mirror yes, levels 120 80 0 -25, fine angle -2.500\n"
+                           "   edit frame -1,-1 -1,-1, rendered no, collage no, camera path 3 keys\n"
+                           "     keyframe at 10,12, hold 25, travel 50, ease in 0 out 2, width 20 to 16, curved\n"
+                           "     control point at 20,30\n"
+                           "     keyframe at 29,39, hold 0, travel 125, ease in 3 out 0, width 14 to 14, straight\n"),
               std::string::npos)
         << listing;
 
@@ -177,7 +185,24 @@ TEST_F(ShowFile, BadShowsNameTheKeyExitWithTwoAndWriteNothing) {
         {R"({"elements": [{"file": "a.png", "fineAngle": 90}]})", "elements[0].fineAngle: must be between"},
         {R"({"elements": [{"file": "a.png", "fineAngle": "1"}]})", "elements[0].fineAngle: must be a number"},
         {R"({"elements": [{"file": "a.png", "inShow": "yes"}]})", "elements[0].inShow: must be true or false"},
-        {R"({"elements": [{"file": "a.png", "cameraPath": []}]})", "elements[0].cameraPath: camera paths cannot"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": []}]})", "elements[0].cameraPath: must be a list of keys"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"x": 1}]}]})", "elements[0].cameraPath[0].type: missing"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "control", "x": 1, "y": 1}, {"type": "keyframe"}]}]})",
+         "elements[0].cameraPath[0].type: a camera path begins with a keyframe"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe"}, {"type": "control", "x": 1, "y": 1}]}]})",
+         "elements[0].cameraPath[1].type: a camera path ends with a keyframe"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe"}, {"type": "control", "x": 1, "y": 1, "hold": 3}, {"type": "keyframe"}]}]})",
+         "elements[0].cameraPath[1].hold: unknown key"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe"}, {"type": "control", "x": 1}, {"type": "keyframe"}]}]})",
+         "elements[0].cameraPath[1].y: missing"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe", "easeIn": 4}]}]})",
+         "elements[0].cameraPath[0].easeIn: must be between 0 and 3"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe", "straight": "yes"}]}]})",
+         "elements[0].cameraPath[0].straight: must be true or false"},
+        {R"({"elements": [{"file": "a.png", "rotation": 90, "cameraPath": [{"type": "keyframe", "x": 48}]}]})",
+         "elements[0].cameraPath[0].x: outside the 48 x 64 adjusted picture"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe", "widthOut": 66}]}]})",
+         "elements[0].cameraPath[0].widthOut: outside the 64 x 48 adjusted picture"},
         {R"({"elements": [{"file": "a.png", "collage": {}}]})", "elements[0].collage: collages cannot"},
         {R"({"settings": {"pictureDuration": 6}})", "settings.pictureDuration: must be one of 1, 2, 3, 4, 5, 7"},
         {R"({"settings": {"speed": 6}})", "settings.speed: unknown key"},
