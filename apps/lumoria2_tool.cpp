@@ -12,6 +12,7 @@
 
 #include "path_command.h"
 #include "picture_command.h"
+#include "project_command.h"
 #include "plugin_loader.h"
 #include "standin.h"
 
@@ -32,6 +33,7 @@ void printUsage(FILE* out) {
         out);
     std::fputs(pictureCommandUsage(), out);
     std::fputs(pathCommandUsage(), out);
+    std::fputs(projectCommandUsage(), out);
 }
 
 const char* tagName(uintptr_t tag) {
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
         return result;
     }
     if (command == "path") return execPathCommand(argc, argv);
+    if (command == "project") return runProjectCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (command == "settings") return runSettingsCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
     printUsage(stderr);
     return 2;

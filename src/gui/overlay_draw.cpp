@@ -47,7 +47,9 @@ Image* handleIcon(int32_t number, int32_t size) {
     Image* icon = nullptr;
     if (imageCatalogue) {
         if (scaledResImageHook) {
+            // catalogue numbers: 88 89 90
             icon = scaledResImageHook(imageCatalogue, number, size, 0, 4);
+            // catalogue numbers: 88 89 90
         } else if (const Image* own = resGetImage(imageCatalogue, number)) {
             icon = opCloneImage(own, 0);
         }

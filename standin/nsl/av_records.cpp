@@ -35,13 +35,6 @@ HOST_API const xchar* nslGetAVRecordName(AVRecord record) {
     return it == s.records.end() ? nullptr : reinterpret_cast<const xchar*>(it->second.name.c_str());
 }
 
-// The stand-in keeps no stored thumbnails yet; the deletion is counted so the
-// callers' bookkeeping can be checked.
-HOST_API int32_t nslDeleteLumoria2Stamp(const char*, const Element*) {
-    ++standin::state().stampDeletions;
-    return 0;
-}
-
 AVRecord standinNewAVRecord(const char* name, StandinMedia media, int lengthFrames) {
     auto& s = standin::state();
     const AVRecord record = s.nextRecord++;

@@ -6,7 +6,8 @@
 //   records  the AV records the elements refer to, each as storeAVRecord writes it
 //   elements each Element in its 104-byte 32-bit layout: the link header as
 //            zeros, AV record handles as 1-based indices into the records (0 =
-//            none), the stamp word 0 (thumbnails are not kept here), the
+//            none), the stamp word 0 (thumbnails are files of their own,
+//            nsl/stored_stamps.h), the
 //            collage and camera-path words 1 when that record follows the
 //            element, in that order, else 0; then those records: a collage as
 //            its 188-byte record (the item list header as zeros and the item
@@ -38,6 +39,7 @@
 #include "nsl/store_bytes.h"
 #include "nsl/stored_camera_path.h"
 #include "nsl/stored_collage.h"
+#include "nsl/stored_stamps.h"
 #include "project_records.h"
 
 namespace {
@@ -324,7 +326,10 @@ HOST_API int32_t nslReadLumoria2Project(const char* projectDirectory, HostList* 
     }
     std::vector<Element*> elements;
     if (read && parse(file, elements)) {
-        for (Element* e : elements) listAppend(list, e);
+        for (Element* e : elements) {
+            standin::loadStamp(projectDirectory, *e);
+            listAppend(list, e);
+        }
         return 0;
     }
     // Keep the user's file out of the way of the next write.
@@ -354,6 +359,7 @@ HOST_API int32_t nslWriteLumoria2Project(const char* projectDirectory, const Hos
         logError(kWriteFailed, "cannot replace " + path.string() + "; the stored list is kept");
         return -1;
     }
+    standin::storeStamps(projectDirectory, list);
     return 0;
 }
 

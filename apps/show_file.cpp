@@ -1,0 +1,256 @@
+// Reader of show files. Every key is checked against the keys its object
+// may hold, every value against its type and range; the first fault ends
+// the reading with the key's path and the reason.
+#include "show_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+struct Fault {
+    std::string message;
+};
+
+[[noreturn]] void fail(const std::string& key, const std::string& reason) { throw Fault{key + ": " + reason}; }
+
+std::string join(const std::string& parent, const std::string& key) { return parent.empty() ? key : parent + "." + key; }
+
+const json& object(const json& value, const std::string& key, std::initializer_list<const char*> allowed) {
+    if (!value.is_object()) fail(key.empty() ? "(top level)" : key, "must be an object");
+    for (const auto& item : value.items()) {
+        bool known = false;
+        for (const char* name : allowed) known = known || item.key() == name;
+        if (!known) fail(join(key, item.key()), "unknown key");
+    }
+    return value;
+}
+
+int integer(const json& value, const std::string& key, int64_t low, int64_t high) {
+    if (!value.is_number_integer()) fail(key, "must be a whole number");
+    const bool tooLarge = value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(high);
+    const int64_t v = tooLarge ? high + 1 : value.get<int64_t>();
+    if (v < low || v > high) fail(key, "must be between " + std::to_string(low) + " and " + std::to_string(high));
+    return static_cast<int>(v);
+}
+
+double number(const json& value, const std::string& key, double low, double high) {
+    if (!value.is_number()) fail(key, "must be a number");
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || v < low || v > high)
+        fail(key, "must be between " + std::to_string(low) + " and " + std::to_string(high));
+    return v;
+}
+
+bool boolean(const json& value, const std::string& key) {
+    if (!value.is_boolean()) fail(key, "must be true or false");
+    return value.get<bool>();
+}
+
+std::string text(const json& value, const std::string& key) {
+    if (!value.is_string() || value.get<std::string>().empty()) fail(key, "must be a non-empty text");
+    return value.get<std::string>();
+}
+
+// Index of `v` in a table of seconds; the table's texts for the error.
+int tableIndex(const json& value, const std::string& key, std::initializer_list<double> table) {
+    if (!value.is_number()) fail(key, "must be a number of seconds");
+    const double v = value.get<double>();
+    std::string allowed;
+    int index = 0;
+    for (double entry : table) {
+        if (std::fabs(v - entry) < 1e-9) return index;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%s%g", index ? ", " : "", entry);
+        allowed += buffer;
+        ++index;
+    }
+    fail(key, "must be one of " + allowed);
+}
+
+std::string filePath(const json& value, const std::string& key, const std::string& baseDir, bool checkFiles) {
+    std::filesystem::path path = text(value, key);
+    if (path.is_relative()) path = std::filesystem::path(baseDir) / path;
+    // The host keeps the name: it must lead to the file from anywhere.
+    std::error_code ec;
+    if (const auto absolute = std::filesystem::absolute(path, ec); !ec) path = absolute.lexically_normal();
+    if (checkFiles) {
+        if (!std::filesystem::is_regular_file(path, ec)) fail(key, "no such file: " + path.string());
+    }
+    return path.string();
+}
+
+void readTransitions(const json& value, const std::string& key, ShowDescription& show) {
+    object(value, key, {"use", "duration", "order", "changeEvery", "operators"});
+    if (value.contains("duration"))
+        show.transitionDurationIndex =
+            tableIndex(value["duration"], key + ".duration", {0.2, 0.5, 1, 2, 3, 4, 5, 7, 10});
+    if (value.contains("order")) {
+        const std::string order = text(value["order"], key + ".order");
+        if (order != "list" && order != "random") fail(key + ".order", "must be \"list\" or \"random\"");
+        show.randomTransitionOrder = order == "random";
+    }
+    if (value.contains("changeEvery")) {
+        const int every = integer(value["changeEvery"], key + ".changeEvery", 1, 20);
+        const int steps[] = {1, 2, 3, 5, 10, 20};
+        show.transitionChangeIndex = -1;
+        for (int i = 0; i < 6; ++i)
+            if (steps[i] == every) show.transitionChangeIndex = i;
+        if (show.transitionChangeIndex < 0) fail(key + ".changeEvery", "must be one of 1, 2, 3, 5, 10, 20");
+    }
+    if (value.contains("operators")) {
+        const json& list = value["operators"];
+        if (!list.is_array()) fail(key + ".operators", "must be a list of operator files");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string itemKey = key + ".operators[" + std::to_string(i) + "]";
+            const std::string name = text(list[i], itemKey);
+            // A name inside the host's transition directory: no way out of it.
+            const std::filesystem::path p(name);
+            bool escapes = p.is_absolute();
+            for (const auto& part : p) escapes = escapes || part == "..";
+            if (escapes || name.rfind("transition/", 0) != 0 || name.size() == 11)
+                fail(itemKey, "must name a file inside \"transition/\"");
+            show.transitions.push_back(name);
+        }
+    }
+    if (value.contains("use")) show.useTransitions = boolean(value["use"], key + ".use");
+    if (show.useTransitions && show.transitions.empty()) fail(key + ".use", "transitions are used but none are listed");
+}
+
+void readSettings(const json& value, const std::string& baseDir, bool checkFiles, ShowDescription& show) {
+    object(value, "settings", {"pictureDuration", "transitions", "jingle"});
+    if (value.contains("pictureDuration"))
+        show.pictureDurationIndex = tableIndex(value["pictureDuration"], "settings.pictureDuration",
+                                               {1, 2, 3, 4, 5, 7, 10, 15, 20, 30});
+    if (value.contains("transitions")) readTransitions(value["transitions"], "settings.transitions", show);
+    if (value.contains("jingle")) {
+        const json& jingle = object(value["jingle"], "settings.jingle", {"file", "title"});
+        if (!jingle.contains("file")) fail("settings.jingle.file", "missing");
+        show.jingleFile = filePath(jingle["file"], "settings.jingle.file", baseDir, checkFiles);
+        if (jingle.contains("title")) show.jingleTitle = text(jingle["title"], "settings.jingle.title");
+    }
+}
+
+void readCameraPath(const json& value, const std::string& key, ShowElement& e) {
+    if (!value.is_array() || value.empty()) fail(key, "must be a list of keys");
+    for (size_t i = 0; i < value.size(); ++i) {
+        const std::string k = key + "[" + std::to_string(i) + "]";
+        ShowCameraKey c;
+        c.key = k;
+        if (!value[i].is_object()) fail(k, "must be an object");
+        if (!value[i].contains("type")) fail(k + ".type", "missing");
+        const std::string type = text(value[i]["type"], k + ".type");
+        if (type == "control") {
+            c.control = true;
+            object(value[i], k, {"type", "x", "y"});
+        } else if (type == "keyframe") {
+            object(value[i], k,
+                   {"type", "x", "y", "hold", "travel", "easeIn", "easeOut", "widthIn", "widthOut", "straight"});
+        } else {
+            fail(k + ".type", "must be \"keyframe\" or \"control\"");
+        }
+        const json& v = value[i];
+        if (c.control && (!v.contains("x") || !v.contains("y"))) fail(k + (v.contains("x") ? ".y" : ".x"), "missing");
+        if (v.contains("x")) c.x = integer(v["x"], k + ".x", 0, INT16_MAX);
+        if (v.contains("y")) c.y = integer(v["y"], k + ".y", 0, INT16_MAX);
+        if (v.contains("hold")) c.hold = integer(v["hold"], k + ".hold", 0, 30 * 60 * 60);
+        if (v.contains("travel")) c.travel = integer(v["travel"], k + ".travel", 0, 30 * 60 * 60);
+        if (v.contains("easeIn")) c.easeIn = integer(v["easeIn"], k + ".easeIn", 0, 3);
+        if (v.contains("easeOut")) c.easeOut = integer(v["easeOut"], k + ".easeOut", 0, 3);
+        if (v.contains("widthIn")) c.widthIn = integer(v["widthIn"], k + ".widthIn", 2, INT16_MAX);
+        if (v.contains("widthOut")) c.widthOut = integer(v["widthOut"], k + ".widthOut", 2, INT16_MAX);
+        if (v.contains("straight")) c.straight = boolean(v["straight"], k + ".straight");
+        e.cameraPath.push_back(c);
+    }
+    if (e.cameraPath.front().control) fail(key + "[0].type", "a camera path begins with a keyframe");
+    if (e.cameraPath.back().control)
+        fail(key + "[" + std::to_string(e.cameraPath.size() - 1) + "].type", "a camera path ends with a keyframe");
+}
+
+void readElement(const json& value, const std::string& key, const std::string& baseDir, bool checkFiles,
+                 ShowElement& e) {
+    object(value, key, {"file", "kind", "duration", "trim", "crop", "rotation", "mirror", "levels", "fineAngle",
+                        "inShow", "cameraPath", "collage"});
+    e.key = key;
+    if (value.contains("cameraPath")) readCameraPath(value["cameraPath"], key + ".cameraPath", e);
+    if (value.contains("collage")) fail(key + ".collage", "collages cannot be built from show files yet");
+    if (!value.contains("file")) fail(key + ".file", "missing");
+    e.file = filePath(value["file"], key + ".file", baseDir, checkFiles);
+    if (value.contains("kind")) {
+        const std::string kind = text(value["kind"], key + ".kind");
+        e.hasKind = true;
+        if (kind == "photo") e.kind = ShowKind::Photo;
+        else if (kind == "still") e.kind = ShowKind::Still;
+        else if (kind == "clip") e.kind = ShowKind::Clip;
+        else fail(key + ".kind", "must be \"photo\", \"still\" or \"clip\"");
+    }
+    if (value.contains("duration")) {
+        e.duration = integer(value["duration"], key + ".duration", 1, 30 * 60 * 60);
+    }
+    if (value.contains("trim")) {
+        const json& trim = object(value["trim"], key + ".trim", {"in", "out"});
+        e.hasTrim = true;
+        if (trim.contains("in")) e.trimIn = integer(trim["in"], key + ".trim.in", 0, INT32_MAX);
+        if (trim.contains("out")) e.trimOut = integer(trim["out"], key + ".trim.out", 1, INT32_MAX);
+        if (e.trimOut != -1 && e.trimOut <= e.trimIn) fail(key + ".trim.out", "must be after \"in\"");
+    }
+    if (value.contains("crop")) {
+        const json& crop = object(value["crop"], key + ".crop", {"x", "y", "width", "height"});
+        const char* names[] = {"x", "y", "width", "height"};
+        for (int i = 0; i < 4; ++i) {
+            if (!crop.contains(names[i])) fail(key + ".crop." + names[i], "missing");
+            e.crop[i] = integer(crop[names[i]], key + ".crop." + names[i], i < 2 ? 0 : 1, INT16_MAX);
+        }
+        e.hasCrop = true;
+    }
+    if (value.contains("rotation")) {
+        e.rotation = integer(value["rotation"], key + ".rotation", 0, 270);
+        if (e.rotation % 90) fail(key + ".rotation", "must be 0, 90, 180 or 270");
+    }
+    if (value.contains("mirror")) e.mirror = boolean(value["mirror"], key + ".mirror");
+    if (value.contains("levels")) {
+        const std::string lk = key + ".levels";
+        const json& levels = object(value["levels"], lk, {"brightness", "contrast", "saturation", "gamma"});
+        if (levels.contains("brightness")) e.brightness = integer(levels["brightness"], lk + ".brightness", 0, 200);
+        if (levels.contains("contrast")) e.contrast = integer(levels["contrast"], lk + ".contrast", 0, 200);
+        if (levels.contains("saturation")) e.saturation = integer(levels["saturation"], lk + ".saturation", 0, 200);
+        if (levels.contains("gamma")) e.gamma = integer(levels["gamma"], lk + ".gamma", -100, 100);
+    }
+    if (value.contains("fineAngle")) e.fineAngle = number(value["fineAngle"], key + ".fineAngle", -45.0, 45.0);
+    if (value.contains("inShow")) e.inShow = boolean(value["inShow"], key + ".inShow");
+}
+
+}  // namespace
+
+bool parseShowFile(const std::string& text, const std::string& baseDir, bool checkFiles, ShowDescription& show,
+                   std::string& error) {
+    show = ShowDescription{};
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        error = "(top level): not valid JSON";
+        return false;
+    }
+    try {
+        object(root, "", {"settings", "elements"});
+        if (root.contains("settings")) readSettings(root["settings"], baseDir, checkFiles, show);
+        if (root.contains("elements")) {
+            const json& list = root["elements"];
+            if (!list.is_array()) fail("elements", "must be a list");
+            for (size_t i = 0; i < list.size(); ++i) {
+                show.elements.emplace_back();
+                readElement(list[i], "elements[" + std::to_string(i) + "]", baseDir, checkFiles,
+                            show.elements.back());
+            }
+        }
+    } catch (const Fault& fault) {
+        error = fault.message;
+        show = ShowDescription{};
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,54 @@
+// Show files: a JSON description of a host project (its scenes, the
+// plug-in's element list and its show settings), read by
+// `lumoria2 project create`. The format is written down in the README.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class ShowKind { Photo, Still, Clip };
+
+// One key of a camera path; -1 (or absent) fields take the defaults of a new keyframe.
+struct ShowCameraKey {
+    std::string key;  // "elements[N].cameraPath[M]", for errors
+    bool control = false;
+    int x = -1, y = -1;  // window centre in pixels of the adjusted picture
+    int hold = -1, travel = -1, easeIn = -1, easeOut = -1, widthIn = -1, widthOut = -1;
+    bool straight = false;
+};
+
+struct ShowElement {
+    std::string key;   // "elements[N]", for errors
+    std::string file;  // resolved against the show file's folder
+    bool hasKind = false;  // else taken from the file: a photo, or a played clip
+    ShowKind kind = ShowKind::Photo;
+    int duration = -1;  // frames; -1 = the show's picture duration
+    bool hasTrim = false;
+    int trimIn = 0, trimOut = -1;  // clip frames [in, out); -1 = the end
+    bool hasCrop = false;
+    int crop[4] = {0, 0, 0, 0};  // x, y, width, height in source pixels
+    int rotation = 0;
+    bool mirror = false;
+    int brightness = 100, contrast = 100, saturation = 100, gamma = 0;
+    double fineAngle = 0.0;
+    bool inShow = true;
+    std::vector<ShowCameraKey> cameraPath;  // empty = none
+};
+
+struct ShowDescription {
+    std::vector<ShowElement> elements;
+    int pictureDurationIndex = 4;
+    bool useTransitions = false;
+    int transitionDurationIndex = 2;
+    bool randomTransitionOrder = false;
+    int transitionChangeIndex = 0;
+    std::vector<std::string> transitions;  // operator files, e.g. "transition/soft_wipe.op"
+    std::string jingleFile;                // empty = none
+    std::string jingleTitle;               // UTF-8; empty = none
+};
+
+// Reads a show file's text. Relative file names are taken from `baseDir`;
+// with `checkFiles` every named file must exist. False with the offending
+// key and the reason in `error` ("elements[1].crop.width: ...").
+bool parseShowFile(const std::string& text, const std::string& baseDir, bool checkFiles, ShowDescription& show,
+                   std::string& error);
