@@ -27,8 +27,17 @@ $(addprefix test-,$(CONFIGS)): test-%: build-%
 
 build: build-native
 
+# The main job: the plug-in described, then every bundled sample photo
+# rendered by the host through the plug-in's exports as a two-second clip.
+DEMO_OUT := $(BUILD)/demo
 demo: build-native
 	$(BUILD)/native/bin/lumoria2 info
+	mkdir -p $(DEMO_OUT)
+	for photo in resources/samples/*.jpg; do \
+	  clip=$(DEMO_OUT)/$$(basename $$photo .jpg).mp4; \
+	  $(BUILD)/native/bin/lumoria2 render $$photo --clip 50 -o $$clip 2>/dev/null || exit 1; \
+	done
+	@echo "demo clips:"; ls -1 $(DEMO_OUT)/*.mp4
 
 test: test-native test-m32 test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
