@@ -18,6 +18,7 @@
 #include "lumoria2/output_format.h"
 #include "lumoria2/picture_source.h"
 #include "standin.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -116,15 +117,6 @@ BENCHMARK(BM_Render1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Render1080OneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Preview1280)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,8 +124,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto one = reporter.times.find("BM_Render1080OneThread/min_time:2.000");
-    const auto many = reporter.times.find("BM_Render1080/min_time:2.000");
+    const auto one = reporter.times.find("BM_Render1080OneThread");
+    const auto many = reporter.times.find("BM_Render1080");
     if (one != reporter.times.end() && many != reporter.times.end() && many->second > 0)
         std::printf("collageRender 1920 x 1080, one thread / row threads: %.2fx\n", one->second / many->second);
     return 0;

@@ -22,6 +22,7 @@
 #include "lumoria2/preview_state.h"
 #include "project_records.h"
 #include "standin.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -144,15 +145,6 @@ BENCHMARK(fit)->Name("fitToFrame/4000x3000/1920x1080")->Args({1920, 1080, 1000})
 BENCHMARK_CAPTURE(elementField, neutral, false, false)->Name("elementField/neutral")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(elementField, adjusted, true, false)->Name("elementField/adjusted")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(elementField, cold, false, true)->Name("elementField/decodeEachField")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

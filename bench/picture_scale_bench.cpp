@@ -27,6 +27,7 @@ extern "C" {
 
 #include "host_image.h"
 #include "standin.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -185,15 +186,6 @@ BENCHMARK(swscaleBicubic)->Name("swscale/720x576/threads")->Args({720, 576, 0})-
 BENCHMARK(hostScaler)->Name("opScaleImage/1920x1080")->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(swscaleBicubic)->Name("swscale/1920x1080/1thread")->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(swscaleBicubic)->Name("swscale/1920x1080/threads")->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

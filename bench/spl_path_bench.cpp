@@ -8,6 +8,7 @@
 
 #include "splpath/spl_path.h"
 #include "standin.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -58,15 +59,6 @@ void BM_FieldsLiteralSearch(benchmark::State& state) { fields(state, SplArcSearc
 void BM_FieldsFastSearch(benchmark::State& state) { fields(state, SplArcSearch::Fast); }
 BENCHMARK(BM_FieldsLiteralSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldsFastSearch)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
