@@ -1,24 +1,17 @@
 // Fuzzes the project store's reader: any bytes as the stored element list.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "host_list.h"
 #include "host_nsl.h"
+#include "fuzz_temp_dir.h"
 #include "standin.h"
 
 namespace {
 
 const std::string& projectDir() {
-    static const std::string dir = [] {
-        // In memory where there is a tmpfs: the store's writes are synced.
-        const std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = root + "/lumoria2-store-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        return made ? std::string(made) : root;
-    }();
+    static const std::string dir = makeFuzzTempDir("store");
     return dir;
 }
 

@@ -1,23 +1,16 @@
 // Fuzzes the settings file reader: any bytes as "/lmset.dat".
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "lumoria2/show_settings.h"
+#include "fuzz_temp_dir.h"
 #include "standin.h"
 
 namespace {
 
 const std::string& projectDir() {
-    static const std::string dir = [] {
-        // In memory where there is a tmpfs: the store's writes are synced.
-        const std::string root = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = root + "/lumoria2-settings-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        return made ? std::string(made) : root;
-    }();
+    static const std::string dir = makeFuzzTempDir("settings");
     return dir;
 }
 
