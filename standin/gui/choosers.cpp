@@ -54,7 +54,12 @@ Choice chooseLines(const char* requester, const std::u16string& title, const std
     int width = vgConvertWidth(360);
     for (const auto& line : lines) width = std::max(width, vgGetTextWidth(x(line), 0) + 2 * pad + 16);
     RequesterWindow window(title, std::min(width, vgGetScreenWidth() - 8), listHeight + 2 * pad);
-    if (!window.open()) return choice;
+    StandinAnswer answer;
+    const bool answered = takeAnswer(answer);  // taken even when the window does not fit the screen
+    if (!window.open()) {
+        toolkitWarning("%s chooser: the window does not fit the screen", requester);
+        if (!answered) return choice;
+    }
 
     HostList items;
     listInit(&items);
@@ -68,16 +73,16 @@ Choice chooseLines(const char* requester, const std::u16string& title, const std
     VgGadExt* ext = vgAllocGadExt();
     if (ext) ext->label = x(label);
     const int listWidth = std::min(width, vgGetScreenWidth() - 8) - 2 * pad;
-    const VgElement list = vgAddListview(window.panel(), pad, pad, listWidth, listHeight, &items, GRID_MULTIPLE, ext);
+    const VgElement list =
+        window.open() ? vgAddListview(window.panel(), pad, pad, listWidth, listHeight, &items, GRID_MULTIPLE, ext) : 0;
     vgFreeGadExt(ext);
-    Gadget* g = findElement(list);
+    Gadget* g = list ? findElement(list) : nullptr;
     if (g) {
         scrollRows(g, std::max(0, top));
         drawGadget(g);
     }
 
-    StandinAnswer answer;
-    if (takeAnswer(answer)) {
+    if (answered) {
         choice.accepted = answer.accepted;
         if (answer.accepted)
             for (int v : answer.values) {
@@ -94,7 +99,7 @@ Choice chooseLines(const char* requester, const std::u16string& title, const std
                  p = vgGetElementInfo(window.panel(), list, INFO_NEXT_SELECTED))
                 choice.lines.push_back(static_cast<int>(p));
     }
-    choice.topRow = g ? g->topRow : 0;
+    choice.topRow = g ? g->topRow : std::max(0, top);
     while (void* node = listFirst(&items)) {
         listUnlink(&items, node);
         std::free(node);
