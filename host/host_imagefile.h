@@ -31,10 +31,10 @@ HOST_API int32_t txSetAlpha(ImageFileRef* reference, int32_t alpha);
 // when the reference names no file or the file cannot be read as a picture.
 HOST_API Image* txGetOpImage(const ImageFileRef* reference, int32_t format, int32_t mode);
 
-// The file requester: choose a picture file. A zeroed request is made with
-// txAllocRequest(0) and freed with txFreeRequest (null is ignored).
+// The file requester: choose a picture file (kind 0) or a sound (kind 1). A
+// request is made with txAllocRequest and freed with txFreeRequest (null is ignored).
 struct TxRequest;  // opaque
-HOST_API TxRequest* txAllocRequest(int32_t flags);  // null when memory is short
+HOST_API TxRequest* txAllocRequest(int32_t kind);  // null when memory is short or for another kind
 HOST_API void txFreeRequest(TxRequest* request);
 // Options of the requester; 1 lists picture files. 0, -1 for null.
 HOST_API int32_t txAddOptions(TxRequest* request, int32_t options);
@@ -44,6 +44,15 @@ HOST_API int32_t txSetPrefs(TxRequest* request, const ImageFileRef* reference);
 HOST_API int32_t txRequest(TxRequest* request, int32_t flags);
 // 1 when the last txRequest ended with a file chosen, else 0.
 HOST_API int32_t txGetStatus(const TxRequest* request);
-// Copies the chosen file's reference into `reference` (size 112). 0, or -1
-// when nothing was chosen or the size is not a reference's.
+// Copies the chosen picture's reference into `reference` (size 112). 0, or -1
+// when nothing was chosen, the request is a sound's or the size is not a reference's.
 HOST_API int32_t txGetPrefs(const TxRequest* request, ImageFileRef* reference, int32_t size);
+// The chosen file's path into `file` of `size` bytes. 0, or -1 when nothing
+// was chosen or the path (with its end mark) does not fit; a path is never cut.
+HOST_API int32_t txGetFileName(const TxRequest* request, char* file, int32_t size);
+// The chosen file's title (its name without the extension, or what the user
+// typed) into `title` of `size` 16-bit units, cut to fit. 0, or -1 when nothing was chosen.
+HOST_API int32_t txGetImageName(const TxRequest* request, xchar* title, int32_t size);
+// The chosen file's orientation: 0 (pictures are read upright, sounds have
+// none); -1 when nothing was chosen.
+HOST_API int32_t txGetOrientation(const TxRequest* request);

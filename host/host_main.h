@@ -14,3 +14,51 @@ HOST_API int32_t mainGetActiveProjectNumber(void);
 // The display name of an operator given by its file name relative to the
 // host's operator directory; owned by the host. `flags` 0.
 HOST_API const xchar* mainGetOperatorName(const char* operatorName, int32_t flags);
+
+// ---- Scene and operator choosers ----
+
+// A growable array the host fills for the caller: the values run from `begin`
+// to `end`, the room to `capacity`. Zeroed before the first use; the host
+// allocates it on the C heap, and the caller frees `begin` with free().
+struct HostIdArray {
+    int32_t* begin;     // 0
+    int32_t* end;       // 4
+    int32_t* capacity;  // 8
+};
+HOST_ASSERT_OFFSET(HostIdArray, begin, 0);
+HOST_ASSERT_OFFSET(HostIdArray, end, 4);
+HOST_ASSERT_OFFSET(HostIdArray, capacity, 8);
+HOST_ASSERT_SIZE(HostIdArray, 12);
+
+// An operator's name as the host keeps it: its file name relative to the
+// operator folder of its kind, without the folder, zero-terminated.
+struct OperatorName {
+    char name[24];
+};
+HOST_ASSERT_SIZE(OperatorName, 24);
+// The same kind of array for operator names.
+struct HostNameArray {
+    OperatorName* begin;     // 0
+    OperatorName* end;       // 4
+    OperatorName* capacity;  // 8
+};
+HOST_ASSERT_OFFSET(HostNameArray, begin, 0);
+HOST_ASSERT_OFFSET(HostNameArray, end, 4);
+HOST_ASSERT_OFFSET(HostNameArray, capacity, 8);
+HOST_ASSERT_SIZE(HostNameArray, 12);
+
+// Lets the user pick scenes of the host project (flags 1: several). `ids`
+// receives the identifiers of the picked scenes in order (none when
+// cancelled). `state` is what the previous call returned (0 at first): the
+// chooser opens where it was left. Returns the new state; `state` unchanged
+// when `ids` is null.
+HOST_API int32_t mainSelectSceneRequesterMulti(int32_t state, HostIdArray* ids, int32_t flags);
+// The scene of an identifier in project `project`; owned by the host (copy it
+// to keep it). 0 when no scene of that project has that identifier.
+HOST_API AVRecord mainGetAVRecordFromId(int32_t id, int32_t project, int32_t flags);
+// Lets the user pick operators of a kind (0: transitions) among the host's;
+// `lastPicked` (may be null) names the one shown first. `names` receives the
+// picked names in order (none when cancelled). 0 = shown; -1 for a null
+// array or an unknown kind.
+HOST_API int32_t mainSelectOperatorRequesterMulti(HostNameArray* names, int32_t kind, const char* lastPicked,
+                                                  int32_t flags);

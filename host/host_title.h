@@ -75,3 +75,34 @@ HOST_API Image* vtTextImageStyle(const TextImageRequest* request);
 HOST_API SaveStyle* vtAllocSaveStyle(void);
 // Frees a style record; null is ignored.
 HOST_API void vtFreeSaveStyle(SaveStyle* style);
+
+// The style requester's record, 48 bytes on the host; zeroed before use.
+enum { STYLE_REQUEST_CANCELLED = 1 };
+struct StyleRequest {
+    int32_t size;             // 0: 48, the record size on the host
+    const xchar* text;        // 4: the text shown in the preview
+    const xchar* fontName;    // 8: its face
+    int32_t fontSize;         // 12: its size, for a canvas 720 pixels wide
+    int32_t flags;            // 16: 9
+    SaveStyle* style;         // 20: in and out; changed only when accepted
+    int32_t reserved24;       // 24: 0
+    int32_t mode;             // 28: 2
+    int32_t result;           // 32: out, STYLE_REQUEST_CANCELLED when cancelled
+    Image* previewPicture;    // 36: what the text is shown on (the caller's), or null
+    int32_t reserved40[2];    // 40
+};
+HOST_ASSERT_OFFSET(StyleRequest, size, 0);
+HOST_ASSERT_OFFSET(StyleRequest, text, 4);
+HOST_ASSERT_OFFSET(StyleRequest, fontName, 8);
+HOST_ASSERT_OFFSET(StyleRequest, fontSize, 12);
+HOST_ASSERT_OFFSET(StyleRequest, flags, 16);
+HOST_ASSERT_OFFSET(StyleRequest, style, 20);
+HOST_ASSERT_OFFSET(StyleRequest, mode, 28);
+HOST_ASSERT_OFFSET(StyleRequest, result, 32);
+HOST_ASSERT_OFFSET(StyleRequest, previewPicture, 36);
+HOST_ASSERT_SIZE(StyleRequest, 48);
+
+// Lets the user edit a style: the face, outline and shadow colours and the
+// outline and shadow sizes, shown on the text in its face and size. 0 = shown
+// (see `result`); -1 for a null record or style or a size that is not 48.
+HOST_API int32_t vtStyleRequest(StyleRequest* request);

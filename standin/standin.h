@@ -135,6 +135,15 @@ struct StandinAnswer {
     std::vector<int> values;
 };
 STANDIN_API void standinQueueRequesterAnswer(const StandinAnswer& answer);
+// A style requester's answer: `values` holds pairs of a member and its value
+// (colours as 0xRRGGBBAA, sizes in pixels); members not named stay.
+enum StandinStyleMember {
+    STANDIN_STYLE_FACE = 1,
+    STANDIN_STYLE_OUTLINE = 2,
+    STANDIN_STYLE_OUTLINE_SIZE = 3,
+    STANDIN_STYLE_SHADOW = 4,
+    STANDIN_STYLE_SHADOW_SIZE = 5,
+};
 // What each requester was asked, oldest first: its name and title.
 struct StandinRequesterCall {
     std::string requester;
@@ -201,6 +210,10 @@ struct StandinMeter {
 };
 STANDIN_API std::vector<StandinMeter> standinMeters();
 STANDIN_API void standinFailMeters(bool fail);
+// Where headless meters print their bar: `stream`, or with null (the default,
+// again after standinReset) stderr when it is a terminal or LUMORIA2_METER_BAR=1.
+// While the desktop window is open nothing is printed.
+STANDIN_API void standinSetMeterStream(FILE* stream);
 
 // Makes the n-th image allocation from now fail once (1 = the next one), as
 // when memory is short; 0 cancels.
@@ -251,3 +264,9 @@ STANDIN_API bool standinAVRecordInterlaced(AVRecord record);
 // does not fit a reference (99 bytes at most).
 struct ImageFileRef;
 STANDIN_API bool standinImageFileRef(const std::string& path, int alpha, ImageFileRef* reference);
+
+// The host's transition operators, as mainSelectOperatorRequesterMulti lists
+// them: names under "transition/", each at most 23 bytes (default: cross_fade,
+// soft_wipe, slide_left, iris_round, page_turn, tidalmistfx). False, and
+// nothing changed, when a name is empty or too long.
+STANDIN_API bool standinSetTransitionOperators(const std::vector<std::string>& names);

@@ -93,6 +93,10 @@ struct State {
     int previewScaleDen = 1;
     int previewCalls = 0;
     int renderCalls = 0;
+    FILE* meterStream = nullptr;  // standinSetMeterStream; null: stderr when it is a terminal
+    // the host's transition operators, as the operator chooser lists them
+    std::vector<std::string> transitionOperators = {"cross_fade", "soft_wipe", "slide_left", "iris_round",
+                                                    "page_turn", "tidalmistfx"};
 };
 
 State& state();

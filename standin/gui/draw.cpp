@@ -141,6 +141,13 @@ void scrollToSelection(Gadget* g) {
     if (row >= g->topRow + rows) g->topRow = row - rows + 1;
 }
 
+void scrollRows(Gadget* g, int rows) {
+    const int n = itemCount(g);
+    const int total = g->kind == Kind::Grid ? (n + gridColumns(g) - 1) / gridColumns(g) : n;
+    const int last = std::max(0, total - visibleRows(g));
+    g->topRow = std::clamp(g->topRow + rows, 0, last);
+}
+
 static bool isSelected(const Gadget* g, int position) {
     return position == g->selected || g->selection.count(position) > 0;
 }

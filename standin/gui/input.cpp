@@ -13,7 +13,11 @@
 //   press X Y [BUTTON]          a pointer button message, no gadget
 //   move X Y / nudge DX DY      pointer moved to a point / by an offset (type 2)
 //   key KEY [release]           a gadget carrying the key is pressed, else a key message
-//   wheel STEPS                 a wheel message (type 21), +14 = STEPS
+//   wheel STEPS [X Y]           the wheel turned (at X, Y: the pointer moves there
+//                               first); over a list or grid it scrolls it (a step
+//                               forward, 1 or more, shows earlier lines: 3 lines
+//                               or one grid row a step), elsewhere it is a wheel
+//                               message (type 21), +12 = x, +14 = STEPS
 //   slide TARGET VALUE          a slider let go at VALUE
 //   choose TARGET INDEX         a popup entry or a tab chosen
 //   type TARGET "TEXT"          a string gadget's text entered
@@ -25,8 +29,18 @@
 //   close / close-window        a close request (type 6 / 7)
 //   answer yes|no               the next yes/no requester
 //   answer-file PATH, answer-text "TEXT", answer-colour 0xRRGGBBAA,
-//   answer-choice N, answer-rect X Y W H, answer-font "NAME" SIZE, answer-cancel
-//                               the next other requester
+//   answer-choice N [N...], answer-rect X Y W H, answer-font "NAME" SIZE,
+//   answer-style MEMBER VALUE [MEMBER VALUE...], answer-cancel
+//                               the next other requester. A choice is an
+//                               archive answer (4 load, 5 save, 6 delete) or
+//                               the lines picked in a chooser, from 0. A file
+//                               path may be followed by the picture's opacity
+//                               (0..255). Style members: face, outline, shadow
+//                               (colours 0xRRGGBBAA), outline-size, shadow-size.
+//                               The requesters drawn as windows (style, image
+//                               file, sound, scene and operator choosers) run
+//                               their window when nothing is queued: the next
+//                               script lines then drive it (click "OK" ...).
 //   screenshot FILE.png         the screen as it is now
 // When the script has run out and a loop waits on an empty queue, it receives a
 // close request; these are counted.
@@ -309,6 +323,19 @@ void runLine(MsgQueue* queue, const std::string& line) {
             post(queue, m);
         }
     } else if (verb == "wheel" && n >= 2 && number(t.words[1], a)) {
+        if (n >= 4 && number(t.words[2], b) && number(t.words[3], c)) {
+            in.pointerX = std::clamp(static_cast<int>(b), 0, screen().width - 1);
+            in.pointerY = std::clamp(static_cast<int>(c), 0, screen().height - 1);
+        }
+        // A list or grid under the pointer takes the wheel for itself.
+        if (Gadget* g = gadgetAt(window, in.pointerX, in.pointerY);
+            g && (g->kind == Kind::List || g->kind == Kind::Grid)) {
+            if (!g->enabled) return;
+            scrollRows(g, -static_cast<int>(std::clamp(a, -1000LL, 1000LL)) * (g->kind == Kind::List ? 3 : 1));
+            drawGadget(g);
+            presentScreen();
+            return;
+        }
         GuiMessage m = message(GUI_MSG_WHEEL);
         m.wheel = {static_cast<int16_t>(in.pointerX), static_cast<int16_t>(a)};
         post(queue, m);
@@ -359,9 +386,47 @@ void runLine(MsgQueue* queue, const std::string& line) {
         standinQueueAnswer(t.words[1] == "yes" ? 1 : 0);
     } else if (verb == "answer-cancel") {
         in.answers.push_back({false, "", {}});
-    } else if ((verb == "answer-file" || verb == "answer-text") && n >= 2) {
+    } else if (verb == "answer-file" && n >= 2) {
+        StandinAnswer file = {true, t.words[1], {}};
+        if (n >= 3) {
+            if (!number(t.words[2], a)) {
+                scriptError(line, "an opacity is a number");
+                return;
+            }
+            file.values.push_back(static_cast<int>(a));
+        }
+        in.answers.push_back(file);
+    } else if (verb == "answer-text" && n >= 2) {
         in.answers.push_back({true, t.words[1], {}});
-    } else if ((verb == "answer-colour" || verb == "answer-choice") && n >= 2 && number(t.words[1], a)) {
+    } else if (verb == "answer-choice" && n >= 2) {
+        StandinAnswer choice = {true, "", {}};
+        for (size_t i = 1; i < n; ++i) {
+            if (!number(t.words[i], a)) {
+                scriptError(line, "a choice is a number");
+                return;
+            }
+            choice.values.push_back(static_cast<int>(a));
+        }
+        in.answers.push_back(choice);
+    } else if (verb == "answer-style" && n >= 3 && n % 2 == 1) {
+        static const std::pair<const char*, int> members[] = {
+            {"face", STANDIN_STYLE_FACE},           {"outline", STANDIN_STYLE_OUTLINE},
+            {"outline-size", STANDIN_STYLE_OUTLINE_SIZE}, {"shadow", STANDIN_STYLE_SHADOW},
+            {"shadow-size", STANDIN_STYLE_SHADOW_SIZE},
+        };
+        StandinAnswer style = {true, "", {}};
+        for (size_t i = 1; i + 1 < n; i += 2) {
+            auto m = std::find_if(std::begin(members), std::end(members),
+                                  [&](const auto& p) { return t.words[i] == p.first; });
+            if (m == std::end(members) || !number(t.words[i + 1], a)) {
+                scriptError(line, "a style member and its value expected");
+                return;
+            }
+            style.values.push_back(m->second);
+            style.values.push_back(static_cast<int>(static_cast<uint32_t>(a)));
+        }
+        in.answers.push_back(style);
+    } else if (verb == "answer-colour" && n >= 2 && number(t.words[1], a)) {
         in.answers.push_back({true, "", {static_cast<int>(static_cast<uint32_t>(a))}});
     } else if (verb == "answer-rect" && n >= 5 && number(t.words[1], a) && number(t.words[2], b) &&
                number(t.words[3], c) && number(t.words[4], d)) {

@@ -170,4 +170,7 @@ std::vector<StandinRequesterCall> standinRequesterCalls() { return calls(); }
 
 namespace standin::gui {
 void resetRequesters() { calls().clear(); }
+void recordRequesterCall(const std::string& requester, const std::u16string& title) {
+    calls().push_back({requester, title});
+}
 }  // namespace standin::gui

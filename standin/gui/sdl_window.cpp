@@ -102,7 +102,13 @@ bool realWindowEvent(MsgQueue* queue) {
             }
             break;
         case SDL_TEXTINPUT: typeText(standinToText(e.text.text), false); break;
-        case SDL_MOUSEWHEEL: runScriptLine(queue, "wheel " + std::to_string(e.wheel.y)); break;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            toScreen(mx, my, x, y);
+            runScriptLine(queue, "wheel " + std::to_string(e.wheel.y) + " " + std::to_string(x) + " " + std::to_string(y));
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.keysym.sym == SDLK_BACKSPACE) {

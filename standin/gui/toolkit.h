@@ -3,6 +3,7 @@
 // host_gui.h and host_requester.h.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -104,6 +105,9 @@ bool itemRect(const Gadget* gadget, int position, int& x, int& y, int& width, in
 int itemAtPoint(const Gadget* gadget, int x, int y);
 // Keeps the selected item in view.
 void scrollToSelection(Gadget* gadget);
+// Moves the first row shown by `rows` (negative: towards the start), kept
+// between the first row and the last screenful.
+void scrollRows(Gadget* gadget, int rows);
 int rowHeight();
 
 // Prints a toolkit problem on stderr when errors are printed.
@@ -139,6 +143,30 @@ void presentScreen();
 bool dialogsShown();
 int runDialog(const std::u16string& title, const std::u16string& text, const std::vector<std::u16string>& buttons,
               std::u16string* field);
+
+// Records a requester call (standinRequesterCalls): its name and title.
+void recordRequesterCall(const std::string& requester, const std::u16string& title);
+
+// A requester drawn as a window with OK and Cancel on a queue of its own. The
+// caller adds its gadgets to `panel()`, then either applies a queued answer
+// or runs the window: script lines and the desktop window drive it, as they
+// drive every loop, until OK (true) or Cancel or a close request (false).
+class RequesterWindow {
+public:
+    RequesterWindow(const std::u16string& title, int width, int height);
+    ~RequesterWindow();
+    RequesterWindow(const RequesterWindow&) = delete;
+    RequesterWindow& operator=(const RequesterWindow&) = delete;
+    bool open() const { return record_.panel != nullptr; }
+    VgPanel* panel() const { return record_.panel; }
+    // `onEvent` sees every element event but OK and Cancel; it returns false to
+    // refuse OK (the window stays open, with a beep).
+    bool run(const std::function<void(const GuiMessage&)>& onEvent, const std::function<bool()>& canAccept = nullptr);
+
+private:
+    MsgQueue* queue_ = nullptr;
+    RequestRecord record_ = {};
+};
 
 // Lets go of every window, the input and the recorded requesters (standinReset).
 void resetToolkit();

@@ -1,6 +1,10 @@
 // The toolkit demo: one window with a gadget of every kind, whose loop echoes
-// every message it receives. It lets the toolkit be tried and screenshotted by
-// itself (lumoria2 toolkit-demo) and is what the toolkit's golden pictures show.
+// every message it receives; the keys 1 to 6 open the style, picture-file and
+// sound requesters, the scene and transition choosers and a meter. It lets
+// the toolkit be tried and screenshotted by itself (lumoria2 toolkit-demo)
+// and is what the toolkit's golden pictures show.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,9 +12,12 @@
 
 #include "host_gui.h"
 #include "host_image.h"
+#include "host_imagefile.h"
 #include "host_list.h"
 #include "host_msgq.h"
+#include "host_main.h"
 #include "host_requester.h"
+#include "host_title.h"
 #include "standin.h"
 
 namespace {
@@ -53,6 +60,82 @@ void freeList(HostList* list) {
     while (void* node = listFirst(list)) {
         listUnlink(list, node);
         std::free(node);
+    }
+}
+
+void say(FILE* echo, const std::string& text) {
+    if (echo) std::fprintf(echo, "%s\n", text.c_str());
+}
+
+// The requesters and a meter, opened by the keys 1 to 6 (not shown in the
+// window, so its look stays as its golden pictures have it); each says what came back.
+void tryRequester(int key, FILE* echo) {
+    switch (key) {
+        case '1': {
+            SaveStyle* style = vtAllocSaveStyle();
+            if (!style) return;
+            style->outlineSize = 3;
+            style->shadowSize = 4;
+            StyleRequest request = {};
+            request.size = 48;
+            request.text = x(u"Holiday");
+            request.fontName = x(u"DejaVu Sans");
+            request.fontSize = 100;
+            request.flags = 9;
+            request.style = style;
+            request.mode = 2;
+            vtStyleRequest(&request);
+            say(echo, (request.result & STYLE_REQUEST_CANCELLED) ? "style: cancelled"
+                                                                 : "style: outline " + std::to_string(style->outlineSize) +
+                                                                       ", shadow " + std::to_string(style->shadowSize));
+            vtFreeSaveStyle(style);
+            break;
+        }
+        case '2':
+        case '3': {
+            TxRequest* request = txAllocRequest(key == '2' ? 0 : 1);
+            if (!request) return;
+            char file[1000] = {};
+            txRequest(request, 0);
+            if (txGetStatus(request) == 1 && txGetFileName(request, file, sizeof file) == 0)
+                say(echo, std::string(key == '2' ? "picture: " : "sound: ") + file);
+            else
+                say(echo, key == '2' ? "picture: cancelled" : "sound: cancelled");
+            txFreeRequest(request);
+            break;
+        }
+        case '4': {
+            static int32_t state = 0;
+            HostIdArray ids = {};
+            state = mainSelectSceneRequesterMulti(state, &ids, 1);
+            say(echo, "scenes: " + std::to_string(ids.end - ids.begin) + " picked");
+            std::free(ids.begin);
+            break;
+        }
+        case '5': {
+            HostNameArray names = {};
+            mainSelectOperatorRequesterMulti(&names, 0, nullptr, 0);
+            std::string picked;
+            for (const OperatorName* n = names.begin; n != names.end; ++n) picked += std::string(" ") + n->name;
+            say(echo, "transitions:" + (picked.empty() ? std::string(" none") : picked));
+            std::free(names.begin);
+            break;
+        }
+        case '6': {
+            MeterRecord record = {};
+            record.text = x(u"Counting to 20");
+            record.maximum = 20;
+            Meter* meter = vreqOpenMeter(&record);
+            if (!meter) return;
+            for (int i = 1; i <= 20; ++i) {
+                vreqUpdateMeter(meter, 3, i);
+                usleep(20000);  // slow enough to be seen
+            }
+            vreqCloseMeter(meter);
+            say(echo, "meter: done");
+            break;
+        }
+        default: break;
     }
 }
 
@@ -139,6 +222,7 @@ int standinRunToolkitDemo(FILE* echo) {
             std::fprintf(echo, "message type %d: +12 %d, +16 %d, +20 %d, +24 %d\n", m.type, m.event.element, m.event.code,
                          m.event.value, m.event.index);
         if (m.type == GUI_MSG_DRAG_OVER) vgDropPossible(m.event.value == grid || m.event.value == bin, 0);
+        if (m.type == GUI_MSG_KEY && !(m.key.qualifier & KEY_QUALIFIER_RELEASE)) tryRequester(m.key.code, echo);
         if (m.type == GUI_MSG_CLOSE || m.type == GUI_MSG_CLOSE_WINDOW) break;
         if (m.type == GUI_MSG_ELEMENT && (m.event.element == window.okElement || m.event.element == window.cancelElement))
             break;
