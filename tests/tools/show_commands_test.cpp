@@ -403,6 +403,19 @@ TEST_F(ShowRenders, RenderWritesTheWovenFramesAndKeepsThePhotoForm) {
     EXPECT_EQ(pngs, 10);
     EXPECT_TRUE(fs::exists(dir + "/frames/frame-00009.png"));
 
+    // The collage's frames show its items where the collage field does.
+    const ToolRun collage = runTool(dir, {"render", writeShow(kCollageShow, "collage.json"), "--element", "1",
+                                          "--output", "320x256:1000", "-o", dir + "/collage.mp4", "--frames",
+                                          dir + "/collage-frames"});
+    ASSERT_EQ(collage.status, 0) << collage.err;
+    Png first, later;
+    ASSERT_TRUE(first.read(dir + "/collage-frames/frame-00000.png"));
+    ASSERT_TRUE(later.read(dir + "/collage-frames/frame-00020.png"));
+    EXPECT_TRUE(near(first, 160, 128, 0x0000FF));
+    EXPECT_TRUE(near(first, 300, 240, 0xFF0000));
+    EXPECT_TRUE(near(later, 40, 40, 0x00FF00));
+    EXPECT_TRUE(near(later, 160, 128, 0x0000FF));
+
     // A photo named directly still renders as a clip of the given frames.
     const ToolRun photo = runTool(dir, {"render", dir + "/photo.png", "--clip", "4", "-o", dir + "/photo.mp4"});
     ASSERT_EQ(photo.status, 0) << photo.err;
