@@ -14,6 +14,7 @@
 #include "picture_command.h"
 #include "project_command.h"
 #include "plugin_loader.h"
+#include "show_command.h"
 #include "standin.h"
 
 namespace {
@@ -34,6 +35,7 @@ void printUsage(FILE* out) {
     std::fputs(pictureCommandUsage(), out);
     std::fputs(pathCommandUsage(), out);
     std::fputs(projectCommandUsage(), out);
+    std::fputs(showCommandUsage(), out);
 }
 
 const char* tagName(uintptr_t tag) {
@@ -125,6 +127,9 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "info") return runInfo(argc > 2 ? argv[2] : defaultPluginPath());
     if (command == "toolkit-demo") return runToolkitDemo(argc, argv);
+    // A show file's element is rendered by lumoria2-show; a photo here.
+    if (command == "collage" || command == "preview" || (command == "render" && namesShowFile(argc, argv)))
+        return execToolProgram("lumoria2-show", argc, argv, 1);
     if (command == "picture" || command == "render") {
         PluginLibrary plugin;
         std::string error;
@@ -133,6 +138,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const int result = runPictureCommand(plugin, std::vector<std::string>(argv + 2, argv + argc), command == "render");
+        // The host lets go of its records and the frames of rendered clips.
+        standinReset();
         unloadPlugin(plugin);
         return result;
     }

@@ -24,10 +24,10 @@ inline const char* pathCommandUsage() {
            "                  where holds and travels begin)\n";
 }
 
-// Runs lumoria2-path from the tool's own folder with the arguments after
-// "path" (argv[0] is the tool, argv[1] "path"). Returns only when it cannot
-// be started: 2 after a one-line error.
-inline int execPathCommand(int argc, char** argv) {
+// Runs the program `name` from the tool's own folder with the arguments
+// from argv[first] on. Returns only when it cannot be started: 2 after a
+// one-line error.
+inline int execToolProgram(const char* name, int argc, char** argv, int first) {
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) {
@@ -36,13 +36,16 @@ inline int execPathCommand(int argc, char** argv) {
     }
     exe[n] = 0;
     std::string program(exe);
-    program = program.substr(0, program.rfind('/') + 1) + "lumoria2-path";
+    program = program.substr(0, program.rfind('/') + 1) + name;
     std::vector<char*> args;
     args.push_back(program.data());
-    for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+    for (int i = first; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     std::fflush(stdout);
     execv(program.c_str(), args.data());
     std::fprintf(stderr, "lumoria2: cannot run %s\n", program.c_str());
     return 2;
 }
+
+// Runs lumoria2-path with the arguments after "path" (argv[0] is the tool, argv[1] "path").
+inline int execPathCommand(int argc, char** argv) { return execToolProgram("lumoria2-path", argc, argv, 2); }

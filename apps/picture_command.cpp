@@ -50,8 +50,8 @@ bool readInts(const std::string& text, int* out, int n) {
     return *p == 0;
 }
 
-// Reads WxH[:ASPECT]: a frame of two fields (even height) and the pixel
-// aspect in thousandths, 1067 when left out.
+}  // namespace
+
 bool readOutputFormat(const std::string& text, StandinOutputFormat& format) {
     const size_t x = text.find('x'), colon = text.find(':');
     if (x == std::string::npos || (colon != std::string::npos && colon < x)) return false;
@@ -66,6 +66,8 @@ bool readOutputFormat(const std::string& text, StandinOutputFormat& format) {
     format = {size[0], size[1], aspect};
     return true;
 }
+
+namespace {
 
 bool parse(const std::vector<std::string>& args, bool render, Options& o, std::string& error) {
     if (render) o.what = Output::Field;

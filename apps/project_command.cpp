@@ -7,6 +7,9 @@
 #include "project_command.h"
 
 #include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +22,13 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "gui/camera_path_model.h"
+#include "gui/collage_model.h"
 #include "host_image.h"
+#include "host_imagefile.h"
+#include "host_video.h"
 #include "lumoria2/element_import.h"
+#include "lumoria2/element_list.h"
+#include "lumoria2/output_format.h"
 #include "lumoria2/show_settings.h"
 #include "project_records.h"
 #include "show_file.h"
@@ -52,12 +60,20 @@ private:
     std::string path_;
 };
 
-// Elements made so far; released through the project store unless handed on.
+// Elements read from a project; released through the project store.
 struct ElementsGuard {
     HostList list{};
     ElementsGuard() { listInit(&list); }
     ~ElementsGuard() { nslFreeLumoria2Project(nullptr, &list, 0); }
 };
+
+// Releases one element that never joined a list, through the project store.
+void freeElement(Element* e) {
+    HostList one;
+    listInit(&one);
+    listAppend(&one, e);
+    nslFreeLumoria2Project(nullptr, &one, 0);
+}
 
 // The plug-in's settings lists and texts, freed on the way out.
 struct SettingsGuard {
@@ -92,10 +108,12 @@ xchar* copyText16(const std::string& utf8) {
 // The element's camera path from the show's keys, checked against its
 // adjusted picture (the crop, turned by a quarter rotation). False with an
 // error naming the key.
+// A collage's keys are in collage units.
 bool makeCameraPath(const ShowElement& s, Element& e, std::string& error) {
     if (s.cameraPath.empty()) return true;
     const bool turned = e.rotation == 90 || e.rotation == 270;
-    const int w = turned ? e.cropHeight : e.cropWidth, h = turned ? e.cropWidth : e.cropHeight;
+    int w = turned ? e.cropHeight : e.cropWidth, h = turned ? e.cropWidth : e.cropHeight;
+    if (e.collage) w = e.collage->width, h = e.collage->height;
     auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
     if (!path) {
         error = s.key + ".cameraPath: out of memory";
@@ -114,7 +132,7 @@ bool makeCameraPath(const ShowElement& s, Element& e, std::string& error) {
         auto inside = [&](int v, int limit, const char* name) {
             if (v >= limit) {
                 error = k.key + "." + name + ": outside the " + std::to_string(w) + " x " + std::to_string(h) +
-                        " adjusted picture";
+                        (e.collage ? " collage" : " adjusted picture");
                 return false;
             }
             return true;
@@ -176,10 +194,7 @@ Element* makeElement(const ShowElement& s, int32_t pictureFrames, std::string& e
         if (s.crop[0] + s.crop[2] > e->sourceWidth || s.crop[1] + s.crop[3] > e->sourceHeight) {
             error = s.key + ".crop: outside the " + std::to_string(e->sourceWidth) + " x " +
                     std::to_string(e->sourceHeight) + " picture";
-            HostList one;
-            listInit(&one);
-            listAppend(&one, e);
-            nslFreeLumoria2Project(nullptr, &one, 0);
+            freeElement(e);
             return nullptr;
         }
         e->cropX = static_cast<int16_t>(s.crop[0]);
@@ -197,14 +212,239 @@ Element* makeElement(const ShowElement& s, int32_t pictureFrames, std::string& e
     e->fineAngle = s.fineAngle;
     e->inShow = s.inShow ? 1 : 0;
     if (!makeCameraPath(s, *e, error)) {
-        HostList one;
-        listInit(&one);
-        listAppend(&one, e);
-        nslFreeLumoria2Project(nullptr, &one, 0);
+        freeElement(e);
         return nullptr;
     }
     return e;
 }
+
+// A collage element without its collage's contents yet: the items refer to
+// other elements by uid, so they are made once every element exists.
+Element* makeCollageElement(const ShowElement& s, int32_t pictureFrames, std::string& error) {
+    auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    if (!e) {
+        error = s.key + ": out of memory";
+        return nullptr;
+    }
+    e->kind = ELEM_COLLAGE;
+    e->uid = zrtlGetUniqueID();
+    e->brightness = e->contrast = e->saturation = 100;
+    e->inShow = s.inShow ? 1 : 0;
+    for (int16_t& v : e->editRect) v = -1;
+    e->duration = s.collage.duration != -1 ? s.collage.duration : pictureFrames;
+    const int32_t fps = cmGetFramesPerSecond(cmOpen(0, 0), 0);
+    if (s.collage.duration != -1 && (e->duration < fps || e->duration > 300 * fps)) {
+        error = s.key + ".collage.duration: must be between " + std::to_string(fps) + " and " +
+                std::to_string(300 * fps) + " frames (1 to 300 seconds)";
+        std::free(e);
+        return nullptr;
+    }
+    if (collageNew(e) != 0) {
+        error = s.key + ".collage: out of memory";
+        std::free(e);
+        return nullptr;
+    }
+    return e;
+}
+
+// An image-file reference as the host's file requester fills it, for a file
+// whose picture the host can read.
+bool imageFileRef(const std::string& path, const std::string& key, ImageFileRef& ref, std::string& error) {
+    if (!standinImageFileRef(path, 255, &ref)) {
+        error = key + ": the host's image-file reference holds at most 99 bytes of path: " + path;
+        return false;
+    }
+    Image* picture = txGetOpImage(&ref, IMAGE_FORMAT_YUVA, 0);
+    if (!picture) {
+        error = key + ": not a picture the host reads: " + path;
+        return false;
+    }
+    opFreeImage(picture);
+    return true;
+}
+
+bool setText16(xchar* target, size_t capacity, const std::string& utf8) {
+    const std::u16string text = standinToText(utf8);
+    if (text.size() >= capacity) return false;
+    std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(xchar));
+    return true;
+}
+
+// The colour word of a show colour with its alpha replaced by `opacity` (unless -1).
+uint32_t colourWord(ShowColour rgba, int opacity = -1) {
+    if (opacity >= 0) rgba = (rgba & 0xFFFFFF00u) | static_cast<uint32_t>(opacity);
+    return vgRGB2YUV(rgba);
+}
+
+int32_t elementUid(const std::vector<Element*>& made, int index) { return made[static_cast<size_t>(index)]->uid; }
+
+bool fillItem(const ShowCollageItem& s, Collage& c, const std::vector<Element*>& made, std::string& error) {
+    ImageFileRef ref = {};
+    if (s.kind == ShowItemKind::ImageFile && !imageFileRef(s.file, s.key + ".file", ref, error)) return false;
+    static const int32_t kinds[] = {ITEM_TEXT, ITEM_PICTURE, ITEM_IMAGE_FILE, ITEM_COLOUR};
+    CollageItem* item = collageItemNew(&c, kinds[static_cast<int>(s.kind)],
+                                       s.kind == ShowItemKind::Picture ? elementUid(made, s.element) : 0,
+                                       s.kind == ShowItemKind::ImageFile ? &ref : nullptr);
+    if (!item) {
+        error = s.key + ": out of memory";
+        return false;
+    }
+    item->placed = 1;
+    item->centreX = static_cast<int16_t>(lowerToEven(s.x != -1 ? s.x : c.width / 2));
+    item->centreY = static_cast<int16_t>(lowerToEven(s.y != -1 ? s.y : c.height / 2));
+    item->angle = s.angle;
+    item->fadeInStart = static_cast<uint32_t>(s.fadeInStart);
+    item->fadeInLength = static_cast<uint32_t>(s.fadeInLength);
+    item->fadeOutStart = static_cast<uint32_t>(s.fadeOutStart);
+    item->fadeOutLength = static_cast<uint32_t>(s.fadeOutLength);
+    if (s.kind == ShowItemKind::Text) {
+        if (!setText16(item->text, 500, s.text)) {
+            error = s.key + ".text: is longer than 499 characters";
+            return false;
+        }
+        if (!s.font.empty()) setText16(item->fontName, 50, s.font);
+        if (s.fontSize != -1) item->fontSize = static_cast<uint32_t>(s.fontSize);
+        if (s.hasTextColour) item->style.faceColour = colourWord(s.textColour);
+        return true;
+    }
+    if (s.kind != ShowItemKind::Colour) item->source.fit = s.keepProportions ? FIT_KEEP : FIT_STRETCH;
+    // A size given on one side keeps the fitted proportions when the item keeps them.
+    const int fittedW = item->itemWidth, fittedH = item->itemHeight;
+    const bool keep = s.kind != ShowItemKind::Colour && s.keepProportions && fittedW > 0 && fittedH > 0;
+    int w = s.width != -1 ? s.width : fittedW, h = s.height != -1 ? s.height : fittedH;
+    if (keep && s.width != -1 && s.height == -1) h = static_cast<int>(int64_t{w} * fittedH / fittedW);
+    if (keep && s.height != -1 && s.width == -1) w = static_cast<int>(int64_t{h} * fittedW / fittedH);
+    item->itemWidth = static_cast<int16_t>(lowerToEven(std::max(2, std::min(w, 16376))));
+    item->itemHeight = static_cast<int16_t>(lowerToEven(std::max(2, std::min(h, 16376))));
+    if (s.kind == ShowItemKind::Colour) item->source.colour = colourWord(s.colour, s.opacity);
+    if (s.opacity != -1) {
+        item->opacity = s.opacity;
+        // A file's opacity goes with its reference, as the editor stores it.
+        if (s.kind == ShowItemKind::ImageFile) txSetAlpha(&item->source.imageFile, s.opacity);
+    }
+    if (s.frame) {
+        item->frameOn = 1;
+        if (s.frameWidth != -1) item->frameWidth = s.frameWidth;
+        if (s.frameFromFile) {
+            if (!imageFileRef(s.frameFile, s.key + ".frame.file", item->frame.imageFile, error)) return false;
+            item->frame.fillKind = FILL_IMAGE_FILE;
+            item->frame.imageFileChosen = 1;
+        } else {
+            item->frame.colour = colourWord(s.frameColour);
+        }
+    }
+    if (s.shadow) {
+        item->shadowOn = 1;
+        if (s.hasShadowColour) item->shadowColour = colourWord(s.shadowColour);
+        if (s.shadowDirection != -1) item->shadowDirection = s.shadowDirection;
+        if (s.shadowDistance != -1) item->shadowDistance = s.shadowDistance;
+    }
+    return true;
+}
+
+// The collage's size, length, background and items, on the collage collageNew made.
+bool fillCollage(const ShowElement& s, Element& e, const std::vector<Element*>& made, std::string& error) {
+    Collage& c = *e.collage;
+    const ShowCollage& sc = s.collage;
+    const std::string key = s.key + ".collage";
+    const int outW = outputFormat.outputWidth, outH = outputFormat.outputFrameHeight;
+    const int maxW = 2 * std::min(outW, 4094), maxH = 2 * outH;
+    if (sc.width != -1 && (sc.width < outW || sc.width > maxW)) {
+        error = key + ".width: must be between " + std::to_string(outW) + " and " + std::to_string(maxW) +
+                " for the " + std::to_string(outW) + " x " + std::to_string(outH) + " output";
+        return false;
+    }
+    if (sc.height != -1 && (sc.height < outH || sc.height > maxH)) {
+        error = key + ".height: must be between " + std::to_string(outH) + " and " + std::to_string(maxH) +
+                " for the " + std::to_string(outW) + " x " + std::to_string(outH) + " output";
+        return false;
+    }
+    if (sc.width != -1) c.width = static_cast<int16_t>(sc.width);
+    if (sc.height != -1) c.height = static_cast<int16_t>(sc.height);
+    c.lengthMode = sc.followVideos ? 1 : 0;
+
+    const ShowFill& bg = sc.background;
+    CollageFill& fill = c.background;
+    switch (bg.kind) {
+        case ShowFill::Kind::Colour: fill.colour = colourWord(bg.colour); break;
+        case ShowFill::Kind::Element:
+            fill.fillKind = FILL_ELEMENT;
+            fill.elementId = elementUid(made, bg.element);
+            break;
+        case ShowFill::Kind::File:
+            if (!imageFileRef(bg.file, key + ".background.file", fill.imageFile, error)) return false;
+            fill.fillKind = FILL_IMAGE_FILE;
+            fill.imageFileChosen = 1;
+            break;
+    }
+    static const int32_t fits[] = {FIT_KEEP, FIT_STRETCH, FIT_TILE};
+    fill.fit = fits[static_cast<int>(bg.fit)];
+    fill.zoom = static_cast<uint32_t>(bg.zoom);
+    if (fill.fit == FIT_TILE) collageZoomRange(&e, 0);  // lowers a zoom the picture does not allow
+    collageCentreBackground(&e);
+    if (bg.hasOffset) {
+        fill.offsetX = static_cast<int16_t>(bg.offsetX);
+        fill.offsetY = static_cast<int16_t>(bg.offsetY);
+    }
+    // collageItemNew puts each new item in front: the last of the show's list comes first.
+    for (auto item = sc.items.rbegin(); item != sc.items.rend(); ++item)
+        if (!fillItem(*item, c, made, error)) return false;
+    return true;
+}
+
+}  // namespace
+
+ShowElements::~ShowElements() { release(); }
+
+void ShowElements::release() {
+    nslFreeLumoria2Project(nullptr, &ElementList, 0);
+    listInit(&ElementList);
+    made_.clear();
+}
+
+bool ShowElements::build(const ShowDescription& show, std::string& error) {
+    release();
+    // The collage model sizes new collages by the output format, as the editor takes it.
+    if (takeOutputFormat() != 0) {
+        error = "the host gives no output format";
+        return false;
+    }
+    const int32_t pictureFrames = pictureDurationToFrames(show.pictureDurationIndex);
+    for (const ShowElement& s : show.elements) {
+        Element* e = s.isCollage ? makeCollageElement(s, pictureFrames, error) : makeElement(s, pictureFrames, error);
+        if (!e) {
+            release();
+            return false;
+        }
+        listAppend(&ElementList, e);
+        made_.push_back(e);
+    }
+    // Collages show other elements, found by uid in the element list.
+    for (size_t i = 0; i < show.elements.size(); ++i) {
+        const ShowElement& s = show.elements[i];
+        if (s.isCollage && (!fillCollage(s, *made_[i], made_, error) || !makeCameraPath(s, *made_[i], error))) {
+            release();
+            return false;
+        }
+    }
+    return true;
+}
+
+int readShowFile(const std::string& showFile, ShowDescription& show, FILE* err) {
+    std::string text, error;
+    if (!readText(showFile, text)) {
+        std::fprintf(err, "lumoria2: cannot read the show file %s\n", showFile.c_str());
+        return 2;
+    }
+    const std::string base = fs::path(showFile).parent_path().string();
+    if (!parseShowFile(text, base.empty() ? "." : base, true, show, error)) {
+        std::fprintf(err, "lumoria2: %s: %s\n", showFile.c_str(), error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+namespace {
 
 // Puts the show's settings into the plug-in's settings, over the defaults.
 bool applySettings(const ShowDescription& show) {
@@ -253,20 +493,80 @@ const char* kindName(int32_t kind) {
 
 const char* yesNo(int32_t v) { return v ? "yes" : "no"; }
 
+// A colour word as the show file writes colours, #RRGGBBAA.
+std::string colourText(uint32_t word) {
+    const uint32_t argb = vgYUV2ARGB(word);
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X%02X", argb & 0xFFFFFFu, word & 0xFFu);
+    return text;
+}
+
+std::string fileText(const ImageFileRef& ref) { return std::string(ref.path, strnlen(ref.path, sizeof ref.path)); }
+
+const char* fitName(int32_t fit) {
+    switch (fit) {
+        case FIT_KEEP: return "keep";
+        case FIT_STRETCH: return "stretch";
+        case FIT_TILE: return "tile";
+        default: return "unknown fit";
+    }
+}
+
+void printCollage(const Collage& c, FILE* out) {
+    std::fprintf(out, "   collage %d x %d, ", c.width, c.height);
+    if (c.lengthMode == 1)
+        std::fprintf(out, "follows its videos (%d frames; stored duration %d)\n", collageVideoLength(&c), c.duration);
+    else
+        std::fprintf(out, "duration %d frames\n", c.duration);
+    const CollageFill& b = c.background;
+    std::fprintf(out, "   background ");
+    if (b.fillKind == FILL_ELEMENT) std::fprintf(out, "element uid %d", b.elementId);
+    else if (b.fillKind == FILL_IMAGE_FILE) std::fprintf(out, "file %s", fileText(b.imageFile).c_str());
+    else std::fprintf(out, "colour %s", colourText(b.colour).c_str());
+    if (b.fillKind == FILL_ELEMENT || b.fillKind == FILL_IMAGE_FILE)
+        std::fprintf(out, ", %s, zoom %u, offset %d,%d", fitName(b.fit), b.zoom, b.offsetX, b.offsetY);
+    std::fprintf(out, "\n   items: %d, front-most first\n", listCount(&c.items));
+    int n = 0;
+    for (auto* i = static_cast<const CollageItem*>(listFirst(&c.items)); i; i = static_cast<const CollageItem*>(listNext(i))) {
+        std::fprintf(out, "     %d: ", ++n);
+        switch (i->itemKind) {
+            case ITEM_TEXT:
+                std::fprintf(out, "text \"%s\", font %s %u, colour %s", standinFromText(i->text).c_str(),
+                             standinFromText(i->fontName).c_str(), i->fontSize, colourText(i->style.faceColour).c_str());
+                break;
+            case ITEM_PICTURE:
+                std::fprintf(out, "picture of element uid %d, %s", i->source.elementId, fitName(i->source.fit));
+                break;
+            case ITEM_IMAGE_FILE:
+                std::fprintf(out, "file %s, %s", fileText(i->source.imageFile).c_str(), fitName(i->source.fit));
+                break;
+            case ITEM_COLOUR: std::fprintf(out, "colour %s", colourText(i->source.colour).c_str()); break;
+            default: std::fprintf(out, "unknown kind %d", i->itemKind); break;
+        }
+        std::fprintf(out, "\n        centre %d,%d, size %d x %d, angle %.3f, opacity %d\n", i->centreX, i->centreY,
+                     i->itemWidth, i->itemHeight, i->angle, i->opacity);
+        if (i->itemKind != ITEM_TEXT) {
+            std::fprintf(out, "        frame ");
+            if (!i->frameOn) std::fprintf(out, "no");
+            else if (i->frame.fillKind == FILL_COLOUR) std::fprintf(out, "%d%%, colour %s", i->frameWidth, colourText(i->frame.colour).c_str());
+            else std::fprintf(out, "%d%%, file %s", i->frameWidth, fileText(i->frame.imageFile).c_str());
+            std::fprintf(out, ", shadow ");
+            if (!i->shadowOn) std::fprintf(out, "no\n");
+            else
+                std::fprintf(out, "%s, direction %d, distance %d%%\n", colourText(i->shadowColour).c_str(),
+                             i->shadowDirection, i->shadowDistance);
+        }
+        std::fprintf(out, "        fade in at %u for %u, out at %u for %u\n", i->fadeInStart, i->fadeInLength,
+                     i->fadeOutStart, i->fadeOutLength);
+    }
+}
+
 }  // namespace
 
 int projectCreate(const std::string& showFile, const std::string& dir, FILE* err) {
-    std::string text, error;
-    if (!readText(showFile, text)) {
-        std::fprintf(err, "lumoria2: cannot read the show file %s\n", showFile.c_str());
-        return 2;
-    }
+    std::string error;
     ShowDescription show;
-    const std::string base = fs::path(showFile).parent_path().string();
-    if (!parseShowFile(text, base.empty() ? "." : base, true, show, error)) {
-        std::fprintf(err, "lumoria2: %s: %s\n", showFile.c_str(), error.c_str());
-        return 2;
-    }
+    if (const int status = readShowFile(showFile, show, err)) return status;
     std::error_code ec;
     for (const char* name : {standinProjectFileName(), kSettingsFile})
         if (fs::exists(fs::path(dir) / name, ec)) {
@@ -279,15 +579,10 @@ int projectCreate(const std::string& showFile, const std::string& dir, FILE* err
     }
 
     // Everything is made and checked before the first byte is written.
-    ElementsGuard elements;
-    const int32_t pictureFrames = pictureDurationToFrames(show.pictureDurationIndex);
-    for (const ShowElement& s : show.elements) {
-        Element* e = makeElement(s, pictureFrames, error);
-        if (!e) {
-            std::fprintf(err, "lumoria2: %s: %s\n", showFile.c_str(), error.c_str());
-            return 2;
-        }
-        listAppend(&elements.list, e);
+    ShowElements elements;
+    if (!elements.build(show, error)) {
+        std::fprintf(err, "lumoria2: %s: %s\n", showFile.c_str(), error.c_str());
+        return 2;
     }
 
     const bool existed = fs::exists(dir, ec);
@@ -301,7 +596,7 @@ int projectCreate(const std::string& showFile, const std::string& dir, FILE* err
         }
     };
     fs::create_directories(dir, ec);
-    if (ec || nslWriteLumoria2Project(dir.c_str(), &elements.list, 2) != 0) {
+    if (ec || nslWriteLumoria2Project(dir.c_str(), &ElementList, 2) != 0) {
         std::fprintf(err, "lumoria2: cannot write the element list into %s\n", dir.c_str());
         undo();
         return 1;
@@ -357,6 +652,7 @@ int projectShow(const std::string& dir, FILE* out, FILE* err) {
         }
         if (e->kind == ELEM_VIDEO)
             std::fprintf(out, "   clip length %d frames\n", nslGetTrimmedAVRecordLength(e->avRecord));
+        if (e->collage) printCollage(*e->collage, out);
     }
     return 0;
 }

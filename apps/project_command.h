@@ -9,6 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "show_file.h"
+
+struct Element;
+
+// The elements of a show, made by the plug-in's own functions in the
+// plug-in's element list (ElementList), as the editor holds a project: photos
+// and videos by elementFromScene, collages by collageNew and collageItemNew
+// (with the output format taken from the host first). Released with the object.
+class ShowElements {
+public:
+    ShowElements() = default;
+    ~ShowElements();
+    ShowElements(const ShowElements&) = delete;
+    ShowElements& operator=(const ShowElements&) = delete;
+    // False with an error naming the show file's key; the list is empty then.
+    bool build(const ShowDescription& show, std::string& error);
+    // The element of the show's elements[index].
+    Element* at(size_t index) const { return made_[index]; }
+    size_t size() const { return made_.size(); }
+
+private:
+    void release();
+    std::vector<Element*> made_;
+};
+
+// Reads and checks a show file, its named files included: 0, or 2 with the
+// offending key on `err`.
+int readShowFile(const std::string& showFile, ShowDescription& show, FILE* err);
+
 // Exit codes: 0 done, 1 the project could not be read or written, 2 a bad
 // show file or bad arguments (nothing written then). Messages go to `err`.
 int projectCreate(const std::string& showFile, const std::string& dir, FILE* err);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -172,13 +173,209 @@ void readCameraPath(const json& value, const std::string& key, ShowElement& e) {
         fail(key + "[" + std::to_string(e.cameraPath.size() - 1) + "].type", "a camera path ends with a keyframe");
 }
 
+ShowColour colourValue(const json& value, const std::string& key) {
+    const std::string hex = value.is_string() ? value.get<std::string>() : std::string();
+    const bool shape = (hex.size() == 7 || hex.size() == 9) && hex[0] == '#' &&
+                       hex.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!shape) fail(key, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    const uint32_t v = static_cast<uint32_t>(std::stoul(hex.substr(1), nullptr, 16));
+    return hex.size() == 7 ? (v << 8 | 0xFFu) : v;
+}
+
+int elementIndex(const json& value, const std::string& key) { return integer(value, key, 0, INT16_MAX); }
+
+ShowFill::Fit fitValue(const json& value, const std::string& key) {
+    const std::string fit = text(value, key);
+    if (fit == "keep") return ShowFill::Fit::Keep;
+    if (fit == "stretch") return ShowFill::Fit::Stretch;
+    if (fit == "tile") return ShowFill::Fit::Tile;
+    fail(key, "must be \"keep\", \"stretch\" or \"tile\"");
+}
+
+void readBackground(const json& value, const std::string& key, const std::string& baseDir, bool checkFiles,
+                    ShowFill& fill) {
+    object(value, key, {"colour", "element", "file", "fit", "zoom", "offsetX", "offsetY"});
+    const int sources = int(value.contains("colour")) + int(value.contains("element")) + int(value.contains("file"));
+    if (sources != 1) fail(key, "needs exactly one of \"colour\", \"element\" and \"file\"");
+    if (value.contains("colour")) {
+        fill.kind = ShowFill::Kind::Colour;
+        fill.colour = colourValue(value["colour"], key + ".colour");
+        for (const char* picturesOnly : {"fit", "zoom", "offsetX", "offsetY"})
+            if (value.contains(picturesOnly)) fail(key + "." + picturesOnly, "a colour background has no picture");
+        return;
+    }
+    if (value.contains("element")) {
+        fill.kind = ShowFill::Kind::Element;
+        fill.element = elementIndex(value["element"], key + ".element");
+    } else {
+        fill.kind = ShowFill::Kind::File;
+        fill.file = filePath(value["file"], key + ".file", baseDir, checkFiles);
+    }
+    if (value.contains("fit")) fill.fit = fitValue(value["fit"], key + ".fit");
+    if (value.contains("zoom")) {
+        if (fill.fit != ShowFill::Fit::Tile) fail(key + ".zoom", "only a tiled background is zoomed");
+        fill.zoom = integer(value["zoom"], key + ".zoom", 1, 400);
+    }
+    if (value.contains("offsetX") || value.contains("offsetY")) {
+        if (fill.fit == ShowFill::Fit::Stretch)
+            fail(key + (value.contains("offsetX") ? ".offsetX" : ".offsetY"), "a stretched background has no offset");
+        fill.hasOffset = true;
+        if (value.contains("offsetX")) fill.offsetX = integer(value["offsetX"], key + ".offsetX", -8188, 8188);
+        if (value.contains("offsetY")) fill.offsetY = integer(value["offsetY"], key + ".offsetY", -8188, 8188);
+    }
+}
+
+void readItem(const json& value, const std::string& key, const std::string& baseDir, bool checkFiles,
+              ShowCollageItem& item) {
+    item.key = key;
+    if (!value.is_object()) fail(key, "must be an object");
+    if (!value.contains("type")) fail(key + ".type", "missing");
+    const std::string type = text(value["type"], key + ".type");
+    if (type == "text") {
+        item.kind = ShowItemKind::Text;
+        object(value, key, {"type", "text", "font", "fontSize", "colour", "x", "y", "angle", "fades"});
+        if (!value.contains("text")) fail(key + ".text", "missing");
+        item.text = text(value["text"], key + ".text");
+        // The item holds 499 16-bit characters; the text is measured as the host stores it.
+        size_t units = 0;
+        for (unsigned char c : item.text) units += (c & 0xC0) != 0x80 ? ((c & 0xF8) == 0xF0 ? 2 : 1) : 0;
+        if (units > 499) fail(key + ".text", "is longer than 499 characters");
+        if (value.contains("font")) {
+            item.font = text(value["font"], key + ".font");
+            if (item.font.size() > 49) fail(key + ".font", "is longer than 49 characters");
+            for (unsigned char c : item.font)
+                if (c < 0x20 || c > 0x7E) fail(key + ".font", "must be a plain ASCII font name");
+        }
+        if (value.contains("fontSize")) item.fontSize = integer(value["fontSize"], key + ".fontSize", 10, 500);
+        if (value.contains("colour")) {
+            item.hasTextColour = true;
+            item.textColour = colourValue(value["colour"], key + ".colour");
+        }
+    } else if (type == "picture" || type == "file" || type == "colour") {
+        object(value, key,
+               {"type", "element", "file", "colour", "keepProportions", "x", "y", "width", "height", "angle",
+                "opacity", "frame", "shadow", "fades"});
+        const char* own = type == "picture" ? "element" : type == "file" ? "file" : "colour";
+        for (const char* source : {"element", "file", "colour"})
+            if (std::strcmp(source, own) != 0 && value.contains(source))
+                fail(key + "." + source, "does not belong to a " + type + " item");
+        if (!value.contains(own)) fail(key + "." + own, "missing");
+        if (type == "picture") {
+            item.kind = ShowItemKind::Picture;
+            item.element = elementIndex(value["element"], key + ".element");
+        } else if (type == "file") {
+            item.kind = ShowItemKind::ImageFile;
+            item.file = filePath(value["file"], key + ".file", baseDir, checkFiles);
+        } else {
+            item.kind = ShowItemKind::Colour;
+            item.colour = colourValue(value["colour"], key + ".colour");
+        }
+        if (value.contains("keepProportions")) {
+            if (item.kind == ShowItemKind::Colour) fail(key + ".keepProportions", "a colour area has no proportions");
+            item.keepProportions = boolean(value["keepProportions"], key + ".keepProportions");
+        }
+        if (value.contains("width")) item.width = integer(value["width"], key + ".width", 2, 16376);
+        if (value.contains("height")) item.height = integer(value["height"], key + ".height", 2, 16376);
+        if (value.contains("opacity")) item.opacity = integer(value["opacity"], key + ".opacity", 0, 255);
+        if (value.contains("frame")) {
+            const std::string fk = key + ".frame";
+            const json& frame = object(value["frame"], fk, {"width", "colour", "file"});
+            item.frame = true;
+            if (frame.contains("colour") && frame.contains("file")) fail(fk, "takes a colour or a file, not both");
+            if (frame.contains("width")) item.frameWidth = integer(frame["width"], fk + ".width", 1, 100);
+            if (frame.contains("colour")) item.frameColour = colourValue(frame["colour"], fk + ".colour");
+            if (frame.contains("file")) {
+                item.frameFromFile = true;
+                item.frameFile = filePath(frame["file"], fk + ".file", baseDir, checkFiles);
+            }
+        }
+        if (value.contains("shadow")) {
+            const std::string sk = key + ".shadow";
+            const json& shadow = object(value["shadow"], sk, {"colour", "direction", "distance"});
+            item.shadow = true;
+            if (shadow.contains("colour")) {
+                item.hasShadowColour = true;
+                item.shadowColour = colourValue(shadow["colour"], sk + ".colour");
+            }
+            if (shadow.contains("direction")) item.shadowDirection = integer(shadow["direction"], sk + ".direction", 0, 7);
+            if (shadow.contains("distance")) item.shadowDistance = integer(shadow["distance"], sk + ".distance", 1, 100);
+        }
+    } else {
+        fail(key + ".type", "must be \"text\", \"picture\", \"file\" or \"colour\"");
+    }
+    if (value.contains("x")) item.x = integer(value["x"], key + ".x", 0, 16376);
+    if (value.contains("y")) item.y = integer(value["y"], key + ".y", 0, 16376);
+    if (value.contains("angle")) {
+        item.angle = number(value["angle"], key + ".angle", 0.0, 360.0);
+        if (item.angle == 360.0) item.angle = 0.0;
+    }
+    if (value.contains("fades")) {
+        const std::string fk = key + ".fades";
+        const json& fades = object(value["fades"], fk, {"inStart", "inLength", "outStart", "outLength"});
+        const int limit = 300 * 60;  // frames: the longest collage at 60 frames per second
+        if (fades.contains("inStart")) item.fadeInStart = integer(fades["inStart"], fk + ".inStart", 0, limit);
+        if (fades.contains("inLength")) item.fadeInLength = integer(fades["inLength"], fk + ".inLength", 0, limit);
+        if (fades.contains("outStart")) item.fadeOutStart = integer(fades["outStart"], fk + ".outStart", 0, limit);
+        if (fades.contains("outLength")) item.fadeOutLength = integer(fades["outLength"], fk + ".outLength", 0, limit);
+    }
+}
+
+void readCollage(const json& value, const std::string& key, const std::string& baseDir, bool checkFiles,
+                 ShowCollage& c) {
+    object(value, key, {"width", "height", "duration", "followVideos", "background", "items"});
+    // Even sizes: the canvas is edited in steps of two units.
+    if (value.contains("width") && (c.width = integer(value["width"], key + ".width", 16, 16376)) % 2)
+        fail(key + ".width", "must be even");
+    if (value.contains("height") && (c.height = integer(value["height"], key + ".height", 16, 16376)) % 2)
+        fail(key + ".height", "must be even");
+    if (value.contains("duration")) c.duration = integer(value["duration"], key + ".duration", 1, 300 * 60);
+    if (value.contains("followVideos")) c.followVideos = boolean(value["followVideos"], key + ".followVideos");
+    if (value.contains("background")) readBackground(value["background"], key + ".background", baseDir, checkFiles, c.background);
+    if (value.contains("items")) {
+        const json& items = value["items"];
+        if (!items.is_array()) fail(key + ".items", "must be a list of items");
+        for (size_t i = 0; i < items.size(); ++i) {
+            c.items.emplace_back();
+            readItem(items[i], key + ".items[" + std::to_string(i) + "]", baseDir, checkFiles, c.items.back());
+        }
+    }
+}
+
+// Elements a collage shows must be other elements of the show, and no collages.
+void checkCollageReferences(const ShowDescription& show) {
+    const int count = static_cast<int>(show.elements.size());
+    for (int i = 0; i < count; ++i) {
+        const ShowElement& e = show.elements[static_cast<size_t>(i)];
+        if (!e.isCollage) continue;
+        auto check = [&](int index, const std::string& key) {
+            if (index >= count)
+                fail(key, "no element " + std::to_string(index) + " (the show has " + std::to_string(count) + ")");
+            if (index == i) fail(key, "a collage cannot show itself");
+            if (show.elements[static_cast<size_t>(index)].isCollage) fail(key, "a collage cannot show another collage");
+        };
+        if (e.collage.background.kind == ShowFill::Kind::Element)
+            check(e.collage.background.element, e.key + ".collage.background.element");
+        for (const ShowCollageItem& item : e.collage.items)
+            if (item.kind == ShowItemKind::Picture) check(item.element, item.key + ".element");
+    }
+}
+
 void readElement(const json& value, const std::string& key, const std::string& baseDir, bool checkFiles,
                  ShowElement& e) {
     object(value, key, {"file", "kind", "duration", "trim", "crop", "rotation", "mirror", "levels", "fineAngle",
                         "inShow", "cameraPath", "collage"});
     e.key = key;
     if (value.contains("cameraPath")) readCameraPath(value["cameraPath"], key + ".cameraPath", e);
-    if (value.contains("collage")) fail(key + ".collage", "collages cannot be built from show files yet");
+    if (value.contains("collage")) {
+        for (const char* other : {"file", "kind", "duration", "trim", "crop", "rotation", "mirror", "levels", "fineAngle"})
+            if (value.contains(other))
+                fail(key + "." + other, std::strcmp(other, "duration") == 0 ? "a collage's duration is collage.duration"
+                                                                            : "does not apply to a collage");
+        e.isCollage = true;
+        readCollage(value["collage"], key + ".collage", baseDir, checkFiles, e.collage);
+        if (value.contains("inShow")) e.inShow = boolean(value["inShow"], key + ".inShow");
+        return;
+    }
     if (!value.contains("file")) fail(key + ".file", "missing");
     e.file = filePath(value["file"], key + ".file", baseDir, checkFiles);
     if (value.contains("kind")) {
@@ -246,6 +443,7 @@ bool parseShowFile(const std::string& text, const std::string& baseDir, bool che
                 readElement(list[i], "elements[" + std::to_string(i) + "]", baseDir, checkFiles,
                             show.elements.back());
             }
+            checkCollageReferences(show);
         }
     } catch (const Fault& fault) {
         error = fault.message;

@@ -203,7 +203,7 @@ TEST_F(ShowFile, BadShowsNameTheKeyExitWithTwoAndWriteNothing) {
          "elements[0].cameraPath[0].x: outside the 48 x 64 adjusted picture"},
         {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe", "widthOut": 66}]}]})",
          "elements[0].cameraPath[0].widthOut: outside the 64 x 48 adjusted picture"},
-        {R"({"elements": [{"file": "a.png", "collage": {}}]})", "elements[0].collage: collages cannot"},
+        {R"({"elements": [{"file": "a.png", "collage": {}}]})", "elements[0].file: does not apply to a collage"},
         {R"({"settings": {"pictureDuration": 6}})", "settings.pictureDuration: must be one of 1, 2, 3, 4, 5, 7"},
         {R"({"settings": {"speed": 6}})", "settings.speed: unknown key"},
         {R"({"settings": {"transitions": {"duration": 0.3}}})", "settings.transitions.duration: must be one of 0.2"},

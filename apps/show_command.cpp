@@ -1,0 +1,213 @@
+// lumoria2-show: `collage`, `render SHOW.json` and `preview` (see
+// show_command.h). The show's elements are made in the plug-in's element
+// list by its own functions, the plug-in is registered with the stand-in
+// host by its operator description, and the host finds its exports by name
+// in this program. Exit status: 0 done, 1 the render or the file failed,
+// 2 bad options or a bad show file (with the key).
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gui/camera_path_preview.h"
+#include "gui/collage_model.h"
+#include "gui/element_render.h"
+#include "host_image.h"
+#include "host_nsl.h"
+#include "lumoria2/exports.h"
+#include "picture_command.h"
+#include "project_command.h"
+#include "project_records.h"
+#include "show_command.h"
+#include "standin.h"
+
+namespace {
+
+struct Options {
+    std::string command, show, output, frames;
+    int element = -1;
+    int field = 0;
+    bool hasOutputFormat = false;
+    StandinOutputFormat format = {720, 576, 1067};
+};
+
+int usage(const std::string& message) {
+    std::fprintf(stderr, "lumoria2: %s\nusage:\n%s", message.c_str(), showCommandUsage());
+    return 2;
+}
+
+bool readCount(const std::string& text, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || v < 0 || v > 1000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parse(int argc, char** argv, Options& o, std::string& error) {
+    if (argc < 2) {
+        error = "a command is needed";
+        return false;
+    }
+    o.command = argv[1];
+    if (o.command != "collage" && o.command != "render" && o.command != "preview") {
+        error = "unknown command '" + o.command + "'";
+        return false;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string v;
+        auto value = [&] {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        if (a == "-o") {
+            if (!value()) return false;
+            o.output = v;
+        } else if (a == "--element") {
+            if (!value() || !readCount(v, o.element)) {
+                error = "--element takes the index N of elements[N] in the show file";
+                return false;
+            }
+        } else if (a == "--field" && o.command == "collage") {
+            if (!value() || !readCount(v, o.field)) {
+                error = "--field takes a field number from 0";
+                return false;
+            }
+        } else if (a == "--frames" && o.command == "render") {
+            if (!value()) return false;
+            o.frames = v;
+        } else if (a == "--output") {
+            if (!value() || !readOutputFormat(v, o.format)) {
+                error = "--output takes WxH[:ASPECT]: 16 to 8192 pixels, an even height, an aspect of 100 to 10000";
+                return false;
+            }
+            o.hasOutputFormat = true;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else if (o.show.empty()) {
+            o.show = a;
+        } else {
+            error = "one show file only";
+            return false;
+        }
+    }
+    if (o.show.empty() || o.element < 0 || o.output.empty()) {
+        error = "a show file, --element N and -o OUT are needed";
+        return false;
+    }
+    return true;
+}
+
+// This program, opened as the library the host looks the exports up in.
+void* self = nullptr;
+
+int writeCollageField(Element* element, const Options& o) {
+    if (element->kind != ELEM_COLLAGE) {
+        std::fprintf(stderr, "lumoria2: elements[%d] is not a collage\n", o.element);
+        return 2;
+    }
+    const int32_t fields = 2 * collageLength(element->collage);
+    if (o.field >= fields) {
+        std::fprintf(stderr, "lumoria2: --field %d: the collage has %d fields\n", o.field, fields);
+        return 2;
+    }
+    // As a host asks: the export found by name in the registered library.
+    using FinalCollage = Image* (*)(Element*, int32_t, int32_t, int32_t);
+    auto finalCollage = reinterpret_cast<FinalCollage>(dlsym(self, "lumoria2GetFinalCollage"));
+    if (!finalCollage) {
+        std::fprintf(stderr, "lumoria2: the plug-in does not export lumoria2GetFinalCollage\n");
+        return 1;
+    }
+    Image* picture = finalCollage(element, 0, o.field, 0);
+    if (!picture) {
+        std::fprintf(stderr, "lumoria2: the plug-in gave no picture\n");
+        return 1;
+    }
+    const bool written = standinWritePng(picture, o.output);
+    opFreeImage(picture);
+    if (!written) {
+        std::fprintf(stderr, "lumoria2: cannot write %s\n", o.output.c_str());
+        return 1;
+    }
+    std::printf("%s\n", o.output.c_str());
+    return 0;
+}
+
+int renderElement(Element* element, const Options& o) {
+    if (elementRender(element, 0) != 0) {
+        std::fprintf(stderr, "lumoria2: the render of elements[%d] failed\n", o.element);
+        return 1;
+    }
+    const AVRecord clip = element->cameraPath ? element->cameraPath->renderedClip : element->renderedRecord;
+    if (!o.frames.empty() && !standinWriteAVRecordPngs(clip, o.frames)) {
+        std::fprintf(stderr, "lumoria2: cannot write the frames into %s\n", o.frames.c_str());
+        return 1;
+    }
+    if (!standinWriteAVRecordVideo(clip, o.output)) {
+        std::fprintf(stderr, "lumoria2: cannot write %s\n", o.output.c_str());
+        return 1;
+    }
+    std::printf("%s\n", o.output.c_str());
+    return 0;
+}
+
+int previewElement(Element* element, const Options& o) {
+    standinSetPreviewOutput(StandinPreviewOutput::Video, o.output);
+    // The preview each kind of element gets in the element list's view.
+    const int32_t result = element->cameraPath               ? cameraPathPreview(element)
+                           : element->kind == ELEM_COLLAGE ? collageElementPreview(element)
+                                                           : elementPreview(element);
+    if (result != 0) {
+        std::fprintf(stderr, "lumoria2: the preview of elements[%d] failed\n", o.element);
+        return 1;
+    }
+    std::printf("%s\n", o.output.c_str());
+    return 0;
+}
+
+int run(const Options& o) {
+    std::string error;
+
+    ShowDescription show;
+    if (const int status = readShowFile(o.show, show, stderr)) return status;
+    if (static_cast<size_t>(o.element) >= show.elements.size()) {
+        std::fprintf(stderr, "lumoria2: --element %d: the show has %zu elements\n", o.element, show.elements.size());
+        return 2;
+    }
+    // The plug-in's objects are part of this program: it is the library the host looks in.
+    self = dlopen(nullptr, RTLD_NOW);
+    if (!self || !standinRegisterOperator(GetOperatorInfo(), self)) {
+        std::fprintf(stderr, "lumoria2: the operator cannot be registered with the host\n");
+        return 1;
+    }
+    ShowElements elements;
+    if (!elements.build(show, error)) {
+        std::fprintf(stderr, "lumoria2: %s: %s\n", o.show.c_str(), error.c_str());
+        return 2;
+    }
+    Element* element = elements.at(static_cast<size_t>(o.element));
+    if (o.command == "collage") return writeCollageField(element, o);
+    if (o.command == "render") return renderElement(element, o);
+    return previewElement(element, o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parse(argc, argv, o, error)) return usage(error);
+    if (o.hasOutputFormat) standinSetOutputFormat(o.format);
+    const int status = run(o);
+    // The host lets go of its records and the frames of rendered clips.
+    standinReset();
+    return status;
+}
