@@ -194,6 +194,11 @@ int run(const Options& o) {
         return 2;
     }
     Element* element = elements.at(static_cast<size_t>(o.element));
+    if (element->kind == ELEM_COLLAGE && !element->cameraPath && collageLength(element->collage) == 0) {
+        std::fprintf(stderr, "lumoria2: elements[%d]: the collage follows its videos but shows none: it has no frames\n",
+                     o.element);
+        return 2;
+    }
     if (o.command == "collage") return writeCollageField(element, o);
     if (o.command == "render") return renderElement(element, o);
     return previewElement(element, o);

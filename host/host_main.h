@@ -47,7 +47,7 @@ HOST_ASSERT_OFFSET(HostNameArray, end, 4);
 HOST_ASSERT_OFFSET(HostNameArray, capacity, 8);
 HOST_ASSERT_SIZE(HostNameArray, 12);
 
-// Lets the user pick scenes of the host project (flags 1: several). `ids`
+// Lets the user pick scenes of the host project, several at once (flags 1). `ids`
 // receives the identifiers of the picked scenes in order (none when
 // cancelled). `state` is what the previous call returned (0 at first): the
 // chooser opens where it was left. Returns the new state; `state` unchanged

@@ -41,6 +41,9 @@
 //                               file, sound, scene and operator choosers) run
 //                               their window when nothing is queued: the next
 //                               script lines then drive it (click "OK" ...).
+//                               An answer line comes before the event that
+//                               opens its requester: answer-file sun.png, then
+//                               click "Add picture".
 //   screenshot FILE.png         the screen as it is now
 // When the script has run out and a loop waits on an empty queue, it receives a
 // close request; these are counted.

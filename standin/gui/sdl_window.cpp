@@ -103,10 +103,13 @@ bool realWindowEvent(MsgQueue* queue) {
             break;
         case SDL_TEXTINPUT: typeText(standinToText(e.text.text), false); break;
         case SDL_MOUSEWHEEL: {
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            toScreen(mx, my, x, y);
-            runScriptLine(queue, "wheel " + std::to_string(e.wheel.y) + " " + std::to_string(x) + " " + std::to_string(y));
+            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            toScreen(e.wheel.mouseX, e.wheel.mouseY, x, y);
+            runScriptLine(queue, "wheel " + std::to_string(steps) + " " + std::to_string(x) + " " + std::to_string(y));
+#else
+            runScriptLine(queue, "wheel " + std::to_string(steps));  // where the last motion left the pointer
+#endif
             break;
         }
         case SDL_KEYDOWN:

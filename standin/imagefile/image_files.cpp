@@ -169,13 +169,17 @@ bool runWindow(TxRequest* request, const std::u16string& title, const std::strin
                               x(u"Opacity"), x(u"%ld"), nullptr);
     }
     vgFreeGadExt(ext);
+    std::u16string shownTitle = request->title;
     auto chosenPath = [&] { return standinFromText(x(gadgetText(panel, file))); };
     const bool accepted = window.run(
         [&](const GuiMessage& m) {
             if (m.event.element != list || m.event.value < 0 || m.event.value >= static_cast<int>(files.size())) return;
             const std::string path = (std::filesystem::path(folder) / files[m.event.value]).string();
             vgChangeElement(panel, file, CHANGE_TEXT, reinterpret_cast<intptr_t>(x(standinToText(path))), 1);
-            if (sounds) vgChangeElement(panel, name, CHANGE_TEXT, reinterpret_cast<intptr_t>(x(titleOf(path))), 1);
+            if (sounds) {
+                shownTitle = titleOf(path);
+                vgChangeElement(panel, name, CHANGE_TEXT, reinterpret_cast<intptr_t>(x(shownTitle)), 1);
+            }
         },
         [&] {
             const std::string path = chosenPath();
@@ -184,7 +188,9 @@ bool runWindow(TxRequest* request, const std::u16string& title, const std::strin
     bool taken = false;
     if (accepted) {
         const int alpha = sounds ? 255 : static_cast<int>(vgGetElementInfo(panel, opacity, INFO_SLIDER));
-        taken = take(request, chosenPath(), alpha, sounds ? gadgetText(panel, name) : u"");
+        // A title left as it was shown belongs to the file shown then: the chosen file's name is taken.
+        const std::u16string typed = sounds ? gadgetText(panel, name) : u"";
+        taken = take(request, chosenPath(), alpha, typed == shownTitle ? u"" : typed);
     }
     while (void* node = listFirst(&items)) {
         listUnlink(&items, node);

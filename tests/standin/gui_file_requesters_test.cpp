@@ -114,6 +114,11 @@ TEST_F(FileRequesters, SoundGivesPathAndTitle) {
     ASSERT_EQ(txGetImageName(request, title, 999), 0);
     EXPECT_EQ(text(title), u"Opening jingle");
     EXPECT_EQ(standinRequesterCalls().back().requester, "sound");
+    // the title shown is the last one; a new path typed without touching it takes the new file's name
+    standinSetScript("type \"File\" \"/sounds/bell_ring.ogg\"\nclick \"OK\"\n");
+    ASSERT_EQ(txRequest(request, 0), 0);
+    ASSERT_EQ(txGetImageName(request, title, 999), 0);
+    EXPECT_EQ(text(title), u"bell ring");
 
     standinQueueRequesterAnswer({false, "", {}});
     ASSERT_EQ(txRequest(request, 0), 0);

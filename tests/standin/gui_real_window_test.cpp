@@ -81,4 +81,43 @@ TEST_F(RealWindow, ClickAndEscapeReachTheProgram) {
 #endif
 }
 
+TEST_F(RealWindow, WheelScrollsTheListUnderThePointer) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    VgPanel* window = openWindow(1280, 720, 0x20C0);
+    std::vector<std::u16string> names(30, u"line");
+    for (int i = 0; i < 30; ++i) listAppend(&items, newItem(LIST_ITEM_LINE, names[i].c_str(), i));
+    const VgElement list =
+        vgAddListview(window, 100, 100, 400, 8 * standin::gui::rowHeight() + 2, &items, 0, nullptr);
+    // over the list, in window pixels (the window shows the screen at half size)
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = (window->x + 150) / 2;
+    motion.motion.y = (window->y + 130) / 2;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    wheel.wheel.mouseX = motion.motion.x;
+    wheel.wheel.mouseY = motion.motion.y;
+#endif
+    ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+    SDL_Event escape = {};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    for (int i = 0; i < 50; ++i)
+        if (receive().type == GUI_MSG_CLOSE) break;  // the wheel itself sends nothing
+    EXPECT_EQ(standin::gui::findElement(list)->topRow, 3);
+    standinCloseWindow();
+#else
+    if (required) FAIL() << "this build has no real window";
+    GTEST_SKIP() << "this build has no real window";
+#endif
+}
+
 }  // namespace

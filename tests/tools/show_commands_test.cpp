@@ -300,6 +300,9 @@ TEST_F(ShowCommands, ShowCommandsRefuseWhatTheyCannotDo) {
         {{"render", writeShow(R"({"elements": [{"collage": {"duration": 5}}]})", "bad.json"), "--element", "0", "-o",
           dir + "/x.mp4"},
          "lumoria2: " + dir + "/bad.json: elements[0].collage.duration: must be between 25"},
+        {{"preview", writeShow(R"({"elements": [{"collage": {"followVideos": true}}]})", "empty.json"), "--element",
+          "0", "-o", dir + "/x.mp4"},
+         "lumoria2: elements[0]: the collage follows its videos but shows none: it has no frames"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.error);
