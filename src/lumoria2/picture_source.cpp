@@ -20,6 +20,13 @@ struct StillCache {
     int32_t uid = 0;
 };
 StillCache stillCache;
+// Counts stillCacheFree calls: pictures made from stills are stale once it moves.
+uint32_t stillGeneration = 0;
+
+void releaseStill() {
+    opFreeImage(stillCache.image);
+    stillCache = {};
+}
 
 // A host that unloads the plug-in without shutting the editor down (it only
 // rendered through the exports) still gets the cached picture back.
@@ -130,15 +137,15 @@ int32_t videoStreamMode() { return (zrtlGetHardwareStatus() & 1) ? 2 : 0; }
 }  // namespace
 
 void stillCacheFree() {
-    opFreeImage(stillCache.image);
-    stillCache = {};
+    releaseStill();
+    ++stillGeneration;
 }
 
 Image* elementStillPicture(const Element* element) {
     if (!element) return nullptr;
     if (stillCache.image) {
         if (stillCache.uid == element->uid) return opCloneImage(stillCache.image, 0);
-        stillCacheFree();
+        releaseStill();
     }
     if (element->kind == ELEM_PHOTO) return cached(evenPhoto(element, kStillEven), element->uid);
     return cached(stillOfVideo(element, kStillSquare), element->uid);
@@ -295,3 +302,5 @@ void guiImageYuvToRgb(GuiImage* image) {
     }
     image->flags = (image->flags & ~GUI_IMAGE_RGB) | GUI_IMAGE_YUV;
 }
+
+uint32_t stillCacheGeneration() { return stillGeneration; }

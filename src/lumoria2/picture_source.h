@@ -33,3 +33,6 @@ void guiImageYuvToRgb(GuiImage* image);
 
 // Frees the cached still picture (shutdown, or when the picture changed).
 void stillCacheFree();
+// How many times stillCacheFree was called: pictures kept elsewhere that were
+// made from element pictures are stale once this number changes.
+uint32_t stillCacheGeneration();
