@@ -361,6 +361,7 @@ Image* collageRender(Collage* collage, int32_t width, int32_t height, int32_t fi
                      double sx, double sy) {
     // A size of 0 would ask the host for its default image instead.
     if (!collage || width < 1 || height < 1) return nullptr;
+    collageKeptPaintStarts();
     Image* picture = collageBackground(collage, width, height, fieldNumber, sx, sy, CollagePainter::Render);
     if (!picture) return nullptr;
     for (auto* item = static_cast<CollageItem*>(listLast(&collage->items)); item;
@@ -383,6 +384,7 @@ Image* collagePreview(Collage* collage, int32_t width, int32_t height, double sx
                       int32_t included, const CollageItem* skip) {
     if (!collage || width < 1 || height < 1) return nullptr;
     vgBusyPointer();
+    collageKeptPaintStarts();
     Image* picture = collageBackground(collage, width, height, -1, sx, sy, CollagePainter::Preview);
     if (picture) {
         for (auto* item = static_cast<CollageItem*>(listLast(&collage->items)); item;

@@ -164,6 +164,7 @@ struct PictureStore {
     size_t bytes = 0;
     uint32_t generation = 0;
     uint64_t clock = 0;
+    uint64_t paintStart = 0;  // clock when the current paint began
 
     void clear() {
         std::vector<KeptPicture>().swap(entries);
@@ -196,6 +197,9 @@ struct PictureStore {
         while (bytes + size > kCollagePictureCacheBytes && !entries.empty()) {
             auto oldest = std::min_element(entries.begin(), entries.end(),
                                            [](const KeptPicture& a, const KeptPicture& b) { return a.lastUse < b.lastUse; });
+            // A paint that needs more than the store holds keeps what it kept
+            // first, rather than dropping each picture before it comes round again.
+            if (oldest->lastUse > paintStart) return;
             bytes -= oldest->pixels.size() * 4;
             entries.erase(oldest);
         }
@@ -263,6 +267,8 @@ Image* collageItemPictureReference(const Element* element, int32_t field, int32_
     ImageGuard picture(collageElementPicture(element, field));
     return picture.image ? collageScaledPicture(picture.image, w, h, 1000) : nullptr;
 }
+
+void collageKeptPaintStarts() { store.paintStart = store.clock; }
 
 void collagePictureCacheFree() { store.clear(); }
 size_t collagePictureCacheBytes() { return store.bytes; }

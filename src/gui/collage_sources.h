@@ -57,6 +57,9 @@ struct CollageKey {
 Image* collageKeptPicture(const CollageKey& key);
 // Keeps a copy of a format-1 picture under the key (nothing when memory is short).
 void collageKeepPicture(const CollageKey& key, const Image* picture);
+// Marks the start of a paint: pictures used since are not dropped for new
+// ones, so that a paint needing more than the store holds keeps a part.
+void collageKeptPaintStarts();
 void collagePictureCacheFree();
 // What the kept pictures hold at most, and how much and how many they hold now.
 constexpr size_t kCollagePictureCacheBytes = size_t{64} << 20;

@@ -301,6 +301,70 @@ TEST_F(CollagePrepared, EveryChangeIsSeenByTheKeptPictures) {
     opFreeImage(smallFresh);
 }
 
+// A photo background is kept too: later fields do not fetch the photo, and
+// every change of the fill or the element paints what a fresh painter
+// paints, offsets written back included.
+TEST_F(CollagePrepared, PhotoBackgroundIsKeptAndFollowsEveryChange) {
+    Element* photo = addPatternedPhoto(800, 480);
+    CollageFill& fill = collage->background;
+    fill.fillKind = FILL_ELEMENT;
+    fill.elementId = photo->uid;
+    fill.fit = FIT_KEEP;
+    fill.zoom = 100;
+    opFreeImage(render());
+    opFreeImage(render());
+    const int fetches = standinPhotoFetches();
+    opFreeImage(render());
+    EXPECT_EQ(standinPhotoFetches(), fetches);
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"offset beyond the excess", [&] { fill.offsetX = 30000; }},
+        {"negative offset", [&] { fill.offsetX = -50; }},
+        {"tile", [&] { fill.fit = FIT_TILE; }},
+        {"tile offset", [&] { fill.offsetY = 60; }},
+        {"tile offset beyond a tile", [&] { fill.offsetY = 20000, fill.offsetX = 90; }},
+        {"zoom", [&] { fill.zoom = 40; }},
+        {"stretch", [&] { fill.fit = FIT_STRETCH; }},
+        {"brightness", [&] { photo->brightness = 140; }},
+        {"crop", [&] { photo->cropWidth = 300; }},
+        {"mirror", [&] { photo->mirror = 1; }},
+    };
+    Image* before = render();
+    ASSERT_NE(before, nullptr);
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        const CollageFill start = fill;
+        Image* kept[2] = {render(), render()};
+        const CollageFill keptFill = fill;
+        fill = start;
+        collagePictureCacheFree();
+        Image* fresh[2] = {render(), render()};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(kept[i], nullptr);
+            ASSERT_NE(fresh[i], nullptr);
+            EXPECT_TRUE(samePixels(kept[i], fresh[i]));
+        }
+        EXPECT_EQ(keptFill.offsetX, fill.offsetX);
+        EXPECT_EQ(keptFill.offsetY, fill.offsetY);
+        EXPECT_FALSE(samePixels(before, kept[0]));
+        opFreeImage(before);
+        before = kept[0];
+        for (Image* p : {kept[1], fresh[0], fresh[1]}) opFreeImage(p);
+    }
+    opFreeImage(before);
+
+    // An offset that painting corrects is corrected every time it comes back.
+    fill.fit = FIT_KEEP;
+    fill.offsetX = 30000;
+    opFreeImage(render());
+    const int16_t corrected = fill.offsetX;
+    EXPECT_LT(corrected, 30000);
+    fill.offsetX = 30000;
+    opFreeImage(render());
+    EXPECT_EQ(fill.offsetX, corrected);
+}
+
 // Freeing the still cache says element pictures may have changed: the kept
 // pictures go too, and the photo is fetched again.
 TEST_F(CollagePrepared, StillCacheFreeDropsTheKeptPictures) {
@@ -341,33 +405,51 @@ TEST_F(CollagePrepared, ImageFileItemsAreNotKept) {
     fs::remove_all(dir);
 }
 
-// The kept pictures never hold more than their limit; the least recently
-// used goes first, and freeing them empties the store.
+// The kept pictures never hold more than their limit. Pictures of earlier
+// paints go least recently used first; a paint that needs more than the
+// limit keeps what it kept first instead of dropping each picture before it
+// comes round again. Freeing them empties the store.
 TEST_F(CollagePrepared, KeptPicturesStayWithinTheirLimit) {
     Image* p = opAllocImage(512, 512, IMAGE_FORMAT_YUVA, 0);  // 1 MB
-    const int count = static_cast<int>(kCollagePictureCacheBytes >> 20) + 8;
-    CollageKey first;
-    first.add(0);
-    for (int i = 0; i < count; ++i) {
+    const int limit = static_cast<int>(kCollagePictureCacheBytes >> 20);
+    const auto keyOf = [](int i) {
         CollageKey key;
         key.add(i);
-        collageKeepPicture(key, p);
-        if (i % 4 == 0) opFreeImage(collageKeptPicture(first));  // keeps the first one in use
+        return key;
+    };
+    const auto isKept = [&](int i) {
+        Image* q = collageKeptPicture(keyOf(i));
+        const bool same = q && samePixels(q, p);
+        opFreeImage(q);
+        return same;
+    };
+    collageKeptPaintStarts();
+    for (int i = 0; i < limit; ++i) collageKeepPicture(keyOf(i), p);
+    EXPECT_EQ(collagePictureCacheBytes(), kCollagePictureCacheBytes);
+    EXPECT_EQ(collagePictureCacheCount(), limit);
+
+    collageKeptPaintStarts();
+    EXPECT_TRUE(isKept(0));
+    for (int i = limit; i < limit + 10; ++i) {
+        collageKeepPicture(keyOf(i), p);
         EXPECT_LE(collagePictureCacheBytes(), kCollagePictureCacheBytes);
     }
-    Image* kept = collageKeptPicture(first);
-    CollageKey second;
-    second.add(1);
-    CollageKey last;
-    last.add(count - 1);
-    Image* newest = collageKeptPicture(last);
-    EXPECT_NE(kept, nullptr);
-    EXPECT_NE(newest, nullptr);
-    EXPECT_EQ(collageKeptPicture(second), nullptr);
-    EXPECT_TRUE(kept && samePixels(kept, p));
-    EXPECT_TRUE(newest && samePixels(newest, p));
-    opFreeImage(kept);
-    opFreeImage(newest);
+    EXPECT_TRUE(isKept(0));
+    EXPECT_FALSE(isKept(1));
+    EXPECT_FALSE(isKept(10));
+    EXPECT_TRUE(isKept(11));
+    EXPECT_TRUE(isKept(limit + 9));
+
+    collageKeptPaintStarts();
+    for (int i = 1000; i < 1000 + limit + 5; ++i) {
+        collageKeepPicture(keyOf(i), p);
+        EXPECT_LE(collagePictureCacheBytes(), kCollagePictureCacheBytes);
+    }
+    EXPECT_TRUE(isKept(1000));
+    EXPECT_TRUE(isKept(1000 + limit - 1));
+    EXPECT_FALSE(isKept(1000 + limit));
+    EXPECT_FALSE(isKept(0));
+
     opFreeImage(p);
     collagePictureCacheFree();
     EXPECT_EQ(collagePictureCacheBytes(), 0u);
