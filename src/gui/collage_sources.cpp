@@ -71,10 +71,6 @@ struct ImageGuard {
     }
 };
 
-Image* sourcePicture(const Element* element, int32_t field) {
-    return field >= 0 ? elementFieldPicture(element, field) : elementStillPicture(element);
-}
-
 // The element's crop rectangle on a W x H source, clamped as cropPicture
 // clamps it; the whole source where cropPicture would keep it whole.
 struct Rect {
@@ -99,26 +95,52 @@ int32_t scaleRect(const Image* source, const Rect& r, Image* target) {
     return fastPartScale(source, r.x, r.y, r.width, r.height, target, 0);
 }
 
-// The adjusted element picture at w x h, prepared from its source (consumed).
-// Levels are a point operation, so they go onto the rows of the crop in
-// place at full size, where they give exactly what the full-size chain
-// gives. The crop is scaled straight out of the source; the quarter turn and
-// the mirror then move pixels of the small picture, which is the same picture
-// up to the scaler's rounding. The fine angle turns a picture of the turned
-// crop's proportions that just covers w x h (never more than the crop
-// itself), which is then brought to w x h.
-Image* preparedFromSource(const Element* e, Image* picture, int32_t w, int32_t h) {
-    ImageGuard source(picture);
-    const int W = picture->width, H = picture->height;
-    const bool packed = picture->rowStride == 0 || picture->rowStride == W * 4;
-    if (picture->format != IMAGE_FORMAT_YUVA || !packed)
-        return collageScaledPicture(ImageGuard(adjustPicture(e, source.release())).image, w, h, 1000);
-    const Rect r = cropRect(e, W, H);
-    Image band = *picture;
-    band.pixels = picture->pixels + static_cast<size_t>(r.y) * W * 4;
-    band.height = static_cast<int16_t>(r.height);
-    applyLevels(&band, e->brightness, e->contrast, e->saturation, e->gamma);
+bool isPlainPicture(const Image* picture) {
+    return picture->format == IMAGE_FORMAT_YUVA && (picture->rowStride == 0 || picture->rowStride == picture->width * 4);
+}
 
+// The rows of the crop as one picture sharing the source's pixels.
+Image cropRows(const Image* source, const Rect& r) {
+    Image band = *source;
+    band.pixels = source->pixels + static_cast<size_t>(r.y) * source->width * 4;
+    band.height = static_cast<int16_t>(r.height);
+    return band;
+}
+
+// Whether the element's levels leave every pixel of the crop as it is: the
+// levels of each byte value are read off a picture of all 256 values.
+bool levelsKeepCrop(const Element* e, const Image* source, const Rect& r) {
+    uint32_t values[256];
+    for (uint32_t i = 0; i < 256; ++i) values[i] = (i << 24) | (i << 16) | (i << 8) | 0xFF;
+    Image probe = {};
+    probe.pixels = reinterpret_cast<uint8_t*>(values);
+    probe.width = 256;
+    probe.height = 1;
+    probe.format = IMAGE_FORMAT_YUVA;
+    probe.pixelAspect = 1000;
+    applyLevels(&probe, e->brightness, e->contrast, e->saturation, e->gamma);
+    bool keepsLuma[256], keepsChroma[256];
+    for (uint32_t i = 0; i < 256; ++i) {
+        keepsLuma[i] = values[i] >> 24 == i;
+        keepsChroma[i] = ((values[i] >> 16) & 0xFF) == i && ((values[i] >> 8) & 0xFF) == i;
+    }
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(source->pixels) + static_cast<size_t>(y) * source->width;
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t p = row[x];
+            if (!keepsLuma[p >> 24] || !keepsChroma[(p >> 16) & 0xFF] || !keepsChroma[(p >> 8) & 0xFF]) return false;
+        }
+    }
+    return true;
+}
+
+// The crop of a source whose levels are done, at w x h: scaled straight out
+// of the source, then the quarter turn and the mirror move pixels of the
+// small picture, which is the same picture up to the scaler's rounding. The
+// fine angle turns a picture of the turned crop's proportions that just
+// covers w x h (never more than the crop itself), which is then brought to
+// w x h. The source stays with the caller.
+Image* preparedFromCrop(const Element* e, const Image* source, const Rect& r, int32_t w, int32_t h) {
     const bool quarter = e->rotation == 90 || e->rotation == 270;
     const int turnedW = quarter ? r.height : r.width, turnedH = quarter ? r.width : r.height;
     int fw = w, fh = h;
@@ -129,12 +151,11 @@ Image* preparedFromSource(const Element* e, Image* picture, int32_t w, int32_t h
     }
     Image* scaled = quarter ? opAllocImage(fh, fw, IMAGE_FORMAT_YUVA, 0) : opAllocImage(fw, fh, IMAGE_FORMAT_YUVA, 0);
     if (!scaled) return nullptr;
-    scaled->pixelAspect = picture->pixelAspect;
-    if (scaleRect(picture, r, scaled) != 0) {
+    scaled->pixelAspect = source->pixelAspect;
+    if (scaleRect(source, r, scaled) != 0) {
         opFreeImage(scaled);
         return nullptr;
     }
-    opFreeImage(source.release());
     if (e->rotation != 0) scaled = rotateQuarter(scaled, e->rotation);
     if (e->mirror == 1) mirrorPicture(scaled);
     if (e->fineAngle == 0.0) {
@@ -148,6 +169,33 @@ Image* preparedFromSource(const Element* e, Image* picture, int32_t w, int32_t h
         return turned.release();
     }
     return collageScaledPicture(turned.image, w, h, 1000);
+}
+
+// The adjusted picture at w x h from a source of our own (consumed). Levels
+// are a point operation, so they go onto the crop rows in place at full
+// size, where they give exactly what the full-size chain gives.
+Image* preparedFromOwned(const Element* e, Image* picture, int32_t w, int32_t h) {
+    ImageGuard source(picture);
+    if (!isPlainPicture(picture))
+        return collageScaledPicture(ImageGuard(adjustPicture(e, source.release())).image, w, h, 1000);
+    const Rect r = cropRect(e, picture->width, picture->height);
+    Image band = cropRows(picture, r);
+    applyLevels(&band, e->brightness, e->contrast, e->saturation, e->gamma);
+    return preparedFromCrop(e, picture, r, w, h);
+}
+
+// The adjusted still at w x h, read in place from the still cache when the
+// levels leave the crop as it is (neutral levels on a picture within the
+// legal range), otherwise from a copy.
+Image* preparedFromStill(const Element* e, int32_t w, int32_t h) {
+    const Image* still = elementStillPictureInPlace(e);
+    if (!still) return nullptr;
+    if (isPlainPicture(still)) {
+        const Rect r = cropRect(e, still->width, still->height);
+        if (levelsKeepCrop(e, still, r)) return preparedFromCrop(e, still, r, w, h);
+    }
+    Image* copy = opCloneImage(still, 0);
+    return copy ? preparedFromOwned(e, copy, w, h) : nullptr;
 }
 
 struct KeptPicture {
@@ -256,9 +304,12 @@ Image* collageItemPicture(const Element* element, int32_t field, int32_t w, int3
         key.add(uint32_t{0x50524550}).addElement(element).add(w).add(h);  // "PREP"
         if (Image* kept = collageKeptPicture(key)) return kept;
     }
-    Image* source = sourcePicture(element, field);
-    if (!source) return nullptr;
-    Image* picture = preparedFromSource(element, source, w, h);
+    Image* picture = nullptr;
+    if (field < 0) {
+        picture = preparedFromStill(element, w, h);
+    } else if (Image* source = elementFieldPicture(element, field)) {
+        picture = preparedFromOwned(element, source, w, h);
+    }
     if (picture && keep && picture->width == w && picture->height == h) collageKeepPicture(key, picture);
     return picture;
 }

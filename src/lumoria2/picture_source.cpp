@@ -126,12 +126,6 @@ uint32_t wrapField(uint32_t n, int32_t frames) {
     return n;
 }
 
-Image* cached(Image* image, int32_t uid) {
-    if (!image) return nullptr;
-    stillCache = {image, uid};
-    return opCloneImage(image, 0);
-}
-
 int32_t videoStreamMode() { return (zrtlGetHardwareStatus() & 1) ? 2 : 0; }
 
 }  // namespace
@@ -142,13 +136,8 @@ void stillCacheFree() {
 }
 
 Image* elementStillPicture(const Element* element) {
-    if (!element) return nullptr;
-    if (stillCache.image) {
-        if (stillCache.uid == element->uid) return opCloneImage(stillCache.image, 0);
-        releaseStill();
-    }
-    if (element->kind == ELEM_PHOTO) return cached(evenPhoto(element, kStillEven), element->uid);
-    return cached(stillOfVideo(element, kStillSquare), element->uid);
+    const Image* still = elementStillPictureInPlace(element);
+    return still ? opCloneImage(still, 0) : nullptr;
 }
 
 Image* elementFieldPicture(const Element* element, int32_t field) {
@@ -304,3 +293,12 @@ void guiImageYuvToRgb(GuiImage* image) {
 }
 
 uint32_t stillCacheGeneration() { return stillGeneration; }
+
+const Image* elementStillPictureInPlace(const Element* element) {
+    if (!element) return nullptr;
+    if (stillCache.image && stillCache.uid == element->uid) return stillCache.image;
+    releaseStill();
+    Image* still = element->kind == ELEM_PHOTO ? evenPhoto(element, kStillEven) : stillOfVideo(element, kStillSquare);
+    if (still) stillCache = {still, element->uid};
+    return still;
+}

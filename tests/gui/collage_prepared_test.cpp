@@ -69,15 +69,17 @@ protected:
 
     // A photo whose every part tells where it came from: luma rises to the
     // right, Cb downwards, with a checked patch near the top left corner and
-    // values beyond the legal range along the bottom (the levels clamp them).
-    Element* addPatternedPhoto(int w, int h) {
+    // alternating rows along the bottom, with values beyond the legal range
+    // unless `legal` (the levels clamp them, so that a picture within the
+    // range is the one that neutral levels leave as it is).
+    Element* addPatternedPhoto(int w, int h, bool legal = false) {
         Image* p = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
         p->pixelAspect = 1000;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 uint32_t luma = 20 + 200 * x / w, cb = 30 + 190 * y / h, cr = 128 + (x + y) % 40;
                 if (x < w / 4 && y < h / 4 && ((x / 8 + y / 8) & 1)) luma = 230;
-                if (y > h - h / 10) luma = (x & 1) ? 250 : 4;
+                if (y > h - h / 10) luma = legal ? ((x & 1) ? 235 : 16) : ((x & 1) ? 250 : 4);
                 at(p, x, y) = (luma << 24) | (cb << 16) | (cr << 8) | 0xFF;
             }
         Element* e = newElement(ELEM_PHOTO);
@@ -136,10 +138,11 @@ TEST_F(CollagePrepared, PreparedPicturesMatchTheFullSizeChain) {
         {"fine angle", 0, 0, 0, 0, 0, 0, 100, 100, 100, 0, 7.5},
         {"everything", 30, 40, 640, 400, 90, 1, 110, 120, 90, 10, -12.0},
     };
+    for (const bool legal : {false, true})
     for (const Adjustment& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (legal ? ", within the legal range" : ""));
         stillCacheFree();
-        Element* photo = addPatternedPhoto(800, 480);
+        Element* photo = addPatternedPhoto(800, 480, legal);
         if (c.cropWidth) {
             photo->cropX = c.cropX;
             photo->cropY = c.cropY;
@@ -156,6 +159,7 @@ TEST_F(CollagePrepared, PreparedPicturesMatchTheFullSizeChain) {
         for (const int field : {0, -1}) {
             for (const auto& [w, h] : {std::pair{240, 180}, {180, 240}, {1000, 700}}) {
                 SCOPED_TRACE(testing::Message() << "field " << field << ", " << w << " x " << h);
+                collagePictureCacheFree();  // prepared here, not copied from the store
                 Image* fast = collageItemPicture(photo, field, w, h);
                 Image* slow = collageItemPictureReference(photo, field, w, h);
                 ASSERT_NE(fast, nullptr);
