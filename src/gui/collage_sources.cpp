@@ -267,7 +267,12 @@ PictureStore store;
 
 CollageKey& CollageKey::addBytes(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + size);
+    if (!usable) return *this;
+    try {
+        bytes.insert(bytes.end(), p, p + size);
+    } catch (const std::bad_alloc&) {
+        usable = false;
+    }
     return *this;
 }
 
@@ -280,6 +285,7 @@ CollageKey& CollageKey::addElement(const Element* e) {
 }
 
 Image* collageKeptPicture(const CollageKey& key) {
+    if (!key.usable) return nullptr;
     const KeptPicture* k = store.find(key.bytes);
     if (!k) return nullptr;
     Image* image = opAllocImage(k->width, k->height, IMAGE_FORMAT_YUVA, 0);
@@ -291,7 +297,7 @@ Image* collageKeptPicture(const CollageKey& key) {
 
 void collageKeepPicture(const CollageKey& key, const Image* picture) {
     if (!picture || picture->format != IMAGE_FORMAT_YUVA || picture->width <= 0 || picture->height <= 0) return;
-    if (picture->rowStride != 0 && picture->rowStride != picture->width * 4) return;
+    if (!key.usable || (picture->rowStride != 0 && picture->rowStride != picture->width * 4)) return;
     store.keep(key.bytes, picture);
 }
 

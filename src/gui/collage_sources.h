@@ -41,8 +41,10 @@ Image* collageScaledPicture(const Image* picture, int32_t width, int32_t height,
 // the least recently used dropped first, all dropped when stillCacheFree
 // runs (element pictures may have changed) or collagePictureCacheFree is
 // called. A key holds everything that makes its picture.
+// A key that could not be built (memory) finds nothing and keeps nothing.
 struct CollageKey {
     std::vector<uint8_t> bytes;
+    bool usable = true;
     CollageKey& addBytes(const void* data, size_t size);
     template <class T>
         requires std::is_integral_v<T>
