@@ -1,7 +1,9 @@
 // A collage of nine 12-MP photos with frames, shadows and turns and one
-// styled text: fields per second of collageRender at 720 x 576 and
-// 1920 x 1080, and of collagePreview at a 1280-wide screen size; the
-// stand-in's row threads against one thread, as a ratio of times.
+// styled text: fields per second (wall clock) of collageRender at 720 x 576
+// and 1920 x 1080, and of collagePreview at a 1280-wide screen size, with
+// the prepared pictures kept from field to field and, as "Cold", prepared
+// again for every field; the stand-in's row threads against one thread, as
+// a ratio of times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "gui/collage_model.h"
 #include "gui/collage_render.h"
+#include "gui/collage_sources.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "image/row_split.h"
@@ -82,11 +85,16 @@ Collage* buildCollage(int width, int height) {
     return c;
 }
 
-void render(benchmark::State& state, int width, int height, int threads) {
+// `cold` forgets the prepared pictures before every field, so that each
+// field prepares its nine pictures from the 12-MP photos again; otherwise
+// one field is painted before the timing starts.
+void render(benchmark::State& state, int width, int height, int threads, bool cold = false) {
     Collage* c = buildCollage(width, height);
     standin::setRowSplitThreads(threads);
     int field = 0;
+    if (!cold) opFreeImage(collageRender(c, width, height, field++, 0, 1.0, 1.0));
     for (auto _ : state) {
+        if (cold) collagePictureCacheFree();
         Image* picture = collageRender(c, width, height, field++, 0, 1.0, 1.0);
         benchmark::DoNotOptimize(picture);
         opFreeImage(picture);
@@ -99,12 +107,17 @@ void render(benchmark::State& state, int width, int height, int threads) {
 void BM_Render720(benchmark::State& state) { render(state, 720, 576, 0); }
 void BM_Render1080(benchmark::State& state) { render(state, 1920, 1080, 0); }
 void BM_Render1080OneThread(benchmark::State& state) { render(state, 1920, 1080, 1); }
+void BM_Render720Cold(benchmark::State& state) { render(state, 720, 576, 0, true); }
+void BM_Render1080Cold(benchmark::State& state) { render(state, 1920, 1080, 0, true); }
 
-void BM_Preview1280(benchmark::State& state) {
+void preview(benchmark::State& state, bool cold) {
     Collage* c = buildCollage(1920, 1080);
     const int w = 1280, h = 720;
+    const auto paint = [&] { return collagePreview(c, w, h, 1920.0 / w, 1080.0 / h, 0, 1, &collagePreviewNoMarker); };
+    if (!cold) opFreeImage(paint());
     for (auto _ : state) {
-        Image* picture = collagePreview(c, w, h, 1920.0 / w, 1080.0 / h, 0, 1, &collagePreviewNoMarker);
+        if (cold) collagePictureCacheFree();
+        Image* picture = paint();
         benchmark::DoNotOptimize(picture);
         opFreeImage(picture);
     }
@@ -112,10 +125,16 @@ void BM_Preview1280(benchmark::State& state) {
     stillCacheFree();
 }
 
-BENCHMARK(BM_Render720)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Render1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Render1080OneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Preview1280)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_Preview1280(benchmark::State& state) { preview(state, false); }
+void BM_Preview1280Cold(benchmark::State& state) { preview(state, true); }
+
+BENCHMARK(BM_Render720)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Render1080)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Render1080OneThread)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Preview1280)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Render720Cold)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Render1080Cold)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Preview1280Cold)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

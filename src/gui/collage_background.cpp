@@ -242,16 +242,32 @@ Image* collageBackground(Collage* collage, int32_t width, int32_t height, int32_
     if (!collage) return nullptr;
     const CollageFill& fill = collage->background;
     Image* p = nullptr;
+    // A photo's background is the same in every field: it is kept, by
+    // everything that makes it, once painting it leaves the offsets as
+    // they are (so that a kept one needs no offsets written back).
+    CollageKey key;
+    bool keep = false;
     if (fill.fillKind == FILL_ELEMENT) {
-        if (const Element* e = elementFindByUid(fill.elementId))
+        if (const Element* e = elementFindByUid(fill.elementId)) {
+            keep = e->kind == ELEM_PHOTO;
+            if (keep) {
+                key.add(uint32_t{0x4241434B}).add(static_cast<int32_t>(painter)).add(width).add(height).add(sx).add(sy);  // "BACK"
+                key.add(outputFormat.outputPixelAspect).add(fill.fit).add(fill.zoom).add(fill.offsetX).add(fill.offsetY);
+                key.addElement(e);
+                if (Image* kept = collageKeptPicture(key)) return kept;
+            }
             p = collageElementPicture(e, painter == CollagePainter::Render ? fieldNumber : -1);
+        }
     } else if (fill.fillKind == FILL_IMAGE_FILE) {
         p = collageFilePicture(&fill.imageFile, 0);
         if (!p) logError(codesOf(painter).fileUnreadable, MODULE_GUI);
     }
     if (!p) return colourBackground(collage, width, height, painter);
     bool paintColour = false;
+    const int16_t offsetX = fill.offsetX, offsetY = fill.offsetY;
     Image* result = collageBackgroundFromPicture(collage, p, width, height, sx, sy, painter, &paintColour);
     if (!result && paintColour) return colourBackground(collage, width, height, painter);
+    if (keep && result && result->pixelAspect == 1000 && fill.offsetX == offsetX && fill.offsetY == offsetY)
+        collageKeepPicture(key, result);
     return result;
 }

@@ -104,9 +104,7 @@ Image* itemPicture(const CollageItem* item, int32_t w, int32_t h, int32_t fieldN
         case ITEM_PICTURE: {
             const Element* e = elementFindByUid(item->source.elementId);
             if (!e) return nullptr;
-            ImageGuard source(collageElementPicture(e, fieldNumber));
-            if (!source.image) return nullptr;
-            Image* scaled = collageScaledPicture(source.image, w, h, 1000);
+            Image* scaled = collageItemPicture(e, fieldNumber, w, h);
             if (scaled && item->opacity != 255) setAlpha(scaled, item->opacity);
             return scaled;
         }
@@ -120,20 +118,21 @@ Image* itemPicture(const CollageItem* item, int32_t w, int32_t h, int32_t fieldN
     }
 }
 
-// The frame around the item picture; `border` gets the frame width even
-// when the frame itself cannot be made. The picture is consumed.
-Image* framed(const CollageItem* item, Image* picture, int32_t w, int32_t h, int32_t* border) {
-    *border = 0;
-    if (item->frameOn != 1 || item->frameWidth == 0) return picture;
+// The frame width of a w x h item picture, 0 without a frame.
+int32_t frameBorder(const CollageItem* item, int32_t w, int32_t h) {
+    if (item->frameOn != 1 || item->frameWidth == 0) return 0;
     // Widths beyond any picture (a damaged record) are cut to what an image can hold.
     auto widthFor = [&](int32_t side) {
         const int64_t v = static_cast<int64_t>(item->frameWidth) * side / 100;
         return lowerToEven(static_cast<int32_t>(std::clamp<int64_t>(v, -1, 16382)));
     };
-    const int32_t bx = widthFor(w), by = widthFor(h);
-    const int32_t b = std::min(bx, by);
+    return std::max(0, std::min(widthFor(w), widthFor(h)));
+}
+
+// The frame of border b around the item picture; the picture is consumed.
+// Without a frame picture (the file cannot be read) the picture stays unframed.
+Image* framed(const CollageItem* item, Image* picture, int32_t w, int32_t h, int32_t b) {
     if (b <= 0) return picture;
-    *border = b;
     const int32_t fw = w + 2 * b, fh = h + 2 * b;
     Image* frame = nullptr;
     if (item->frame.fillKind == FILL_COLOUR) {
@@ -146,6 +145,27 @@ Image* framed(const CollageItem* item, Image* picture, int32_t w, int32_t h, int
     blendBlit(picture, frame, b, b, 36);
     opFreeImage(picture);
     return frame;
+}
+
+// The key of the finished (framed, turned) picture of a picture or colour
+// item, when nothing that makes it can change behind the item's back: not for
+// image files, whose file may change, nor for videos, nor for framing files.
+bool finishedKey(const CollageItem* item, int32_t w, int32_t h, int32_t b, CollageKey* key) {
+    key->add(uint32_t{0x4954454D}).add(item->itemKind).add(w).add(h).add(b).add(item->angle);  // "ITEM"
+    if (b > 0) {
+        if (item->frame.fillKind != FILL_COLOUR) return false;
+        key->add(item->frame.colour);
+    }
+    switch (item->itemKind) {
+        case ITEM_PICTURE: {
+            const Element* e = elementFindByUid(item->source.elementId);
+            if (!e || e->kind != ELEM_PHOTO) return false;
+            key->addElement(e).add(item->opacity);
+            return true;
+        }
+        case ITEM_COLOUR: key->add(item->source.colour); return true;
+        default: return false;
+    }
 }
 
 struct ShadowShift {
@@ -169,10 +189,31 @@ ShadowShift shadowShift(const CollageItem* item, const Collage* collage, double 
     }
 }
 
-// The turned shadow picture of a (w + 2b) x (h + 2b) item, or null.
+// The turned shadow picture of a (w + 2b) x (h + 2b) item, or null; kept,
+// since it only depends on its size, colour and angle.
 Image* shadowPicture(const CollageItem* item, int32_t w, int32_t h, int32_t b) {
     if (item->shadowOn != 1 || item->shadowDistance == 0) return nullptr;
-    return turned(filledPicture(w + 2 * b, h + 2 * b, item->shadowColour), item->angle);
+    CollageKey key;
+    key.add(uint32_t{0x53484144}).add(w + 2 * b).add(h + 2 * b).add(item->shadowColour).add(item->angle);  // "SHAD"
+    if (Image* kept = collageKeptPicture(key)) return kept;
+    Image* shadow = turned(filledPicture(w + 2 * b, h + 2 * b, item->shadowColour), item->angle);
+    collageKeepPicture(key, shadow);
+    return shadow;
+}
+
+// The scaled, turned picture of a text item; kept by everything that makes it.
+Image* textItemPicture(const Collage* collage, const CollageItem* item, double sx, double sy) {
+    const ItemTexts texts(item);
+    CollageKey key;
+    key.add(uint32_t{0x54455854}).add(collage->width).add(item->fontSize).add(sx).add(sy).add(item->angle);  // "TEXT"
+    key.addBytes(&texts, sizeof texts).addBytes(&item->style, sizeof item->style);
+    if (Image* kept = collageKeptPicture(key)) return kept;
+    ImageGuard text(textPicture(collage, item, true));
+    if (!text.image) return nullptr;
+    const int32_t w = raiseToEven(toPixels(text.image->width, sx)), h = raiseToEven(toPixels(text.image->height, sy));
+    Image* picture = turned(collageScaledPicture(text.image, w, h, 1000), item->angle);
+    collageKeepPicture(key, picture);
+    return picture;
 }
 
 // How a painter puts a picture with its top-left at (x, y).
@@ -193,10 +234,7 @@ void paintItem(Image* target, CollageItem* item, const Collage* collage, int32_t
                const Placer& placer) {
     const int32_t cx = toPixels(item->centreX, sx), cy = toPixels(item->centreY, sy);
     if (item->itemKind == ITEM_TEXT) {
-        ImageGuard text(textPicture(collage, item, true));
-        if (!text.image) return;
-        const int32_t w = raiseToEven(toPixels(text.image->width, sx)), h = raiseToEven(toPixels(text.image->height, sy));
-        ImageGuard picture(turned(collageScaledPicture(text.image, w, h, 1000), item->angle));
+        ImageGuard picture(textItemPicture(collage, item, sx, sy));
         if (!picture.image) return;
         if (placer.preview) itemScreenBox(item, picture.image->width, picture.image->height, sx, sy);
         placer.put(picture.image, target, cx - picture.image->width / 2, cy - picture.image->height / 2);
@@ -204,17 +242,26 @@ void paintItem(Image* target, CollageItem* item, const Collage* collage, int32_t
     }
     const int32_t w = raiseToEven(toPixels(item->itemWidth, sx)), h = raiseToEven(toPixels(item->itemHeight, sy));
     if (w <= 0 || h <= 0) return;
-    Image* unframed = itemPicture(item, w, h, fieldNumber);
-    if (!unframed) return;
-    int32_t b = 0;
-    Image* framedPicture = framed(item, unframed, w, h, &b);
+    const int32_t b = frameBorder(item, w, h);
+    CollageKey key;
+    const bool keep = finishedKey(item, w, h, b, &key);
+    ImageGuard picture(keep ? collageKeptPicture(key) : nullptr);
+    Image* framedPicture = nullptr;
+    if (!picture.image) {
+        Image* unframed = itemPicture(item, w, h, fieldNumber);
+        if (!unframed) return;
+        framedPicture = framed(item, unframed, w, h, b);
+    }
     if (Image* shadow = shadowPicture(item, w, h, b)) {
         const ShadowShift shift = shadowShift(item, collage, sx, sy);
         placer.put(shadow, target, cx + shift.dx - shadow->width / 2, cy + shift.dy - shadow->height / 2);
         opFreeImage(shadow);
     }
-    ImageGuard picture(turned(framedPicture, item->angle));
-    if (!picture.image) return;
+    if (!picture.image) {
+        picture.image = turned(framedPicture, item->angle);
+        if (!picture.image) return;
+        if (keep) collageKeepPicture(key, picture.image);
+    }
     if (placer.preview) itemScreenBox(item, picture.image->width, picture.image->height, sx, sy);
     placer.put(picture.image, target, cx - picture.image->width / 2, cy - picture.image->height / 2);
 }
@@ -314,6 +361,7 @@ Image* collageRender(Collage* collage, int32_t width, int32_t height, int32_t fi
                      double sx, double sy) {
     // A size of 0 would ask the host for its default image instead.
     if (!collage || width < 1 || height < 1) return nullptr;
+    collageKeptPaintStarts();
     Image* picture = collageBackground(collage, width, height, fieldNumber, sx, sy, CollagePainter::Render);
     if (!picture) return nullptr;
     for (auto* item = static_cast<CollageItem*>(listLast(&collage->items)); item;
@@ -336,6 +384,7 @@ Image* collagePreview(Collage* collage, int32_t width, int32_t height, double sx
                       int32_t included, const CollageItem* skip) {
     if (!collage || width < 1 || height < 1) return nullptr;
     vgBusyPointer();
+    collageKeptPaintStarts();
     Image* picture = collageBackground(collage, width, height, -1, sx, sy, CollagePainter::Preview);
     if (picture) {
         for (auto* item = static_cast<CollageItem*>(listLast(&collage->items)); item;

@@ -20,6 +20,13 @@ struct StillCache {
     int32_t uid = 0;
 };
 StillCache stillCache;
+// Counts stillCacheFree calls: pictures made from stills are stale once it moves.
+uint32_t stillGeneration = 0;
+
+void releaseStill() {
+    opFreeImage(stillCache.image);
+    stillCache = {};
+}
 
 // A host that unloads the plug-in without shutting the editor down (it only
 // rendered through the exports) still gets the cached picture back.
@@ -119,29 +126,18 @@ uint32_t wrapField(uint32_t n, int32_t frames) {
     return n;
 }
 
-Image* cached(Image* image, int32_t uid) {
-    if (!image) return nullptr;
-    stillCache = {image, uid};
-    return opCloneImage(image, 0);
-}
-
 int32_t videoStreamMode() { return (zrtlGetHardwareStatus() & 1) ? 2 : 0; }
 
 }  // namespace
 
 void stillCacheFree() {
-    opFreeImage(stillCache.image);
-    stillCache = {};
+    releaseStill();
+    ++stillGeneration;
 }
 
 Image* elementStillPicture(const Element* element) {
-    if (!element) return nullptr;
-    if (stillCache.image) {
-        if (stillCache.uid == element->uid) return opCloneImage(stillCache.image, 0);
-        stillCacheFree();
-    }
-    if (element->kind == ELEM_PHOTO) return cached(evenPhoto(element, kStillEven), element->uid);
-    return cached(stillOfVideo(element, kStillSquare), element->uid);
+    const Image* still = elementStillPictureInPlace(element);
+    return still ? opCloneImage(still, 0) : nullptr;
 }
 
 Image* elementFieldPicture(const Element* element, int32_t field) {
@@ -294,4 +290,15 @@ void guiImageYuvToRgb(GuiImage* image) {
         return;
     }
     image->flags = (image->flags & ~GUI_IMAGE_RGB) | GUI_IMAGE_YUV;
+}
+
+uint32_t stillCacheGeneration() { return stillGeneration; }
+
+const Image* elementStillPictureInPlace(const Element* element) {
+    if (!element) return nullptr;
+    if (stillCache.image && stillCache.uid == element->uid) return stillCache.image;
+    releaseStill();
+    Image* still = element->kind == ELEM_PHOTO ? evenPhoto(element, kStillEven) : stillOfVideo(element, kStillSquare);
+    if (still) stillCache = {still, element->uid};
+    return still;
 }

@@ -33,3 +33,11 @@ void guiImageYuvToRgb(GuiImage* image);
 
 // Frees the cached still picture (shutdown, or when the picture changed).
 void stillCacheFree();
+// How many times stillCacheFree was called: pictures kept elsewhere that were
+// made from element pictures are stale once this number changes.
+uint32_t stillCacheGeneration();
+// The cached still picture itself (fetched and cached as elementStillPicture
+// does), to be read in place: it stays with the cache and is valid until the
+// next still picture of another element or stillCacheFree. Null when there
+// is none.
+const Image* elementStillPictureInPlace(const Element* element);

@@ -14,11 +14,14 @@
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/output_format.h"
+#include "lumoria2/picture_source.h"
 #include "standin.h"
 
 class CollageTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Pictures kept from an earlier test could carry its ids and records.
+        stillCacheFree();
         standinReset();
         listInit(&ElementList);
         listInit(&DeletedElementList);
