@@ -65,5 +65,5 @@ fuzz: deps $(BUILD)/fuzz/build.ninja
 	for f in $(BUILD)/fuzz/bin/*_fuzz; do \
 	  name=$$(basename $$f _fuzz); mkdir -p $(BUILD)/fuzz/corpus-$$name; \
 	  seeds=fuzz/corpus/$$name; [ -d $$seeds ] || seeds=; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz/corpus-$$name $$seeds || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus-$$name $$seeds || exit 1; \
 	done

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/collage_sources.h"
 #include "gui/main_editor.h"
 #include "host_list.h"
 #include "host_msgq.h"
@@ -133,6 +134,7 @@ void rescaleEditRects() {
 void resetState() {
     resetEditorDialogs();
     stillCacheFree();
+    collagePictureCacheFree();
     previewState.cameraPicture = nullptr;
     projectDir[0] = '\0';
     resetSettings();  // initial values, empty transition and pan-effect lists, no jingle
@@ -188,6 +190,7 @@ int32_t shutdown() {
     editorQueue = nullptr;
     freeJingle();
     stillCacheFree();
+    collagePictureCacheFree();  // the kept collage pictures go with the stills
     // The transition order array is released by the storyboard builder that owns it.
     return 0;
 }

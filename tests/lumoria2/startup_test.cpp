@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/collage_sources.h"
 #include "host_image.h"
 #include "host_list.h"
 #include "host_msgq.h"
@@ -21,6 +22,7 @@
 #include "lumoria2/picture_source.h"
 #include "lumoria2/show_settings.h"
 #include "lumoria2/startup.h"
+#include "gui/collage_sources.h"
 #include "project_records.h"
 #include "standin.h"
 
@@ -153,8 +155,15 @@ TEST_F(Startup, ShutdownReleasesTheCachedStillPicture) {
     ASSERT_NE(copy, nullptr);
     opFreeImage(copy);
     EXPECT_EQ(standinLiveImageCount(), opened + 1);  // the cached picture
+    Image* kept = opAllocImage(16, 16, IMAGE_FORMAT_YUVA, 0);
+    ASSERT_NE(kept, nullptr);
+    CollageKey key;
+    collageKeepPicture(key.add(1), kept);
+    opFreeImage(kept);
+    ASSERT_GT(collagePictureCacheBytes(), 0u);
     ASSERT_EQ(shutdown(), 0);
     EXPECT_EQ(standinLiveImageCount(), before);  // the cache and the catalogue's icons are gone
+    EXPECT_EQ(collagePictureCacheBytes(), 0u);   // and the kept collage pictures
     // The next fetch reads the photo again rather than a freed picture.
     const int fetches = standinPhotoFetches();
     ASSERT_EQ(startup(0), 0);
