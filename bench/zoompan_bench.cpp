@@ -10,15 +10,17 @@
 // 500 fields, scaling every window into its field and weaving two fields into
 // each of the 250 frames of a new clip in the video store.
 // Theirs: the ffmpeg program decoding the same JPEG and running zoompan for
-// 250 frames into the null muxer (started with posix_spawnp, no shell).
+// 250 frames into the null muxer (started with posix_spawnp from a small
+// copy of this program, no shell; its start is timed with it).
 //
 // Frames per second of both, the ratio ours / zoompan, and peak memory: ours
 // as the growth of this process's peak resident set over the render (the
 // peak reset through /proc/self/clear_refs first), including the clip the
-// render keeps; ffmpeg's as the child's peak resident set from wait4.
+// render keeps (clip_MB of it); ffmpeg's as its peak resident set from wait4.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -131,6 +133,7 @@ void ours(benchmark::State& state) {
         element.cropHeight = element.sourceHeight = kPhotoHeight;
         element.brightness = element.contrast = element.saturation = 100;
         element.cameraPath = straightZoom();
+        malloc_trim(0);  // what earlier iterations freed leaves the resident set first
         const long before = statusKb("VmRSS");
         const bool peakReset = resetPeak();
         state.ResumeTiming();
@@ -154,18 +157,20 @@ void ours(benchmark::State& state) {
     state.counters["clip_MB"] = clipMb;
 }
 
-// ffmpeg with an argument vector, its output thrown away; its exit status and peak resident set in kB.
-bool runFfmpeg(const std::vector<std::string>& args, long& maxRssKb) {
+// Starts a program with an argument vector (no shell), its output thrown
+// away; its exit status and the peak resident set wait4 reports.
+bool spawnAndWait(const char* program, const std::vector<std::string>& args, int out, long& maxRssKb) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
@@ -173,6 +178,34 @@ bool runFfmpeg(const std::vector<std::string>& args, long& maxRssKb) {
     if (wait4(pid, &status, 0, &usage) != pid) return false;
     maxRssKb = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The peak a child reports includes the resident set of the process it was
+// started from, which here is large. So ffmpeg is started by a fresh copy of
+// this program (`--measure ffmpeg ...`, below) that is still small and
+// prints what wait4 reports for ffmpeg, and its own peak, for us to read.
+constexpr const char* kMeasureFlag = "--measure";
+
+int measureChild(int argc, char** argv) {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    long ffmpegKb = 0;
+    const bool ok = spawnAndWait(args[0].c_str(), args, -1, ffmpegKb);
+    std::printf("%ld %ld\n", ffmpegKb, statusKb("VmHWM"));
+    return ok ? 0 : 1;
+}
+
+bool runFfmpeg(const std::vector<std::string>& ffmpegArgs, long& ffmpegKb, long& starterKb) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
+    std::vector<std::string> args = {"zoompan_bench", kMeasureFlag};
+    args.insert(args.end(), ffmpegArgs.begin(), ffmpegArgs.end());
+    long ignored = 0;
+    const bool ok = spawnAndWait("/proc/self/exe", args, pipeEnds[1], ignored);
+    close(pipeEnds[1]);
+    char text[64] = {};
+    const ssize_t n = read(pipeEnds[0], text, sizeof text - 1);
+    close(pipeEnds[0]);
+    return ok && n > 0 && std::sscanf(text, "%ld %ld", &ffmpegKb, &starterKb) == 2;
 }
 
 void zoompan(benchmark::State& state) {
@@ -185,18 +218,21 @@ void zoompan(benchmark::State& state) {
                                ":fps=25";
     const std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-i", jpegPath, "-vf", filter,
                                            "-frames:v", std::to_string(kFrames), "-f", "null", "-"};
-    long peakKb = 0;
+    long peakKb = 0, starterKb = 0;
     for (auto _ : state) {
-        long rss = 0;
-        if (!runFfmpeg(args, rss)) {
+        long rss = 0, starter = 0;
+        if (!runFfmpeg(args, rss, starter)) {
             state.SkipWithError("ffmpeg failed (is the ffmpeg program installed?)");
             break;
         }
         peakKb = std::max(peakKb, rss);
+        starterKb = std::max(starterKb, starter);
     }
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+    // Exact when above the starter's own peak, which it cannot be told apart from.
     state.counters["peak_MB"] = peakKb / 1024.0;
+    state.counters["starter_MB"] = starterKb / 1024.0;
 }
 
 BENCHMARK(ours)->Name("ours/720x576")->Args({720, 576, 1067})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -207,6 +243,7 @@ BENCHMARK(zoompan)->Name("zoompan/1920x1080")->Args({1920, 1080})->Iterations(3)
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], kMeasureFlag) == 0) return measureChild(argc, argv);
     standinReset();
     jpegPath = (std::filesystem::temp_directory_path() / ("lumoria2-zoompan-" + std::to_string(getpid()) + ".jpg"))
                    .string();

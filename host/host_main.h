@@ -14,3 +14,9 @@ HOST_API int32_t mainGetActiveProjectNumber(void);
 // The display name of an operator given by its file name relative to the
 // host's operator directory; owned by the host. `flags` 0.
 HOST_API const xchar* mainGetOperatorName(const char* operatorName, int32_t flags);
+
+// Plays the trimmed clip of a video record (a scene or a rendered clip) in
+// the host's player, as its play is configured; returns when it has played.
+// 0, or -1 when the record is no video scene or the clip cannot be played.
+// `flags` 0.
+HOST_API int32_t mainPlayScene(AVRecord record, int32_t flags);

@@ -93,11 +93,17 @@ struct State {
     int previewScaleDen = 1;
     int previewCalls = 0;
     int renderCalls = 0;
+    // where mainPlayScene sends the clips it plays, and the frames kept in memory
+    StandinPreviewOutput playOutput = StandinPreviewOutput::Memory;
+    std::string playPath;
+    std::vector<Image*> playedFrames;
+    int playCalls = 0;
 };
 
 State& state();
 
-// Called by standinReset for the parts that own host objects.
+// Called by standinReset for the parts that own host objects: the kept
+// fields and played frames.
 void freeKeptFields();
 // Closes every window and brings the screen and its input back to their defaults.
 void resetGui();

@@ -514,6 +514,18 @@ TEST_F(ElementRender, PreviewsPlayEveryFieldOfTheirMode) {
     EXPECT_EQ(collageElementPreview(photo), -1);  // no collage to play
 }
 
+// The desktop window cannot show previews yet: the preview fails before the
+// operator renders anything, rather than pretending.
+TEST_F(ElementRender, PreviewToTheWindowFailsVisibly) {
+    standinSetPreviewOutput(StandinPreviewOutput::Window, "");
+    const int lengths = standinLengthCalls();
+    photo->duration = 3;
+    EXPECT_EQ(elementPreview(photo), -1);
+    EXPECT_EQ(standinLengthCalls(), lengths);
+    EXPECT_TRUE(standinTakeFields().empty());
+    standinSetPreviewOutput(StandinPreviewOutput::Memory, "");
+}
+
 TEST_F(ElementRender, PreviewWrittenAsPictures) {
     const std::filesystem::path dir =
         std::filesystem::path(::testing::TempDir()) / ("preview-" + std::to_string(getpid()));
