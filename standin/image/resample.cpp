@@ -12,7 +12,8 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <immintrin.h>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 #include "host_image.h"
@@ -114,53 +115,13 @@ void filterSample(const uint32_t* line, const Axis& across, int x, Premultiplied
     }
 }
 
-#if defined(__x86_64__)
-// Eight outputs at once where the processor has AVX2 (multiplies and adds
-// kept apart, as everywhere here); returns how many outputs it did.
-__attribute__((target("avx2"))) int filterEight(const uint32_t* line, const Axis& across, const Transposed& taps,
-                                                 int tw, Premultiplied* out) {
-    const __m256i low = _mm256_set1_epi32(0xFF);
-    const __m256 centre = _mm256_set1_ps(128.0f);
-    int x = 0;
-    for (; x + 8 <= tw; x += 8) {
-        __m256 y = _mm256_setzero_ps(), cb = y, cr = y, alpha = y;
-        for (int t = 0; t < across.taps; ++t) {
-            const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&taps.index[static_cast<size_t>(t) * tw + x]));
-            const __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(line), idx, 4);
-            const __m256 a = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(p, low)),
-                                           _mm256_loadu_ps(&taps.weight[static_cast<size_t>(t) * tw + x]));
-            y = _mm256_add_ps(y, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(p, 24)), a));
-            cb = _mm256_add_ps(
-                cb, _mm256_mul_ps(_mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 16), low)), centre), a));
-            cr = _mm256_add_ps(
-                cr, _mm256_mul_ps(_mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8), low)), centre), a));
-            alpha = _mm256_add_ps(alpha, a);
-        }
-        for (int half = 0; half < 2; ++half) {
-            __m128 y4 = half ? _mm256_extractf128_ps(y, 1) : _mm256_castps256_ps128(y);
-            __m128 cb4 = half ? _mm256_extractf128_ps(cb, 1) : _mm256_castps256_ps128(cb);
-            __m128 cr4 = half ? _mm256_extractf128_ps(cr, 1) : _mm256_castps256_ps128(cr);
-            __m128 a4 = half ? _mm256_extractf128_ps(alpha, 1) : _mm256_castps256_ps128(alpha);
-            _MM_TRANSPOSE4_PS(y4, cb4, cr4, a4);
-            float* o = reinterpret_cast<float*>(&out[x + 4 * half]);
-            _mm_storeu_ps(o, y4), _mm_storeu_ps(o + 4, cb4), _mm_storeu_ps(o + 8, cr4), _mm_storeu_ps(o + 12, a4);
-        }
-    }
-    return x;
-}
-
-const bool haveAvx2 = __builtin_cpu_supports("avx2");
-#endif
 
 // The horizontal pass of one source row: every output sample of the row,
-// premultiplied. With SSE2 four outputs go at once (eight with AVX2), each
-// lane doing the operations of filterSample in the same order, so the bits
-// are the same.
+// premultiplied. With SSE2 four outputs go at once, each lane doing the
+// operations of filterSample in the same order, so the bits are the same.
+// (Eight at once with AVX2 measured slower here: the eight loads dominate.)
 void filterRow(const uint32_t* line, const Axis& across, const Transposed& taps, int tw, Premultiplied* out) {
     int x = 0;
-#if defined(__x86_64__)
-    if (haveAvx2) x = filterEight(line, across, taps, tw, out);
-#endif
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi32(0xFF);
     const __m128 centre = _mm_set1_ps(128.0f);
