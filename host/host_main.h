@@ -62,3 +62,8 @@ HOST_API AVRecord mainGetAVRecordFromId(int32_t id, int32_t project, int32_t fla
 // array or an unknown kind.
 HOST_API int32_t mainSelectOperatorRequesterMulti(HostNameArray* names, int32_t kind, const char* lastPicked,
                                                   int32_t flags);
+// Plays the trimmed clip of a video record (a scene or a rendered clip) in
+// the host's player, as its play is configured; returns when it has played.
+// 0, or -1 when the record is no video scene or the clip cannot be played.
+// `flags` 0.
+HOST_API int32_t mainPlayScene(AVRecord record, int32_t flags);

@@ -241,12 +241,20 @@ STANDIN_API bool standinRegisterOperator(const OperatorTag* info, void* library)
 // Where opPreview sends the fields the operator puts: kept in memory (taken
 // with standinTakeFields), written as a PNG sequence into the folder `path`
 // (frame-00000.png, ...), or encoded as a video file at `path`.
-enum class StandinPreviewOutput { Memory, PngSequence, Video };
+// Window shows them in the desktop window: not built yet (the toolkit has no
+// way to show a picture there), so a preview or play sent there fails, saying so.
+enum class StandinPreviewOutput { Memory, PngSequence, Video, Window };
 STANDIN_API void standinSetPreviewOutput(StandinPreviewOutput output, const std::string& path);
 // The render scale the host hands to the operator's actions (default 1 / 1).
 STANDIN_API void standinSetPreviewScale(int num, int den);
 STANDIN_API int standinPreviewCalls();
 STANDIN_API int standinRenderCalls();  // calls of nslRenderLumoria2Element
+// Where mainPlayScene sends the frames of the clip it plays, as the preview's
+// fields go: kept in memory (taken with standinTakePlayedFrames, which the
+// caller frees), PNG files in the folder `path`, or a video file at `path`.
+STANDIN_API void standinSetPlayOutput(StandinPreviewOutput output, const std::string& path);
+STANDIN_API std::vector<Image*> standinTakePlayedFrames();
+STANDIN_API int standinPlayCalls();
 
 // Rendered clips and other video records: the record's trimmed frames as
 // format-1 frames (the caller frees them), written as PNG files

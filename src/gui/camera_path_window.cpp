@@ -44,7 +44,6 @@ Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32
     Image* window = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
     if (!window) return nullptr;
     window->pixelAspect = picture->pixelAspect;
-    gxSetImage(window, vgRGB2YUV(0x000000FF), 0);
 
     // The window's rectangle in the picture, clipped; what is clipped off on
     // the left or top shifts the copy so the picture stays where it belongs.
@@ -53,6 +52,10 @@ Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32
     const int32_t x0 = std::max(left, 0), y0 = std::max(top, 0);
     const int32_t x1 = std::min<int32_t>(right, picture->width - 1);
     const int32_t y1 = std::min<int32_t>(bottom, picture->height - 1);
+    // Black where the picture does not reach: around it, and in the last
+    // row of an odd height, which the integer halves leave out.
+    if (left < 0 || top < 0 || right >= picture->width || bottom >= picture->height || bottom - top + 1 < h)
+        gxSetImage(window, vgRGB2YUV(0x000000FF), 0);
     if (x1 < x0 || y1 < y0) return window;
     // Format 1 rows are packed: 4 bytes per pixel.
     const ptrdiff_t pictureRow = ptrdiff_t{picture->width} * 4, windowRow = ptrdiff_t{w} * 4;

@@ -29,18 +29,22 @@ int32_t elementLength(const Element* element) {
 int32_t renderCameraPath(Element* element, int32_t operatorContext) {
     CameraPath* path = element->cameraPath;
     const int32_t length = cameraPathLength(path);
-    splPathFree(path->splPath);
+    // A spline left from an earlier use goes; there is usually none, and
+    // freeing none would log an error.
+    if (path->splPath) splPathFree(path->splPath);
     path->splPath = nullptr;
     vgBusyPointer();
     Image* picture = cameraPathPicture(element, 1000);
     vgStandardPointer();
     if (!picture) return -1;
     previewState.cameraPicture = picture;
+    previewState.cameraPictureElement = element;
     int32_t result = -1;
     if (cameraPathBuildSplPath(element, picture->width, picture->height) == 0 &&
         splPathBuildFields(path->splPath, static_cast<uint32_t>(length)) == 0)
         result = nslRenderLumoria2Element(element, length, 0, operatorContext);
     previewState.cameraPicture = nullptr;
+    previewState.cameraPictureElement = nullptr;
     opFreeImage(picture);
     splPathFree(path->splPath);
     path->splPath = nullptr;

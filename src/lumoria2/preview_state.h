@@ -33,6 +33,9 @@ struct PreviewState {
     int16_t previewFrameWidth;
     int16_t previewFieldHeight;
     int32_t lastLength;  // in fields
+    // The element cameraPicture was prepared from while its camera path is
+    // rendered through the host; null otherwise (previews, the editor).
+    const Element* cameraPictureElement;  // borrowed
 };
 
 extern PreviewState previewState;

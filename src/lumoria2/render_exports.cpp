@@ -15,6 +15,7 @@
 #include "lumoria2/picture_adjust.h"
 #include "lumoria2/picture_pipeline.h"
 #include "lumoria2/picture_source.h"
+#include "lumoria2/preview_state.h"
 #include "lumoria2/render_modes.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
@@ -71,6 +72,11 @@ LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element* element, int32_t, int
         opCalcDims(&w, &h, outputFormat.outputPixelAspect, collage->width, collage->height, 1000, 4);
         picture = collageRender(collage, w, h, field, flags, static_cast<double>(collage->width) / w,
                                 static_cast<double>(collage->height) / h);
+    } else if (element->kind != ELEM_VIDEO && previewState.cameraPicture &&
+               previewState.cameraPictureElement == element) {
+        // A still's adjusted picture is the same for every field, and the
+        // render prepared it once as the camera picture: cut from that.
+        return cameraFieldWindow(previewState.cameraPicture, path, field);
     } else {
         picture = adjustPicture(element, elementFieldPicture(element, field));
     }

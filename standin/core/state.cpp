@@ -31,6 +31,8 @@ State& state() {
 void freeKeptFields() {
     for (Image* field : state().fields) opFreeImage(field);
     state().fields.clear();
+    for (Image* frame : state().playedFrames) opFreeImage(frame);
+    state().playedFrames.clear();
 }
 
 }  // namespace standin

@@ -97,11 +97,17 @@ struct State {
     // the host's transition operators, as the operator chooser lists them
     std::vector<std::string> transitionOperators = {"cross_fade", "soft_wipe", "slide_left", "iris_round",
                                                     "page_turn", "tidalmistfx"};
+    // where mainPlayScene sends the clips it plays, and the frames kept in memory
+    StandinPreviewOutput playOutput = StandinPreviewOutput::Memory;
+    std::string playPath;
+    std::vector<Image*> playedFrames;
+    int playCalls = 0;
 };
 
 State& state();
 
-// Called by standinReset for the parts that own host objects.
+// Called by standinReset for the parts that own host objects: the kept
+// fields and played frames.
 void freeKeptFields();
 // Closes every window and brings the screen and its input back to their defaults.
 void resetGui();

@@ -1,11 +1,18 @@
 // Image records: allocation in every format, copies, fills, the legal pixel
 // range, and the operator protocol's length and fields.
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "core/state.h"
 #include "host_image.h"
 #include "image/image_layout.h"
+#include "image/row_split.h"
 
 namespace standin {
 
@@ -27,6 +34,77 @@ PlaneSizes planeSizes(int32_t format, int32_t width, int32_t height) {
 
 namespace {
 
+// Pixel blocks of big pictures are kept for reuse when their image is freed:
+// a camera-path render cuts and frees a window of nearly the same size for
+// every field, and a fresh block would cost a page fault for every page of it.
+class BigBlocks {
+public:
+    void* take(size_t bytes) {
+        if (bytes < kMinBytes) return std::malloc(bytes);
+        std::lock_guard<std::mutex> lock(mutex);
+        // The smallest kept block that fits and wastes at most half of itself.
+        size_t best = kept.size();
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i].bytes >= bytes && kept[i].bytes <= bytes * 2 &&
+                (best == kept.size() || kept[i].bytes < kept[best].bytes))
+                best = i;
+        Block block = {};
+        if (best < kept.size()) {
+            block = kept[best];
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(best));
+        } else {
+            block = {std::malloc(bytes), bytes};
+            if (!block.pixels) return nullptr;
+#ifdef MADV_HUGEPAGE
+            // Large pages where the system offers them: fewer faults on first touch.
+            const auto start = (reinterpret_cast<uintptr_t>(block.pixels) + kHugePage - 1) & ~(kHugePage - 1);
+            const auto end = (reinterpret_cast<uintptr_t>(block.pixels) + bytes) & ~(kHugePage - 1);
+            if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+        }
+        live[block.pixels] = block.bytes;
+        return block.pixels;
+    }
+    void give(void* pixels) {
+        if (!pixels) return;
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = live.find(pixels);
+        if (it == live.end()) {
+            std::free(pixels);
+            return;
+        }
+        kept.push_back({pixels, it->second});
+        live.erase(it);
+        // The oldest go first when too many are kept.
+        size_t total = 0;
+        for (const Block& b : kept) total += b.bytes;
+        while (!kept.empty() && (kept.size() > kMaxKept || total > kMaxKeptBytes)) {
+            total -= kept.front().bytes;
+            std::free(kept.front().pixels);
+            kept.erase(kept.begin());
+        }
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Block& b : kept) std::free(b.pixels);
+        kept.clear();
+    }
+    ~BigBlocks() { release(); }
+
+private:
+    static constexpr size_t kMinBytes = size_t{4} << 20;
+    static constexpr size_t kMaxKept = 4;
+    static constexpr size_t kMaxKeptBytes = size_t{256} << 20;
+    static constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    struct Block {
+        void* pixels;
+        size_t bytes;
+    };
+    std::mutex mutex;
+    std::vector<Block> kept;
+    std::unordered_map<void*, size_t> live;
+} bigBlocks;
+
 // Fills every plane with one colour word (luma, Cb, Cr, alpha from the top byte down).
 void fillImage(Image* image, uint32_t colour) {
     const uint8_t y = colour >> 24, cb = (colour >> 16) & 0xFF, cr = (colour >> 8) & 0xFF;
@@ -35,7 +113,10 @@ void fillImage(Image* image, uint32_t colour) {
     switch (image->format) {
         case IMAGE_FORMAT_YUVA: {
             auto* p = reinterpret_cast<uint32_t*>(image->pixels);
-            for (size_t i = 0; i < n; ++i) p[i] = colour;
+            const size_t w = static_cast<size_t>(image->width);
+            standin::splitRows(image->height, w, [&](int begin, int end) {
+                std::fill(p + begin * w, p + end * w, colour);
+            });
             break;
         }
         case IMAGE_FORMAT_PLANAR:
@@ -64,7 +145,7 @@ Image* newImage(int32_t width, int32_t height, int32_t format, uint16_t pixelAsp
     if (sizes.total() == 0) return nullptr;
     auto* image = static_cast<Image*>(std::calloc(1, sizeof(Image)));
     if (!image) return nullptr;
-    image->pixels = static_cast<uint8_t*>(std::malloc(sizes.total()));
+    image->pixels = static_cast<uint8_t*>(bigBlocks.take(sizes.total()));
     if (!image->pixels) {
         std::free(image);
         return nullptr;
@@ -101,7 +182,7 @@ HOST_API Image* opAllocImage(int32_t width, int32_t height, int32_t format, int3
 
 HOST_API void opFreeImage(Image* image) {
     if (!image) return;
-    std::free(image->pixels);
+    bigBlocks.give(image->pixels);
     std::free(image);
     --standin::state().liveImages;
 }

@@ -1,13 +1,20 @@
 // The separable resampler behind opScaleImage, txOpScale and fastPartScale:
 // areas are averaged when shrinking, Catmull-Rom bicubic when enlarging, in
-// premultiplied alpha so transparent pixels lend no colour. Rows of both
-// passes are split over threads for big pictures.
+// premultiplied alpha so transparent pixels lend no colour. Output rows are
+// split over threads for big pictures, each band filtering the source rows
+// it needs as it goes.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "host_image.h"
 #include "image/row_split.h"
@@ -66,78 +73,140 @@ Axis makeAxis(int offset, int sourceLength, int targetLength) {
     return axis;
 }
 
-struct Premultiplied {
-    float y, cb, cr, a;
-};
+// One premultiplied sample: luma, Cb - 128, Cr - 128 and alpha, each times
+// the alpha. Four lanes, so a tap is one multiply and one add per lane.
+typedef float Premultiplied __attribute__((vector_size(16)));
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
-// Scales the rectangle of a format-1 source into a format-1 target.
+// The taps of an axis laid out tap by tap (all outputs' first taps, then
+// their second ones, ...), for the horizontal pass four outputs at a time.
+struct Transposed {
+    std::vector<int> index;
+    std::vector<float> weight;
+};
+
+Transposed transpose(const Axis& axis, int length) {
+    Transposed t;
+    t.index.resize(axis.index.size());
+    t.weight.resize(axis.weight.size());
+    for (int x = 0; x < length; ++x)
+        for (int k = 0; k < axis.taps; ++k) {
+            t.index[static_cast<size_t>(k) * length + x] = axis.index[static_cast<size_t>(x) * axis.taps + k];
+            t.weight[static_cast<size_t>(k) * length + x] = axis.weight[static_cast<size_t>(x) * axis.taps + k];
+        }
+    return t;
+}
+
+// One output sample of a row: sample x (alpha x weight) summed over the
+// taps in order, the alpha lane summing alpha x weight. Taps of weight 0
+// are skipped; adding their zero products would change nothing.
+void filterSample(const uint32_t* line, const Axis& across, int x, Premultiplied& sum) {
+    sum = Premultiplied{0, 0, 0, 0};
+    const int* idx = &across.index[static_cast<size_t>(x) * across.taps];
+    const float* wt = &across.weight[static_cast<size_t>(x) * across.taps];
+    for (int t = 0; t < across.taps; ++t) {
+        if (wt[t] == 0.0f) continue;
+        const uint32_t p = line[idx[t]];
+        const float a = static_cast<float>(p & 0xFF) * wt[t];
+        const Premultiplied sample = {static_cast<float>(p >> 24), static_cast<float>((p >> 16) & 0xFF) - 128.0f,
+                                      static_cast<float>((p >> 8) & 0xFF) - 128.0f, 1.0f};
+        sum += sample * a;
+    }
+}
+
+
+// The horizontal pass of one source row: every output sample of the row,
+// premultiplied. With SSE2 four outputs go at once, each lane doing the
+// operations of filterSample in the same order, so the bits are the same.
+// (Eight at once with AVX2 measured slower here: the eight loads dominate.)
+void filterRow(const uint32_t* line, const Axis& across, const Transposed& taps, int tw, Premultiplied* out) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128 centre = _mm_set1_ps(128.0f);
+    for (; x + 4 <= tw; x += 4) {
+        __m128 y = _mm_setzero_ps(), cb = y, cr = y, alpha = y;
+        for (int t = 0; t < across.taps; ++t) {
+            const int* idx = &taps.index[static_cast<size_t>(t) * tw + x];
+            const __m128i p = _mm_set_epi32(static_cast<int>(line[idx[3]]), static_cast<int>(line[idx[2]]),
+                                            static_cast<int>(line[idx[1]]), static_cast<int>(line[idx[0]]));
+            const __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(p, low)),
+                                        _mm_loadu_ps(&taps.weight[static_cast<size_t>(t) * tw + x]));
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(p, 24)), a));
+            cb = _mm_add_ps(cb, _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 16), low)), centre), a));
+            cr = _mm_add_ps(cr, _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8), low)), centre), a));
+            alpha = _mm_add_ps(alpha, a);
+        }
+        _MM_TRANSPOSE4_PS(y, cb, cr, alpha);  // now one output's four lanes each
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[x]), y);
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[x + 1]), cb);
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[x + 2]), cr);
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[x + 3]), alpha);
+    }
+#else
+    (void)taps;
+#endif
+    for (; x < tw; ++x) filterSample(line, across, x, out[x]);
+}
+
+// Scales the rectangle of a format-1 source into a format-1 target. The
+// output rows are split over threads; each band filters the source rows it
+// needs across as it reaches them and keeps the last few, so the
+// intermediate rows stay in the cache instead of filling a picture of their own.
 bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image* target) {
     const int tw = target->width, th = target->height;
     const Axis across = makeAxis(x0, width, tw);
     const Axis down = makeAxis(y0, height, th);
+    const Transposed acrossTaps = transpose(across, tw);
     const auto* src = reinterpret_cast<const uint32_t*>(source->pixels);
     const int sw = source->width;
-    // Every element is written by the first pass before the second reads it.
-    std::unique_ptr<Premultiplied[]> rows(new (std::nothrow) Premultiplied[static_cast<size_t>(height) * tw]);
-    if (!rows) return false;
-    // Horizontal pass: every source row of the rectangle, premultiplied.
-    standin::splitRows(height, static_cast<size_t>(tw) * across.taps, [&](int begin, int end) {
-        for (int r = begin; r < end; ++r) {
-            const uint32_t* line = src + static_cast<size_t>(y0 + r) * sw;
-            Premultiplied* out = &rows[static_cast<size_t>(r) * tw];
-            for (int x = 0; x < tw; ++x) {
-                Premultiplied sum = {0, 0, 0, 0};
-                const int* idx = &across.index[static_cast<size_t>(x) * across.taps];
-                const float* wt = &across.weight[static_cast<size_t>(x) * across.taps];
-                for (int t = 0; t < across.taps; ++t) {
-                    if (wt[t] == 0.0f) continue;
-                    const uint32_t p = line[idx[t]];
-                    const float a = static_cast<float>(p & 0xFF) * wt[t];
-                    sum.y += static_cast<float>(p >> 24) * a;
-                    sum.cb += (static_cast<float>((p >> 16) & 0xFF) - 128.0f) * a;
-                    sum.cr += (static_cast<float>((p >> 8) & 0xFF) - 128.0f) * a;
-                    sum.a += a;
-                }
-                out[x] = sum;
-            }
-        }
-    });
-    // Vertical pass into the target, back from premultiplied.
     auto* dst = reinterpret_cast<uint32_t*>(target->pixels);
-    standin::splitRows(th, static_cast<size_t>(tw) * down.taps, [&](int begin, int end) {
-        // Whole rows are accumulated tap by tap, which keeps the inner loop a plain multiply-add.
-        std::vector<Premultiplied> sums(static_cast<size_t>(tw));
+    // Consecutive output rows share at most a few source rows: one slot more
+    // than the taps keeps every row an output row needs from the rows before it.
+    const int slots = down.taps + 1;
+    std::atomic<bool> failed{false};
+    const size_t workPerRow = static_cast<size_t>(tw) * (down.taps + across.taps * std::max(1, height / th));
+    standin::splitRows(th, workPerRow, [&](int begin, int end) {
+        std::unique_ptr<Premultiplied[]> filtered(new (std::nothrow) Premultiplied[static_cast<size_t>(slots) * tw]);
+        std::unique_ptr<Premultiplied[]> sums(new (std::nothrow) Premultiplied[static_cast<size_t>(tw)]);
+        if (!filtered || !sums) {
+            failed = true;
+            return;
+        }
+        std::vector<int> slotRow(static_cast<size_t>(slots), -1);
         for (int y = begin; y < end; ++y) {
             const int* idx = &down.index[static_cast<size_t>(y) * down.taps];
             const float* wt = &down.weight[static_cast<size_t>(y) * down.taps];
-            std::fill(sums.begin(), sums.end(), Premultiplied{0, 0, 0, 0});
+            std::fill(sums.get(), sums.get() + tw, Premultiplied{0, 0, 0, 0});
+            // Whole rows are accumulated tap by tap, which keeps the inner loop a plain multiply-add.
             for (int t = 0; t < down.taps; ++t) {
                 const float w = wt[t];
                 if (w == 0.0f) continue;
-                const Premultiplied* line = &rows[static_cast<size_t>(idx[t] - y0) * tw];
-                for (int x = 0; x < tw; ++x) {
-                    sums[x].y += line[x].y * w;
-                    sums[x].cb += line[x].cb * w;
-                    sums[x].cr += line[x].cr * w;
-                    sums[x].a += line[x].a * w;
+                const int r = idx[t] - y0;
+                const int slot = r % slots;
+                Premultiplied* line = &filtered[static_cast<size_t>(slot) * tw];
+                if (slotRow[slot] != r) {
+                    filterRow(src + static_cast<size_t>(y0 + r) * sw, across, acrossTaps, tw, line);
+                    slotRow[slot] = r;
                 }
+                for (int x = 0; x < tw; ++x) sums[x] += line[x] * w;
             }
+            // Back from premultiplied.
             uint32_t* out = dst + static_cast<size_t>(y) * tw;
             for (int x = 0; x < tw; ++x) {
                 const Premultiplied& sum = sums[x];
-                if (sum.a <= 0.5f) {
+                if (sum[3] <= 0.5f) {
                     out[x] = 0x10808000u;  // transparent black
                     continue;
                 }
-                const float inverse = 1.0f / sum.a;
-                out[x] = (uint32_t{toByte(sum.y * inverse)} << 24) | (uint32_t{toByte(128.0f + sum.cb * inverse)} << 16) |
-                         (uint32_t{toByte(128.0f + sum.cr * inverse)} << 8) | toByte(sum.a);
+                const float inverse = 1.0f / sum[3];
+                out[x] = (uint32_t{toByte(sum[0] * inverse)} << 24) | (uint32_t{toByte(128.0f + sum[1] * inverse)} << 16) |
+                         (uint32_t{toByte(128.0f + sum[2] * inverse)} << 8) | toByte(sum[3]);
             }
         }
     });
-    return true;
+    return !failed;
 }
 
 bool validImage(const Image* image) {

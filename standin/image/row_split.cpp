@@ -1,6 +1,7 @@
 #include "image/row_split.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 std::atomic<int> maxThreads{0};
 // Below this much work (pixel taps) a thread costs more than it saves.
 constexpr size_t kMinWorkPerThread = 1u << 18;
+constexpr int kBandsPerThread = 4;
 
 }  // namespace
 
@@ -27,19 +29,26 @@ void splitRows(int rows, size_t workPerRow, const std::function<void(int, int)>&
         work(0, rows);
         return;
     }
+    // More bands than threads, taken in turn: a thread the system keeps
+    // waiting does fewer of them instead of holding every other one up.
+    const int bands = std::min(rows, threads * kBandsPerThread);
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int b = next++; b < bands; b = next++) {
+            const int64_t begin = int64_t{rows} * b / bands, end = int64_t{rows} * (b + 1) / bands;
+            if (begin < end) work(static_cast<int>(begin), static_cast<int>(end));
+        }
+    };
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
-    const int band = (rows + threads - 1) / threads;
     for (int t = 1; t < threads; ++t) {
-        const int begin = t * band, end = std::min(rows, begin + band);
-        if (begin >= end) continue;
         try {
-            pool.emplace_back(work, begin, end);
+            pool.emplace_back(run);
         } catch (...) {
-            work(begin, end);  // no thread to be had: do the band here
+            break;  // no more threads to be had: the ones there share the bands
         }
     }
-    work(0, std::min(rows, band));
+    run();
     for (auto& thread : pool) thread.join();
 }
 

@@ -7,8 +7,9 @@
 
 namespace standin {
 
-// Calls work(begin, end) over [0, rows) in contiguous bands, one per thread,
-// when rows x workPerRow is large; otherwise once on the calling thread.
+// Calls work(begin, end) over [0, rows) in contiguous bands, a few per
+// thread, taken in turn, when rows x workPerRow is large; otherwise once on
+// the calling thread.
 // `work` must only touch its own rows of the output.
 void splitRows(int rows, size_t workPerRow, const std::function<void(int begin, int end)>& work);
 

@@ -66,6 +66,12 @@ HOST_API int32_t opPreview(int32_t) {
         std::fprintf(stderr, "[stand-in] opPreview: no operator is registered\n");
         return -1;
     }
+    if (s.previewOutput == StandinPreviewOutput::Window) {
+        std::fprintf(stderr,
+                     "[stand-in] opPreview: showing a preview in the desktop window is not built yet; "
+                     "send it to memory, PNG files or a video file instead\n");
+        return -1;
+    }
     const size_t kept = s.fields.size();
     const int lengthCalls = s.lengthCalls;
     if (runAction(ACTION_LENGTH, 0) != 0) return -1;

@@ -2,6 +2,7 @@
 // exports for every field, weaves two fields into each frame and keeps the
 // frames in the video store behind a new AV record.
 #include <cstdio>
+#include <future>
 
 #include "core/state.h"
 #include "host_nsl.h"
@@ -22,19 +23,80 @@ using ImageNew = Image* (*)(Element*, int32_t);
 // Renders above this many frames show a meter.
 constexpr int32_t kMeterFrames = 50;
 
-// One field of the element from the export that fits it, as a field image; null on failure.
+// One field of the element from the export that fits it, as the export
+// hands it over; null on failure.
 struct FieldSource {
     FinalField finalField = nullptr;
     FinalPicture finalPicture = nullptr;  // the camera-path or collage export
     ImageNew imageNew = nullptr;
 
-    Image* field(Element* element, int32_t n) const {
-        Image* image = nullptr;
-        if (finalPicture) image = finalPicture(element, 0, n, 0);
-        else if (imageNew) image = imageNew(element, n);
-        else image = finalField(element, n % 2 == 0 ? 1 : 2);  // selector 1: the first field in time
-        return standin::toField(image, n);
+    Image* picture(Element* element, int32_t n) const {
+        if (finalPicture) return finalPicture(element, 0, n, 0);
+        if (imageNew) return imageNew(element, n);
+        return finalField(element, n % 2 == 0 ? 1 : 2);  // selector 1: the first field in time
     }
+};
+
+// Turns the operator's pictures into fields. A picture that must be scaled
+// into the field (a camera window) is scaled on a thread of its own while
+// the operator makes the next one; everything that touches the host's
+// records (allocating, freeing) stays on the calling thread.
+class FieldMaker {
+public:
+    ~FieldMaker() { finish(); }
+
+    // Takes over `picture`, the picture of field `n`. False when memory is short.
+    bool add(Image* picture, int32_t n) {
+        if (!finish()) {
+            opFreeImage(picture);
+            return false;
+        }
+        // The default field's size, as opAllocImage (-1, -1) gives it.
+        const auto& out = state().output;
+        const bool scaled = picture->format == IMAGE_FORMAT_YUVA &&
+                            !(picture->width == out.width &&
+                              (picture->height == out.frameHeight / 2 || picture->height == out.frameHeight));
+        if (!scaled) {
+            Image* made = standin::toField(picture, n);
+            if (made) ready.push_back(made);
+            return made != nullptr;
+        }
+        Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+        if (!field) {
+            opFreeImage(picture);
+            return false;
+        }
+        pending.window = picture;
+        pending.field = field;
+        try {
+            pending.result = std::async(std::launch::async, [picture, field] { return opScaleImage(picture, field, 0); });
+        } catch (...) {
+            // No thread to be had: scale here.
+            std::promise<int32_t> here;
+            here.set_value(opScaleImage(picture, field, 0));
+            pending.result = here.get_future();
+        }
+        return true;
+    }
+    // Waits for the field being scaled. False when its scaling failed.
+    bool finish() {
+        if (!pending.window) return true;
+        const bool ok = pending.result.get() == 0;
+        opFreeImage(pending.window);
+        if (ok) ready.push_back(pending.field);
+        else opFreeImage(pending.field);
+        pending = {};
+        return ok;
+    }
+    // The fields finished so far, in order; the caller takes them.
+    std::vector<Image*> ready;
+
+private:
+    struct Scaling {
+        Image* window = nullptr;
+        Image* field = nullptr;
+        std::future<int32_t> result;
+    } pending;
 };
 
 bool chooseSource(const Element* element, int32_t mode, FieldSource& source) {
@@ -74,6 +136,29 @@ struct RenderMeter {
     }
 };
 
+// Weaves every complete pair of finished fields into a frame (with `last`
+// the pending field is waited for first). False when memory is short.
+bool weaveReady(FieldMaker& maker, std::vector<Image*>& frames, bool last, const RenderMeter& meter) {
+    if (last && !maker.finish()) return false;
+    std::vector<Image*>& fields = maker.ready;
+    size_t used = 0;
+    for (; used + 2 <= fields.size(); used += 2) {
+        std::vector<Image*> pair = {fields[used], fields[used + 1]};
+        std::vector<Image*> woven = standin::weaveFields(pair);
+        if (woven.size() != 1) {
+            standin::freeImages(woven);
+            return false;
+        }
+        opFreeImage(fields[used]);
+        opFreeImage(fields[used + 1]);
+        fields[used] = fields[used + 1] = nullptr;
+        frames.push_back(woven[0]);
+        meter.at(static_cast<int32_t>(frames.size()));
+    }
+    fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(used));
+    return true;
+}
+
 }  // namespace
 
 HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int32_t mode, int32_t) {
@@ -84,28 +169,21 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     std::vector<Image*> frames;
     frames.reserve(static_cast<size_t>(length));
     RenderMeter meter(length);
-    for (int32_t f = 0; f < length; ++f) {
-        std::vector<Image*> fields;
-        for (int32_t n = 2 * f; n < 2 * f + 2; ++n) {
-            Image* field = source.field(element, n);
-            if (!field) {
-                std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: field %d of element %d failed\n", n,
-                             element->uid);
-                standin::freeImages(fields);
-                standin::freeImages(frames);
-                return -1;
-            }
-            fields.push_back(field);
-        }
-        std::vector<Image*> woven = standin::weaveFields(fields);
-        standin::freeImages(fields);
-        if (woven.size() != 1) {
-            standin::freeImages(woven);
-            standin::freeImages(frames);
-            return -1;
-        }
-        frames.push_back(woven[0]);
-        meter.at(f + 1);
+    FieldMaker maker;
+    bool ok = true;
+    for (int32_t n = 0; ok && n < 2 * length; ++n) {
+        Image* picture = source.picture(element, n);
+        ok = picture && maker.add(picture, n);
+        // The two fields of the frame before are done once the next picture is on its way.
+        if (ok && (n % 2 == 0 || n == 2 * length - 1)) ok = weaveReady(maker, frames, n == 2 * length - 1, meter);
+        if (!ok) std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: field %d of element %d failed\n", n,
+                              element->uid);
+    }
+    if (!ok) {
+        maker.finish();
+        standin::freeImages(maker.ready);
+        standin::freeImages(frames);
+        return -1;
     }
 
     standin::AVRecordData data;

@@ -10,6 +10,8 @@
 #include "../gui/camera_keys.h"
 #include "../gui/collage_fixture.h"
 #include "gui/camera_path_model.h"
+#include "gui/camera_path_preview.h"
+#include "host_gui.h"
 #include "host_video.h"
 #include "lumoria2/exports.h"
 #include "lumoria2/picture_source.h"
@@ -217,6 +219,47 @@ TEST_F(RenderModes, FinalCameraPathIsTheWindowOfTheField) {
         opFreeImage(expected);
     }
     EXPECT_EQ(lumoria2GetFinalCameraPath(photo, 0, 260, 0), nullptr);
+}
+
+// While the element's camera path renders, its prepared camera picture is
+// what every field's window is cut from; the windows are the ones cut from
+// each field's own picture: inside, clipped on each side, of odd heights.
+TEST_F(RenderModes, FinalCameraPathCutFromThePreparedPictureIsTheSameWindow) {
+    Image* prepared = cameraPathPicture(photo, 1000);
+    ASSERT_NE(prepared, nullptr);
+    Element* other = newElement(ELEM_PHOTO);
+    Image* foreign = opAllocImage(kPictureWidth, kPictureHeight, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(foreign, 0xEB8080FF, 0);
+    struct Case {
+        double x, y, size;
+    };
+    std::vector<Case> cases = {{200, 150, 100}, {10, 5, 160}, {395, 297, 120}, {0, 150, 80}, {200, 299, 398}};
+    for (double size = 100; size <= 130; size += 2) cases.push_back({201, 149, size});
+    bool oddHeight = false;
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(c.size);
+        oddHeight |= (cmCalcDims(0, 720, 576, 1067, w, 30000, 1000, 3) & 0xFFFF) % 2 == 1;
+        sampleEverywhere(c.x, c.y, c.size, 2);
+        Image* expected = expectedWindow(static_cast<int>(c.x), static_cast<int>(c.y), w);
+        // Each field's own picture, the prepared one, and a camera picture of another element.
+        for (int way = 0; way < 3; ++way) {
+            previewState.cameraPicture = way == 0 ? nullptr : way == 1 ? prepared : foreign;
+            previewState.cameraPictureElement = way == 0 ? nullptr : way == 1 ? photo : other;
+            const int fetches = standinPhotoFetches();
+            Image* got = lumoria2GetFinalCameraPath(photo, 0, 1, 0);
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(differingPixels(got, expected), 0u) << c.x << "," << c.y << " size " << c.size << " way " << way;
+            // Only the prepared picture spares fetching the photo again.
+            EXPECT_EQ(standinPhotoFetches() == fetches, way == 1) << "way " << way;
+            opFreeImage(got);
+        }
+        opFreeImage(expected);
+    }
+    EXPECT_TRUE(oddHeight);
+    previewState.cameraPicture = nullptr;
+    previewState.cameraPictureElement = nullptr;
+    opFreeImage(prepared);
+    opFreeImage(foreign);
 }
 
 TEST_F(RenderModes, ExportsAnswerNullForWhatAnElementLacks) {
@@ -469,6 +512,18 @@ TEST_F(ElementRender, PreviewsPlayEveryFieldOfTheirMode) {
     EXPECT_EQ(fields.size(), 6u);
     for (Image* f : fields) opFreeImage(f);
     EXPECT_EQ(collageElementPreview(photo), -1);  // no collage to play
+}
+
+// The desktop window cannot show previews yet: the preview fails before the
+// operator renders anything, rather than pretending.
+TEST_F(ElementRender, PreviewToTheWindowFailsVisibly) {
+    standinSetPreviewOutput(StandinPreviewOutput::Window, "");
+    const int lengths = standinLengthCalls();
+    photo->duration = 3;
+    EXPECT_EQ(elementPreview(photo), -1);
+    EXPECT_EQ(standinLengthCalls(), lengths);
+    EXPECT_TRUE(standinTakeFields().empty());
+    standinSetPreviewOutput(StandinPreviewOutput::Memory, "");
 }
 
 TEST_F(ElementRender, PreviewWrittenAsPictures) {

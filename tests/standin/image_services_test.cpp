@@ -2,8 +2,12 @@
 // frames and fields, and the pad filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <array>
+#include <vector>
 #include <cstring>
 #include <random>
 #include <string>
@@ -126,6 +130,130 @@ TEST_F(ImageServices, ThreadedScaleEqualsOneThread) {
     ASSERT_EQ(txOpScale(source, fallback, 0), 0);
     EXPECT_EQ(std::memcmp(one->pixels, fallback->pixels, 700 * 500 * 4), 0);
     for (Image* i : {source, one, many, fallback}) opFreeImage(i);
+}
+
+// The scaler written plainly: every source row of the rectangle filtered
+// across into a whole intermediate picture, then down, sample by sample in
+// premultiplied alpha (areas averaged when shrinking, Keys cubic when
+// enlarging). The resampler's bands, kept rows and four-at-a-time lanes
+// must give exactly these bits.
+struct ReferenceAxis {
+    int taps = 0;
+    std::vector<int> index;
+    std::vector<float> weight;
+};
+
+float keys(float x) {
+    x = std::fabs(x);
+    if (x < 1.0f) return (1.5f * x - 2.5f) * x * x + 1.0f;
+    if (x < 2.0f) return ((-0.5f * x + 2.5f) * x - 4.0f) * x + 2.0f;
+    return 0.0f;
+}
+
+ReferenceAxis referenceAxis(int offset, int from, int to) {
+    ReferenceAxis axis;
+    const double scale = static_cast<double>(from) / to;
+    if (from == to) {
+        axis.taps = 1;
+        for (int x = 0; x < to; ++x) axis.index.push_back(offset + x), axis.weight.push_back(1.0f);
+    } else if (from > to) {
+        axis.taps = static_cast<int>(std::ceil(scale)) + 1;
+        for (int x = 0; x < to; ++x) {
+            const double begin = x * scale, end = std::min<double>((x + 1) * scale, from);
+            for (int t = 0, i = static_cast<int>(std::floor(begin)); t < axis.taps; ++t, ++i) {
+                const double overlap = i < from ? std::min<double>(i + 1, end) - std::max<double>(i, begin) : 0;
+                axis.index.push_back(offset + std::min(i, from - 1));
+                axis.weight.push_back(overlap > 0 ? static_cast<float>(overlap / scale) : 0.0f);
+            }
+        }
+    } else {
+        axis.taps = 4;
+        for (int x = 0; x < to; ++x) {
+            const double centre = (x + 0.5) * scale - 0.5;
+            const int base = static_cast<int>(std::floor(centre));
+            const float f = static_cast<float>(centre - base);
+            float sum = 0;
+            for (int t = -1; t <= 2; ++t) sum += keys(t - f);
+            for (int t = -1; t <= 2; ++t) {
+                axis.index.push_back(offset + std::clamp(base + t, 0, from - 1));
+                axis.weight.push_back(keys(t - f) / sum);
+            }
+        }
+    }
+    return axis;
+}
+
+std::vector<uint32_t> referenceScale(Image* source, int x0, int y0, int w, int h, int tw, int th) {
+    struct Sum {
+        float y = 0, cb = 0, cr = 0, a = 0;
+    };
+    const ReferenceAxis across = referenceAxis(x0, w, tw), down = referenceAxis(y0, h, th);
+    std::vector<Sum> rows(static_cast<size_t>(h) * tw);
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < tw; ++x) {
+            Sum& sum = rows[static_cast<size_t>(r) * tw + x];
+            for (int t = 0; t < across.taps; ++t) {
+                const float wt = across.weight[static_cast<size_t>(x) * across.taps + t];
+                if (wt == 0.0f) continue;
+                const uint32_t p = at(source, across.index[static_cast<size_t>(x) * across.taps + t], y0 + r);
+                const float a = static_cast<float>(p & 0xFF) * wt;
+                sum.y += static_cast<float>(p >> 24) * a;
+                sum.cb += (static_cast<float>((p >> 16) & 0xFF) - 128.0f) * a;
+                sum.cr += (static_cast<float>((p >> 8) & 0xFF) - 128.0f) * a;
+                sum.a += a;
+            }
+        }
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    std::vector<uint32_t> out(static_cast<size_t>(tw) * th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            Sum sum;
+            for (int t = 0; t < down.taps; ++t) {
+                const float wt = down.weight[static_cast<size_t>(y) * down.taps + t];
+                if (wt == 0.0f) continue;
+                const Sum& line = rows[static_cast<size_t>(down.index[static_cast<size_t>(y) * down.taps + t] - y0) * tw + x];
+                sum.y += line.y * wt, sum.cb += line.cb * wt, sum.cr += line.cr * wt, sum.a += line.a * wt;
+            }
+            if (sum.a <= 0.5f) {
+                out[static_cast<size_t>(y) * tw + x] = 0x10808000u;
+                continue;
+            }
+            const float inverse = 1.0f / sum.a;
+            out[static_cast<size_t>(y) * tw + x] = byte(sum.y * inverse) << 24 | byte(128.0f + sum.cb * inverse) << 16 |
+                                                    byte(128.0f + sum.cr * inverse) << 8 | byte(sum.a);
+        }
+    return out;
+}
+
+TEST_F(ImageServices, ScaleGivesTheBitsOfThePlainTwoPassFilter) {
+    // Where float sums keep extra precision (x87) the bits may differ by rounding.
+    const int tolerance = FLT_EVAL_METHOD == 0 ? 0 : 1;
+    struct Case {
+        int sw, sh, x, y, w, h, tw, th;
+    };
+    const Case cases[] = {
+        {1203, 901, 0, 0, 1203, 901, 301, 77},  // both shrink, threaded, a width of no multiple of 4
+        {1000, 750, 0, 0, 1000, 750, 720, 288},  // a camera window into a field
+        {50, 40, 0, 0, 50, 40, 203, 150},        // both enlarge
+        {640, 480, 0, 0, 640, 480, 640, 97},      // the same width, shrinking down
+        {90, 700, 0, 0, 90, 700, 333, 70},        // enlarging across, shrinking down
+        {800, 600, 123, 45, 401, 333, 117, 530},  // a part of the picture, shrinking across, enlarging down
+    };
+    for (const Case& c : cases) {
+        Image* source = noise(c.sw, c.sh, static_cast<unsigned>(c.tw * 7 + c.th), false);
+        for (int i = 0; i < c.sw * c.sh; i += 11) px(source)[i] &= 0xFFFFFF00u;  // some fully transparent pixels
+        Image* target = opAllocImage(c.tw, c.th, 1, 0);
+        const bool whole = c.w == c.sw && c.h == c.sh;
+        ASSERT_EQ(whole ? opScaleImage(source, target, 0) : fastPartScale(source, c.x, c.y, c.w, c.h, target, 0), 0);
+        const std::vector<uint32_t> expected = referenceScale(source, c.x, c.y, c.w, c.h, c.tw, c.th);
+        size_t differing = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                differing += std::abs(channel(px(target)[i], shift) - channel(expected[i], shift)) > tolerance;
+        EXPECT_EQ(differing, 0u) << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th;
+        opFreeImage(source);
+        opFreeImage(target);
+    }
 }
 
 TEST_F(ImageServices, ScalingAcrossFormatsAndFailures) {

@@ -1,0 +1,269 @@
+// A camera path rendered as a clip against FFmpeg's zoompan filter, in one
+// run, on the same 12-megapixel photo (written to a temporary JPEG that both
+// read), the same straight path (centred, the window shrinking from the full
+// width to a third over 250 frames, 10 s at 25 fps) and the same output size.
+//
+// Ours: elementRender of a photo element with that camera path, the whole
+// plug-in render path of one element: the camera picture prepared from the
+// JPEG, the spline built and sampled, then the stand-in's
+// nslRenderLumoria2Element calling lumoria2GetFinalCameraPath for each of the
+// 500 fields, scaling every window into its field and weaving two fields into
+// each of the 250 frames of a new clip in the video store.
+// Theirs: the ffmpeg program decoding the same JPEG and running zoompan for
+// 250 frames into the null muxer (started with posix_spawnp from a small
+// copy of this program, no shell; its start is timed with it).
+//
+// Frames per second of both, the ratio ours / zoompan, and peak memory: ours
+// as the growth of this process's peak resident set over the render (the
+// peak reset through /proc/self/clear_refs first), including the clip the
+// render keeps (clip_MB of it); ffmpeg's as its peak resident set from wait4.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/camera_path_model.h"
+#include "gui/element_render.h"
+#include "host_image.h"
+#include "host_list.h"
+#include "host_nsl.h"
+#include "lumoria2/exports.h"
+#include "lumoria2/output_format.h"
+#include "lumoria2/picture_source.h"
+#include "lumoria2/preview_state.h"
+#include "project_records.h"
+#include "ratio_reporter.h"
+#include "standin.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
+constexpr int kFrames = 250;
+
+std::string jpegPath;
+
+// A photo with detail everywhere: gradients and a fine pattern, opaque.
+Image* makePhoto() {
+    Image* image = opAllocImage(kPhotoWidth, kPhotoHeight, IMAGE_FORMAT_YUVA, 0);
+    auto* p = reinterpret_cast<uint32_t*>(image->pixels);
+    for (int y = 0; y < kPhotoHeight; ++y)
+        for (int x = 0; x < kPhotoWidth; ++x) {
+            const uint32_t luma = 16 + (x * 219 / kPhotoWidth + ((x / 7 + y / 5) % 3) * 9) % 220;
+            const uint32_t cb = 64 + (y * 128 / kPhotoHeight), cr = 192 - (x * 128 / kPhotoWidth);
+            p[static_cast<size_t>(y) * kPhotoWidth + x] = (luma << 24) | (cb << 16) | (cr << 8) | 0xFF;
+        }
+    return image;
+}
+
+// A value in kB from /proc/self/status ("VmRSS", "VmHWM"); -1 when unreadable.
+long statusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
+            return std::stol(line.substr(length + 1));
+    return -1;
+}
+
+// Resets the peak resident set to the current one; false where the kernel refuses.
+bool resetPeak() {
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    refs.flush();
+    return static_cast<bool>(refs);
+}
+
+// A straight, centred zoom from the full width to a third: two keyframes,
+// no holds, one straight travel of all the frames without easing.
+CameraPath* straightZoom() {
+    auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
+    listInit(&path->keys);
+    CameraKey* from = cameraPathNewKey(kPhotoWidth, kPhotoHeight);
+    CameraKey* to = cameraPathNewKey(kPhotoWidth, kPhotoHeight);
+    from->moveMode = CAMERA_MOVE_STRAIGHT;
+    from->holdFrames = to->holdFrames = 0;
+    from->travelFrames = kFrames;
+    to->travelFrames = 0;
+    from->sizeIn = from->sizeOut = kPhotoWidth;
+    to->sizeIn = to->sizeOut = (kPhotoWidth / 3 + 1) & ~1;  // made even, as stored sizes are
+    listAppend(&path->keys, from);
+    listAppend(&path->keys, to);
+    return path;
+}
+
+void ours(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int aspect = static_cast<int>(state.range(2));
+    void* self = dlopen(nullptr, RTLD_NOW);
+    double peakMb = 0, clipMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        standinReset();  // also forgets the clips of earlier iterations
+        standinSetOutputFormat({w, h, aspect});
+        takeOutputFormat();
+        stillCacheFree();
+        previewState = {};
+        if (!standinRegisterOperator(GetOperatorInfo(), self)) {
+            state.SkipWithError("cannot register the operator");
+            break;
+        }
+        Element element = {};
+        element.kind = ELEM_PHOTO;
+        element.uid = 5;
+        element.avRecord = standinAddSceneFile(jpegPath);
+        element.cropWidth = element.sourceWidth = kPhotoWidth;
+        element.cropHeight = element.sourceHeight = kPhotoHeight;
+        element.brightness = element.contrast = element.saturation = 100;
+        element.cameraPath = straightZoom();
+        malloc_trim(0);  // what earlier iterations freed leaves the resident set first
+        const long before = statusKb("VmRSS");
+        const bool peakReset = resetPeak();
+        state.ResumeTiming();
+
+        const int32_t rendered = elementRender(&element, 0);
+
+        state.PauseTiming();
+        const long peak = statusKb("VmHWM");
+        if (peakReset && before >= 0 && peak >= before) peakMb = std::max(peakMb, (peak - before) / 1024.0);
+        const AVRecord clip = element.cameraPath->renderedClip;
+        if (rendered != 0 || nslGetTrimmedAVRecordLength(clip) != kFrames) state.SkipWithError("render failed");
+        clipMb = static_cast<double>(kFrames) * w * h * 4 / (1024.0 * 1024.0);
+        cameraPathFree(element.cameraPath);
+        stillCacheFree();
+        state.ResumeTiming();
+    }
+    if (self) dlclose(self);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = peakMb;
+    state.counters["clip_MB"] = clipMb;
+}
+
+// Starts a program with an argument vector (no shell), its output thrown
+// away; its exit status and the peak resident set wait4 reports.
+bool spawnAndWait(const char* program, const std::vector<std::string>& args, int out, long& maxRssKb) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    maxRssKb = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The peak a child reports includes the resident set of the process it was
+// started from, which here is large. So ffmpeg is started by a fresh copy of
+// this program (`--measure ffmpeg ...`, below) that is still small and
+// prints what wait4 reports for ffmpeg, and its own peak, for us to read.
+constexpr const char* kMeasureFlag = "--measure";
+
+int measureChild(int argc, char** argv) {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    long ffmpegKb = 0;
+    const bool ok = spawnAndWait(args[0].c_str(), args, -1, ffmpegKb);
+    std::printf("%ld %ld\n", ffmpegKb, statusKb("VmHWM"));
+    return ok ? 0 : 1;
+}
+
+bool runFfmpeg(const std::vector<std::string>& ffmpegArgs, long& ffmpegKb, long& starterKb) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
+    std::vector<std::string> args = {"zoompan_bench", kMeasureFlag};
+    args.insert(args.end(), ffmpegArgs.begin(), ffmpegArgs.end());
+    long ignored = 0;
+    const bool ok = spawnAndWait("/proc/self/exe", args, pipeEnds[1], ignored);
+    close(pipeEnds[1]);
+    char text[64] = {};
+    const ssize_t n = read(pipeEnds[0], text, sizeof text - 1);
+    close(pipeEnds[0]);
+    return ok && n > 0 && std::sscanf(text, "%ld %ld", &ffmpegKb, &starterKb) == 2;
+}
+
+void zoompan(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    // The same window: its width falls linearly from iw to iw/3 over the
+    // frames, centred; zoompan takes the zoom, iw over the window's width.
+    const std::string last = std::to_string(kFrames - 1);
+    const std::string filter = "zoompan=z='1/(1-2/3*on/" + last + ")':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=" +
+                               std::to_string(kFrames) + ":s=" + std::to_string(w) + "x" + std::to_string(h) +
+                               ":fps=25";
+    const std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-i", jpegPath, "-vf", filter,
+                                           "-frames:v", std::to_string(kFrames), "-f", "null", "-"};
+    long peakKb = 0, starterKb = 0;
+    for (auto _ : state) {
+        long rss = 0, starter = 0;
+        if (!runFfmpeg(args, rss, starter)) {
+            state.SkipWithError("ffmpeg failed (is the ffmpeg program installed?)");
+            break;
+        }
+        peakKb = std::max(peakKb, rss);
+        starterKb = std::max(starterKb, starter);
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+    // Exact when above the starter's own peak, which it cannot be told apart from.
+    state.counters["peak_MB"] = peakKb / 1024.0;
+    state.counters["starter_MB"] = starterKb / 1024.0;
+}
+
+BENCHMARK(ours)->Name("ours/720x576")->Args({720, 576, 1067})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zoompan)->Name("zoompan/720x576")->Args({720, 576})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ours)->Name("ours/1920x1080")->Args({1920, 1080, 1000})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zoompan)->Name("zoompan/1920x1080")->Args({1920, 1080})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], kMeasureFlag) == 0) return measureChild(argc, argv);
+    standinReset();
+    jpegPath = (std::filesystem::temp_directory_path() / ("lumoria2-zoompan-" + std::to_string(getpid()) + ".jpg"))
+                   .string();
+    Image* photo = makePhoto();
+    const bool written = standinWriteJpeg(photo, jpegPath, 90, 1);
+    opFreeImage(photo);
+    if (!written) {
+        std::fprintf(stderr, "cannot write %s\n", jpegPath.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::filesystem::remove(jpegPath);
+    for (const char* size : {"720x576", "1920x1080"}) {
+        const double mine = reporter.times[std::string("ours/") + size];
+        const double theirs = reporter.times[std::string("zoompan/") + size];
+        // Times per clip of the same frames: the speed ratio is theirs over ours.
+        if (mine > 0 && theirs > 0) std::printf("frames per second ours / zoompan at %s: %.2fx\n", size, theirs / mine);
+    }
+    return 0;
+}
