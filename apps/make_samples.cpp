@@ -1,12 +1,14 @@
-// Writes the demo's sample photos: small generated pictures (a sky with a
-// sun over hills, a striped portrait, and a landscape stored turned with an
-// EXIF orientation tag, as a camera held upright writes it).
+// Writes the demo's sample photos: generated pictures at a few sizes and
+// orientations (a sky with a sun over hills, a striped portrait, a landscape
+// stored turned with an EXIF orientation tag as a camera held upright writes
+// it, a colour chart and a title card with text).
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "host_gui.h"
 #include "host_image.h"
+#include "host_title.h"
 #include "standin.h"
 
 namespace {
@@ -48,6 +50,58 @@ Image* portrait(int w, int h) {
     return image;
 }
 
+// Six hues by four brightness steps over a grey ramp: colour handling shows
+// at a glance (turned channels, lost saturation, clipped ends).
+Image* colourChart(int w, int h) {
+    Image* image = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
+    auto* p = reinterpret_cast<uint32_t*>(image->pixels);
+    static constexpr double hues[6][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}};
+    const int rampTop = h * 4 / 5;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t c;
+            if (y >= rampTop) {
+                const double g = 255.0 * x / (w - 1);
+                c = rgb(g, g, g);
+            } else {
+                const int col = x * 6 / w, row = y * 4 / rampTop;
+                const bool gap = x % (w / 6) < 6 || y % (rampTop / 4) < 6;
+                const double level = 255.0 * (4 - row) / 4;
+                c = gap ? rgb(20, 20, 20) : rgb(hues[col][0] * level, hues[col][1] * level, hues[col][2] * level);
+            }
+            p[y * w + x] = c;
+        }
+    return image;
+}
+
+// A dark card with two lines of text from the title library.
+Image* titleCard(int w, int h) {
+    Image* image = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
+    auto* p = reinterpret_cast<uint32_t*>(image->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p[y * w + x] = rgb(30 + 40.0 * y / h, 30, 60 + 60.0 * x / w);
+    SaveStyle* style = vtAllocSaveStyle();
+    if (!style) return image;
+    style->faceColour = vgRGB2YUV(0xFFF0C0FFu);
+    style->shadowSize = 4;
+    style->shadowColour = vgRGB2YUV(0x000000C0u);
+    const std::u16string text = standinToText("lumoria2\nsample title card");
+    const std::u16string font = standinToText("DejaVu Sans");
+    TextImageRequest request = {};
+    request.size = 72;
+    request.text = reinterpret_cast<const xchar*>(text.c_str());
+    request.fontName = reinterpret_cast<const xchar*>(font.c_str());
+    request.fontSize = h / 8;
+    request.flags = 9;
+    request.style = style;
+    if (Image* lettering = vtTextImageStyle(&request)) {
+        fxComposeSP(lettering, image, (w - lettering->width) / 2.0, (h - lettering->height) / 2.0, 1.0, 1);
+        opFreeImage(lettering);
+    }
+    vtFreeSaveStyle(style);
+    return image;
+}
+
 // The landscape as a camera turned a quarter clockwise stores it: turned
 // counter-clockwise, with orientation 6 telling readers to turn it back.
 Image* storedTurned(const Image* upright) {
@@ -71,10 +125,14 @@ int main(int argc, char** argv) {
     Image* hills = landscape(640, 426);
     Image* stripes = portrait(360, 480);
     Image* turned = storedTurned(hills);
+    Image* chart = colourChart(1200, 900);
+    Image* card = titleCard(1280, 720);
     const bool ok = standinWriteJpeg(hills, folder + "/01-hills.jpg", 88, 0) &&
                     standinWriteJpeg(stripes, folder + "/02-stripes.jpg", 88, 0) &&
-                    standinWriteJpeg(turned, folder + "/03-hills-turned.jpg", 88, 6);
-    for (Image* i : {hills, stripes, turned}) opFreeImage(i);
+                    standinWriteJpeg(turned, folder + "/03-hills-turned.jpg", 88, 6) &&
+                    standinWriteJpeg(chart, folder + "/04-colour-chart.jpg", 90, 0) &&
+                    standinWriteJpeg(card, folder + "/05-title-card.jpg", 90, 0);
+    for (Image* i : {hills, stripes, turned, chart, card}) opFreeImage(i);
     if (!ok) std::fputs("lumoria2-samples: cannot write the samples\n", stderr);
     return ok ? 0 : 1;
 }
