@@ -12,6 +12,7 @@
 #include "host_image.h"
 #include "host_title.h"
 #include "lumoria2/element_list.h"
+#include "lumoria2/image_guard.h"
 #include "lumoria2/log.h"
 #include "project_records.h"
 
@@ -30,19 +31,6 @@ int32_t toPixels(double c, double s) {
     if (!std::isfinite(v)) return 0;
     return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
 }
-
-struct ImageGuard {
-    Image* image;
-    explicit ImageGuard(Image* i) : image(i) {}
-    ~ImageGuard() { opFreeImage(image); }
-    ImageGuard(const ImageGuard&) = delete;
-    ImageGuard& operator=(const ImageGuard&) = delete;
-    Image* release() {
-        Image* i = image;
-        image = nullptr;
-        return i;
-    }
-};
 
 Image* filledPicture(int32_t width, int32_t height, uint32_t colour) {
     Image* image = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);

@@ -13,6 +13,7 @@
 #include "host_image.h"
 #include "host_imagefile.h"
 #include "lumoria2/host_entries.h"
+#include "lumoria2/image_guard.h"
 #include "lumoria2/picture_adjust.h"
 #include "lumoria2/picture_source.h"
 #include "project_records.h"
@@ -57,19 +58,6 @@ Image* collageScaledPicture(const Image* picture, int32_t width, int32_t height,
 }
 
 namespace {
-
-struct ImageGuard {
-    Image* image;
-    explicit ImageGuard(Image* i) : image(i) {}
-    ~ImageGuard() { opFreeImage(image); }
-    ImageGuard(const ImageGuard&) = delete;
-    ImageGuard& operator=(const ImageGuard&) = delete;
-    Image* release() {
-        Image* i = image;
-        image = nullptr;
-        return i;
-    }
-};
 
 // The element's crop rectangle on a W x H source, clamped as cropPicture
 // clamps it; the whole source where cropPicture would keep it whole.
