@@ -4,6 +4,7 @@
 // at most 0.2% of the reduced pixels, none above 32. LUMORIA2_UPDATE_GOLDEN=1 writes
 // the pictures anew.
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,8 +84,10 @@ class DemoGolden : public Gui, public ::testing::WithParamInterface<std::pair<in
 TEST_P(DemoGolden, MatchesItsPicture) {
     const auto [width, height] = GetParam();
     standinSetScreenSize(width, height);
-    const std::string shot = (std::filesystem::temp_directory_path() /
-                              ("gui_demo_" + std::to_string(width) + ".png")).string();
+    // One name per process, so builds running side by side do not share it.
+    std::string name = "gui_demo_" + std::to_string(getpid());
+    name += "_" + std::to_string(width) + ".png";
+    const std::string shot = (std::filesystem::temp_directory_path() / name).string();
     // a few changes of state, so the picture shows toggles, a selection and a second tab
     standinSetScript("click \"Check box\"\nslide \"Level\" 150\nchoose \"Popup\" 2\nclick \"Second page\"\n"
                      "key 'l'\nscreenshot " + shot + "\n");
