@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host_image.h"
+#include "image/image_layout.h"
 
 namespace {
 
@@ -19,21 +20,26 @@ HOST_API Image* opMakeFrame(const Image* first, const Image* second, int32_t, in
     if (!rowFormat(first) || !rowFormat(second) || first->format != second->format ||
         first->width != second->width || first->height != second->height)
         return nullptr;
-    Image* frame = opAllocImage(first->width, 2 * first->height, first->format, 0);
+    // Every row is written below.
+    Image* frame = standin::allocImageUnfilled(first->width, 2 * first->height, first->format);
     if (!frame) return nullptr;
     frame->pixelAspect = first->pixelAspect;
+    standin::weaveRows(first, second, frame);
+    return frame;
+}
+
+void standin::weaveRows(const Image* first, const Image* second, Image* frame) {
     const size_t bytes = rowBytes(first);
     for (int r = 0; r < first->height; ++r) {
         std::memcpy(frame->pixels + (2 * r) * bytes, first->pixels + r * bytes, bytes);
         std::memcpy(frame->pixels + (2 * r + 1) * bytes, second->pixels + r * bytes, bytes);
     }
-    return frame;
 }
 
 HOST_API Image* opMakeField(const Image* frame, int32_t, int32_t field) {
     if (!rowFormat(frame) || (field != 0 && field != 1) || frame->height < 2) return nullptr;
     const int rows = field == 0 ? (frame->height + 1) / 2 : frame->height / 2;
-    Image* result = opAllocImage(frame->width, rows, frame->format, 0);
+    Image* result = standin::allocImageUnfilled(frame->width, rows, frame->format);
     if (!result) return nullptr;
     result->pixelAspect = frame->pixelAspect;
     const size_t bytes = rowBytes(frame);

@@ -167,7 +167,7 @@ Image* newImage(int32_t width, int32_t height, int32_t format, uint16_t pixelAsp
 
 }  // namespace
 
-HOST_API Image* opAllocImage(int32_t width, int32_t height, int32_t format, int32_t) {
+Image* standin::allocImageUnfilled(int32_t width, int32_t height, int32_t format) {
     const auto& out = standin::state().output;
     uint16_t aspect = 1000;
     if ((width == -1 && height == -1) || (width == 0 && height == 0)) {
@@ -175,7 +175,11 @@ HOST_API Image* opAllocImage(int32_t width, int32_t height, int32_t format, int3
         height = out.frameHeight / 2;
         aspect = static_cast<uint16_t>(out.pixelAspect);
     }
-    Image* image = newImage(width, height, format, aspect);
+    return newImage(width, height, format, aspect);
+}
+
+HOST_API Image* opAllocImage(int32_t width, int32_t height, int32_t format, int32_t) {
+    Image* image = standin::allocImageUnfilled(width, height, format);
     if (image) fillImage(image, IMAGE_BLACK);
     return image;
 }

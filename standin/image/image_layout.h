@@ -17,3 +17,18 @@ struct PlaneSizes {
 PlaneSizes planeSizes(int32_t format, int32_t width, int32_t height);
 
 }  // namespace standin
+
+struct Image;
+
+namespace standin {
+
+// opAllocImage without its black fill, for the host's own images that the
+// caller writes whole before anyone reads them (a woven frame, a scaled field).
+Image* allocImageUnfilled(int32_t width, int32_t height, int32_t format);
+
+// Writes the rows of two fields of one size (formats 1 and 2) into a frame of
+// their width and twice their height: `first` on the even lines, `second` on
+// the odd. Touches no host record, so it may run on any thread.
+void weaveRows(const Image* first, const Image* second, Image* frame);
+
+}  // namespace standin

@@ -1,10 +1,12 @@
 #include "image/row_split.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace standin {
 
@@ -14,6 +16,103 @@ std::atomic<int> maxThreads{0};
 // Below this much work (pixel taps) a thread costs more than it saves.
 constexpr size_t kMinWorkPerThread = 1u << 18;
 constexpr int kBandsPerThread = 4;
+
+// One splitRows call: its bands, taken in turn by the caller and by the
+// pool's threads that join it.
+struct Job {
+    const std::function<void(int, int)>* work;
+    int rows, bands;
+    int helpersLeft;  // pool threads that may still join
+    int next = 0;     // the next band to take
+    int finished = 0;
+    std::condition_variable done;
+
+    Job(const std::function<void(int, int)>* w, int r, int b, int helpers)
+        : work(w), rows(r), bands(b), helpersLeft(helpers) {}
+    void runBand(int b) const {
+        const int64_t begin = int64_t{rows} * b / bands, end = int64_t{rows} * (b + 1) / bands;
+        if (begin < end) (*work)(static_cast<int>(begin), static_cast<int>(end));
+    }
+};
+
+// Threads started once and kept: a thread started and ended for every
+// picture operation costs its start and, at its end, the release of its
+// stack, which stalls every other thread of the process for a moment.
+// Several callers may share the pool at once (the render's scaling thread
+// and its main thread); a caller always works on its own bands too, so a
+// call made from a pool thread cannot wait on itself.
+class Pool {
+public:
+    void run(int rows, int bands, int threads, const std::function<void(int, int)>& work) {
+        Job job(&work, rows, bands, threads - 1);
+        std::unique_lock<std::mutex> lock(mutex);
+        grow(threads - 1);
+        jobs.push_back(&job);
+        wake.notify_all();
+        while (job.next < job.bands) {
+            const int b = take(job);
+            lock.unlock();
+            job.runBand(b);
+            lock.lock();
+            ++job.finished;
+        }
+        job.done.wait(lock, [&] { return job.finished == job.bands; });
+    }
+
+private:
+    // Starts threads until there are `wanted`, as far as the system gives them.
+    void grow(int wanted) {
+        while (started < wanted) {
+            try {
+                std::thread(&Pool::serve, this).detach();
+            } catch (...) {
+                return;  // no more threads to be had: the ones there share the bands
+            }
+            ++started;
+        }
+    }
+    // Takes the next band of a job; the job leaves the queue with its last band.
+    int take(Job& job) {
+        const int b = job.next++;
+        if (job.next == job.bands) jobs.remove(&job);
+        return b;
+    }
+    Job* open() {
+        for (Job* job : jobs)
+            if (job->helpersLeft > 0) return job;
+        return nullptr;
+    }
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            Job* job = nullptr;
+            wake.wait(lock, [&] { return (job = open()) != nullptr; });
+            --job->helpersLeft;
+            while (job->next < job->bands) {
+                const int b = take(*job);
+                lock.unlock();
+                job->runBand(b);
+                lock.lock();
+                // The caller may end the job as soon as this is counted: no touching it after.
+                if (++job->finished == job->bands) {
+                    job->done.notify_all();
+                    break;
+                }
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::list<Job*> jobs;  // jobs with bands left to take
+    int started = 0;
+};
+
+// Never destroyed: its threads wait for work until the process ends.
+Pool& pool() {
+    static Pool* shared = new Pool;
+    return *shared;
+}
 
 }  // namespace
 
@@ -31,25 +130,7 @@ void splitRows(int rows, size_t workPerRow, const std::function<void(int, int)>&
     }
     // More bands than threads, taken in turn: a thread the system keeps
     // waiting does fewer of them instead of holding every other one up.
-    const int bands = std::min(rows, threads * kBandsPerThread);
-    std::atomic<int> next{0};
-    auto run = [&] {
-        for (int b = next++; b < bands; b = next++) {
-            const int64_t begin = int64_t{rows} * b / bands, end = int64_t{rows} * (b + 1) / bands;
-            if (begin < end) work(static_cast<int>(begin), static_cast<int>(end));
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (int t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(run);
-        } catch (...) {
-            break;  // no more threads to be had: the ones there share the bands
-        }
-    }
-    run();
-    for (auto& thread : pool) thread.join();
+    pool().run(rows, std::min(rows, threads * kBandsPerThread), threads, work);
 }
 
 }  // namespace standin

@@ -8,6 +8,7 @@
 #include "host_nsl.h"
 #include "host_requester.h"
 #include "host_video.h"
+#include "image/image_layout.h"
 #include "project_records.h"
 #include "render/operator_link.h"
 #include "video/video_store.h"
@@ -39,8 +40,10 @@ struct FieldSource {
 
 // Turns the operator's pictures into fields. A picture that must be scaled
 // into the field (a camera window) is scaled on a thread of its own while
-// the operator makes the next one; everything that touches the host's
-// records (allocating, freeing) stays on the calling thread.
+// the operator makes the next one; when it is the second field of a frame
+// whose first is done, that thread also weaves the two into the frame, so
+// the frame's fresh pages are first touched there. Everything that touches
+// the host's records (allocating, freeing) stays on the calling thread.
 class FieldMaker {
 public:
     ~FieldMaker() { finish(); }
@@ -61,19 +64,40 @@ public:
             if (made) ready.push_back(made);
             return made != nullptr;
         }
-        Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+        // The scaling writes the whole field.
+        Image* field = standin::allocImageUnfilled(-1, -1, IMAGE_FORMAT_YUVA);
         if (!field) {
             opFreeImage(picture);
             return false;
         }
         pending.window = picture;
         pending.field = field;
+        // The first field of this frame, when it is done and of the same kind.
+        if (n % 2 == 1 && ready.size() == 1 && ready[0]->format == IMAGE_FORMAT_YUVA &&
+            ready[0]->width == field->width && ready[0]->height == field->height) {
+            // The weaving writes every row of the frame.
+            pending.frame = standin::allocImageUnfilled(field->width, 2 * field->height, IMAGE_FORMAT_YUVA);
+            if (pending.frame) {
+                pending.first = ready[0];
+                ready.clear();
+                pending.frame->pixelAspect = pending.first->pixelAspect;
+            }
+        }
+        const bool oddFirst = cmGetFirstFieldStatus() != 0;
+        auto work = [picture, field, first = pending.first, frame = pending.frame, oddFirst] {
+            const int32_t result = opScaleImage(picture, field, 0);
+            if (result == 0 && frame) {
+                if (oddFirst) standin::weaveRows(field, first, frame);
+                else standin::weaveRows(first, field, frame);
+            }
+            return result;
+        };
         try {
-            pending.result = std::async(std::launch::async, [picture, field] { return opScaleImage(picture, field, 0); });
+            pending.result = std::async(std::launch::async, work);
         } catch (...) {
             // No thread to be had: scale here.
             std::promise<int32_t> here;
-            here.set_value(opScaleImage(picture, field, 0));
+            here.set_value(work());
             pending.result = here.get_future();
         }
         return true;
@@ -83,18 +107,31 @@ public:
         if (!pending.window) return true;
         const bool ok = pending.result.get() == 0;
         opFreeImage(pending.window);
-        if (ok) ready.push_back(pending.field);
-        else opFreeImage(pending.field);
+        if (ok && pending.frame) {
+            woven.push_back(pending.frame);
+            opFreeImage(pending.first);
+            opFreeImage(pending.field);
+        } else if (ok) {
+            ready.push_back(pending.field);
+        } else {
+            opFreeImage(pending.field);
+            opFreeImage(pending.first);
+            opFreeImage(pending.frame);
+        }
         pending = {};
         return ok;
     }
-    // The fields finished so far, in order; the caller takes them.
+    // The fields finished so far and not yet woven, in order; the caller takes them.
     std::vector<Image*> ready;
+    // Frames woven here, in order, all before the fields in `ready`; the caller takes them.
+    std::vector<Image*> woven;
 
 private:
     struct Scaling {
         Image* window = nullptr;
         Image* field = nullptr;
+        Image* first = nullptr;  // with `frame`: the frame's first field, already made
+        Image* frame = nullptr;
         std::future<int32_t> result;
     } pending;
 };
@@ -140,6 +177,11 @@ struct RenderMeter {
 // the pending field is waited for first). False when memory is short.
 bool weaveReady(FieldMaker& maker, std::vector<Image*>& frames, bool last, const RenderMeter& meter) {
     if (last && !maker.finish()) return false;
+    for (Image* frame : maker.woven) {
+        frames.push_back(frame);
+        meter.at(static_cast<int32_t>(frames.size()));
+    }
+    maker.woven.clear();
     std::vector<Image*>& fields = maker.ready;
     size_t used = 0;
     for (; used + 2 <= fields.size(); used += 2) {
@@ -181,6 +223,7 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     }
     if (!ok) {
         maker.finish();
+        standin::freeImages(maker.woven);
         standin::freeImages(maker.ready);
         standin::freeImages(frames);
         return -1;
