@@ -143,9 +143,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto one = reporter.times.find("BM_Render1080OneThread");
-    const auto many = reporter.times.find("BM_Render1080");
-    if (one != reporter.times.end() && many != reporter.times.end() && many->second > 0)
-        std::printf("collageRender 1920 x 1080, one thread / row threads: %.2fx\n", one->second / many->second);
+    if (const double r = reporter.ratio("BM_Render1080OneThread", "BM_Render1080"); r > 0)
+        std::printf("collageRender 1920 x 1080, one thread / row threads: %.2fx\n", r);
     return 0;
 }

@@ -15,5 +15,11 @@ public:
         for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
+    // Time of benchmark a over time of benchmark b; 0 when either did not run.
+    double ratio(const std::string& a, const std::string& b) const {
+        const auto ta = times.find(a), tb = times.find(b);
+        if (ta == times.end() || tb == times.end() || tb->second <= 0) return 0;
+        return ta->second / tb->second;
+    }
     std::map<std::string, double> times;
 };

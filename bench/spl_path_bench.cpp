@@ -67,9 +67,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto literal = reporter.times.find("BM_FieldsLiteralSearch");
-    const auto fast = reporter.times.find("BM_FieldsFastSearch");
-    if (literal != reporter.times.end() && fast != reporter.times.end() && fast->second > 0)
-        std::printf("literal / fast point search: %.1fx\n", literal->second / fast->second);
+    if (const double r = reporter.ratio("BM_FieldsLiteralSearch", "BM_FieldsFastSearch"); r > 0)
+        std::printf("literal / fast point search: %.1fx\n", r);
     return 0;
 }

@@ -18,30 +18,11 @@
 #include "project_records.h"
 #include "show_file.h"
 #include "standin.h"
+#include "../tools/output_capture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Output of a command into a string.
-class Capture {
-public:
-    Capture() : file_(open_memstream(&data_, &size_)) {}
-    ~Capture() {
-        if (file_) std::fclose(file_);
-        std::free(data_);
-    }
-    FILE* file() { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(data_, size_);
-    }
-
-private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    FILE* file_;
-};
 
 class ShowFile : public ::testing::Test {
 protected:

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "output_capture.h"
+
 struct ToolRun {
     int status = -1;
     std::string out;
@@ -75,24 +77,3 @@ inline ::testing::AssertionResult near(const Png& png, int x, int y, uint32_t rg
                                          << c.b << ", expected " << r << "," << g << "," << b;
 }
 
-// Output of an in-process command into a string.
-class Capture {
-public:
-    Capture() : file_(open_memstream(&data_, &size_)) {}
-    ~Capture() {
-        if (file_) std::fclose(file_);
-        std::free(data_);
-    }
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    FILE* file() { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(data_, size_);
-    }
-
-private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    FILE* file_;
-};
