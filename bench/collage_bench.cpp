@@ -16,7 +16,7 @@
 #include "gui/collage_sources.h"
 #include "host_gui.h"
 #include "host_image.h"
-#include "image/row_split.h"
+#include "row_split.h"
 #include "lumoria2/element_list.h"
 #include "lumoria2/output_format.h"
 #include "lumoria2/picture_source.h"
@@ -90,7 +90,7 @@ Collage* buildCollage(int width, int height) {
 // one field is painted before the timing starts.
 void render(benchmark::State& state, int width, int height, int threads, bool cold = false) {
     Collage* c = buildCollage(width, height);
-    standin::setRowSplitThreads(threads);
+    common::setRowSplitThreads(threads);
     int field = 0;
     if (!cold) opFreeImage(collageRender(c, width, height, field++, 0, 1.0, 1.0));
     for (auto _ : state) {
@@ -99,7 +99,7 @@ void render(benchmark::State& state, int width, int height, int threads, bool co
         benchmark::DoNotOptimize(picture);
         opFreeImage(picture);
     }
-    standin::setRowSplitThreads(0);
+    common::setRowSplitThreads(0);
     state.counters["fields/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     stillCacheFree();
 }

@@ -9,6 +9,7 @@
 #include "host_image.h"
 #include "host_video.h"
 #include "lumoria2/output_format.h"
+#include "row_split.h"
 #include "splpath/spl_path.h"
 
 namespace {
@@ -52,18 +53,28 @@ Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32
     const int32_t x0 = std::max(left, 0), y0 = std::max(top, 0);
     const int32_t x1 = std::min<int32_t>(right, picture->width - 1);
     const int32_t y1 = std::min<int32_t>(bottom, picture->height - 1);
-    // Black where the picture does not reach: around it, and in the last
-    // row of an odd height, which the integer halves leave out.
-    if (left < 0 || top < 0 || right >= picture->width || bottom >= picture->height || bottom - top + 1 < h)
-        gxSetImage(window, vgRGB2YUV(0x000000FF), 0);
-    if (x1 < x0 || y1 < y0) return window;
-    // Format 1 rows are packed: 4 bytes per pixel.
-    const ptrdiff_t pictureRow = ptrdiff_t{picture->width} * 4, windowRow = ptrdiff_t{w} * 4;
-    const size_t rowBytes = static_cast<size_t>(x1 - x0 + 1) * 4;
-    for (int32_t y = y0; y <= y1; ++y) {
-        const uint8_t* from = picture->pixels + y * pictureRow + ptrdiff_t{x0} * 4;
-        uint8_t* to = window->pixels + (y - top) * windowRow + ptrdiff_t{x0 - left} * 4;
-        std::memcpy(to, from, rowBytes);
-    }
+    // Black where the picture does not reach: around it, and in the last row
+    // of an odd height, which the integer halves leave out. Only those parts
+    // are filled; the rest is copied over whole, so filling it would be lost.
+    const uint32_t black = vgRGB2YUV(0x000000FF);
+    const bool covered = x1 >= x0 && y1 >= y0;
+    const int32_t copyLeft = covered ? x0 - left : w, copyWidth = covered ? x1 - x0 + 1 : 0;
+    auto* const out = reinterpret_cast<uint32_t*>(window->pixels);
+    const auto* const in = reinterpret_cast<const uint32_t*>(picture->pixels);
+    // Window rows in bands over threads: a window can be tens of megabytes,
+    // more than one thread can copy at the speed the memory allows.
+    common::splitRows(h, static_cast<size_t>(w), [&](int begin, int end) {
+        for (int32_t r = begin; r < end; ++r) {
+            uint32_t* row = out + ptrdiff_t{r} * w;
+            const int32_t y = top + r;
+            if (!covered || y < y0 || y > y1) {
+                std::fill(row, row + w, black);
+                continue;
+            }
+            std::fill(row, row + copyLeft, black);
+            std::memcpy(row + copyLeft, in + ptrdiff_t{y} * picture->width + x0, size_t(copyWidth) * 4);
+            std::fill(row + copyLeft + copyWidth, row + w, black);
+        }
+    });
     return window;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host_image.h"
-#include "image/row_split.h"
+#include "row_split.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ HOST_API int32_t fxComposeSP(const Image* picture, Image* target, double x, doub
         return load(source[static_cast<size_t>(sy) * pw + sx]);
     };
     const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
-    standin::splitRows(ey - by, static_cast<size_t>(ex - bx) * 8, [&](int begin, int end) {
+    common::splitRows(ey - by, static_cast<size_t>(ex - bx) * 8, [&](int begin, int end) {
         for (int32_t ty = by + begin; ty < by + end; ++ty) {
             uint32_t* row = out + static_cast<size_t>(ty) * tw;
             // The target pixel covers source positions (t - o - f): pixels t-o-1 and t-o weigh by f and 1 - f.

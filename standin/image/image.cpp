@@ -12,7 +12,7 @@
 #include "core/state.h"
 #include "host_image.h"
 #include "image/image_layout.h"
-#include "image/row_split.h"
+#include "row_split.h"
 
 namespace standin {
 
@@ -114,7 +114,7 @@ void fillImage(Image* image, uint32_t colour) {
         case IMAGE_FORMAT_YUVA: {
             auto* p = reinterpret_cast<uint32_t*>(image->pixels);
             const size_t w = static_cast<size_t>(image->width);
-            standin::splitRows(image->height, w, [&](int begin, int end) {
+            common::splitRows(image->height, w, [&](int begin, int end) {
                 std::fill(p + begin * w, p + end * w, colour);
             });
             break;

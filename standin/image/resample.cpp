@@ -17,7 +17,7 @@
 #endif
 
 #include "host_image.h"
-#include "image/row_split.h"
+#include "row_split.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ Axis makeAxis(int offset, int sourceLength, int targetLength) {
 // the alpha. Four lanes, so a tap is one multiply and one add per lane.
 typedef float Premultiplied __attribute__((vector_size(16)));
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+[[maybe_unused]] uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 // The taps of an axis laid out tap by tap (all outputs' first taps, then
 // their second ones, ...), for the horizontal pass four outputs at a time.
@@ -150,6 +150,31 @@ void filterRow(const uint32_t* line, const Axis& across, const Transposed& taps,
     for (; x < tw; ++x) filterSample(line, across, x, out[x]);
 }
 
+// A premultiplied sum back to a colour word. Alpha sums of at most half a
+// step give transparent black. With SSE2 the lanes go at once, each through
+// the same operations as the plain code, so the bits are the same.
+inline uint32_t unpremultiply(const Premultiplied& sum) {
+    if (sum[3] <= 0.5f) return 0x10808000u;  // transparent black
+#if defined(__SSE2__)
+    const __m128 s = _mm_loadu_ps(reinterpret_cast<const float*>(&sum));
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 inverse = _mm_div_ps(one, _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3)));
+    // Luma and chroma are divided by the alpha sum; alpha itself is not.
+    const __m128 colourLanes = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 factor = _mm_or_ps(_mm_and_ps(colourLanes, inverse), _mm_andnot_ps(colourLanes, one));
+    __m128 v = _mm_add_ps(_mm_mul_ps(s, factor), _mm_setr_ps(0.0f, 128.0f, 128.0f, 0.0f));
+    v = _mm_min_ps(_mm_max_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    // Lanes luma, Cb, Cr, alpha reversed, so the bytes land luma first from the top.
+    const __m128i lanes = _mm_shuffle_epi32(_mm_cvttps_epi32(v), _MM_SHUFFLE(0, 1, 2, 3));
+    const __m128i words = _mm_packs_epi32(lanes, lanes);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+#else
+    const float inverse = 1.0f / sum[3];
+    return (uint32_t{toByte(sum[0] * inverse)} << 24) | (uint32_t{toByte(128.0f + sum[1] * inverse)} << 16) |
+           (uint32_t{toByte(128.0f + sum[2] * inverse)} << 8) | toByte(sum[3]);
+#endif
+}
+
 // Scales the rectangle of a format-1 source into a format-1 target. The
 // output rows are split over threads; each band filters the source rows it
 // needs across as it reaches them and keeps the last few, so the
@@ -167,7 +192,7 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
     const int slots = down.taps + 1;
     std::atomic<bool> failed{false};
     const size_t workPerRow = static_cast<size_t>(tw) * (down.taps + across.taps * std::max(1, height / th));
-    standin::splitRows(th, workPerRow, [&](int begin, int end) {
+    common::splitRows(th, workPerRow, [&](int begin, int end) {
         std::unique_ptr<Premultiplied[]> filtered(new (std::nothrow) Premultiplied[static_cast<size_t>(slots) * tw]);
         std::unique_ptr<Premultiplied[]> sums(new (std::nothrow) Premultiplied[static_cast<size_t>(tw)]);
         if (!filtered || !sums) {
@@ -175,14 +200,16 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
             return;
         }
         std::vector<int> slotRow(static_cast<size_t>(slots), -1);
+        std::vector<const Premultiplied*> lines(static_cast<size_t>(down.taps));
+        std::vector<float> weights(static_cast<size_t>(down.taps));
         for (int y = begin; y < end; ++y) {
             const int* idx = &down.index[static_cast<size_t>(y) * down.taps];
             const float* wt = &down.weight[static_cast<size_t>(y) * down.taps];
-            std::fill(sums.get(), sums.get() + tw, Premultiplied{0, 0, 0, 0});
-            // Whole rows are accumulated tap by tap, which keeps the inner loop a plain multiply-add.
+            // The filtered source rows of this output row with their weights,
+            // in tap order; taps of weight 0 add nothing and are left out.
+            int used = 0;
             for (int t = 0; t < down.taps; ++t) {
-                const float w = wt[t];
-                if (w == 0.0f) continue;
+                if (wt[t] == 0.0f) continue;
                 const int r = idx[t] - y0;
                 const int slot = r % slots;
                 Premultiplied* line = &filtered[static_cast<size_t>(slot) * tw];
@@ -190,19 +217,15 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
                     filterRow(src + static_cast<size_t>(y0 + r) * sw, across, acrossTaps, tw, line);
                     slotRow[slot] = r;
                 }
-                for (int x = 0; x < tw; ++x) sums[x] += line[x] * w;
+                lines[static_cast<size_t>(used)] = line;
+                weights[static_cast<size_t>(used)] = wt[t];
+                ++used;
             }
-            // Back from premultiplied.
             uint32_t* out = dst + static_cast<size_t>(y) * tw;
             for (int x = 0; x < tw; ++x) {
-                const Premultiplied& sum = sums[x];
-                if (sum[3] <= 0.5f) {
-                    out[x] = 0x10808000u;  // transparent black
-                    continue;
-                }
-                const float inverse = 1.0f / sum[3];
-                out[x] = (uint32_t{toByte(sum[0] * inverse)} << 24) | (uint32_t{toByte(128.0f + sum[1] * inverse)} << 16) |
-                         (uint32_t{toByte(128.0f + sum[2] * inverse)} << 8) | toByte(sum[3]);
+                Premultiplied sum = {0, 0, 0, 0};
+                for (int k = 0; k < used; ++k) sum += lines[static_cast<size_t>(k)][x] * weights[static_cast<size_t>(k)];
+                out[x] = unpremultiply(sum);
             }
         }
     });

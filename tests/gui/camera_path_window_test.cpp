@@ -117,6 +117,16 @@ TEST_F(CameraPathWindowTest, ClippedWindowsKeepThePictureWhereItBelongs) {
     }
 }
 
+TEST_F(CameraPathWindowTest, AWindowLargerThanThePictureFramesItInBlack) {
+    sample(50, 40, 120);  // 120 x 90: ten columns and five rows of black on each side
+    Image* w = cameraPathFieldWindow(picture, path, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->width, 120);
+    ASSERT_EQ(w->height, 90);
+    expectWindow(w, -10, -5);
+    opFreeImage(w);
+}
+
 TEST_F(CameraPathWindowTest, AWindowAtTheLeftEdgeKeepsItsLeftHalfBlack) {
     sample(0, 40, 20);
     Image* w = cameraPathFieldWindow(picture, path, 0);

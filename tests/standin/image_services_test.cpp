@@ -14,7 +14,7 @@
 
 #include "host_gui.h"
 #include "host_image.h"
-#include "image/row_split.h"
+#include "row_split.h"
 #include "standin.h"
 
 namespace {
@@ -23,7 +23,7 @@ class ImageServices : public ::testing::Test {
 protected:
     void SetUp() override { standinReset(); }
     void TearDown() override {
-        standin::setRowSplitThreads(0);
+        common::setRowSplitThreads(0);
         EXPECT_EQ(standinLiveImageCount(), 0);
     }
 };
@@ -120,9 +120,9 @@ TEST_F(ImageServices, ThreadedScaleEqualsOneThread) {
     Image* source = noise(1500, 1000, 7, false);
     Image* one = opAllocImage(700, 500, 1, 0);
     Image* many = opAllocImage(700, 500, 1, 0);
-    standin::setRowSplitThreads(1);
+    common::setRowSplitThreads(1);
     ASSERT_EQ(opScaleImage(source, one, 0), 0);
-    standin::setRowSplitThreads(8);
+    common::setRowSplitThreads(8);
     ASSERT_EQ(opScaleImage(source, many, 0), 0);
     EXPECT_EQ(std::memcmp(one->pixels, many->pixels, 700 * 500 * 4), 0);
     // The fallback scaler is the same scaler.

@@ -1,4 +1,4 @@
-#include "image/row_split.h"
+#include "row_split.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace standin {
+namespace common {
 
 namespace {
 
@@ -133,4 +133,4 @@ void splitRows(int rows, size_t workPerRow, const std::function<void(int, int)>&
     pool().run(rows, std::min(rows, threads * kBandsPerThread), threads, work);
 }
 
-}  // namespace standin
+}  // namespace common
