@@ -31,4 +31,10 @@ Image* allocImageUnfilled(int32_t width, int32_t height, int32_t format);
 // the odd. Touches no host record, so it may run on any thread.
 void weaveRows(const Image* first, const Image* second, Image* frame);
 
+// Scales a whole format-1 picture into one field of a format-1 frame: into
+// the frame's lines firstLine, firstLine + 2, ... (firstLine 0 or 1), which
+// make a picture of the frame's width and half its height. Touches no host
+// record, so it may run on any thread. False for other formats or when memory is short.
+bool scaleIntoLines(const Image* source, Image* frame, int firstLine);
+
 }  // namespace standin

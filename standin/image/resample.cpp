@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,6 +18,7 @@
 #endif
 
 #include "host_image.h"
+#include "image/image_layout.h"
 #include "row_split.h"
 
 namespace {
@@ -179,14 +181,15 @@ inline uint32_t unpremultiply(const Premultiplied& sum) {
 // output rows are split over threads; each band filters the source rows it
 // needs across as it reaches them and keeps the last few, so the
 // intermediate rows stay in the cache instead of filling a picture of their own.
-bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image* target) {
-    const int tw = target->width, th = target->height;
+// `out` is the first output row, `outRow` the distance between two output
+// rows in pixels.
+bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint32_t* out, int tw, int th,
+               ptrdiff_t outRow) {
     const Axis across = makeAxis(x0, width, tw);
     const Axis down = makeAxis(y0, height, th);
     const Transposed acrossTaps = transpose(across, tw);
     const auto* src = reinterpret_cast<const uint32_t*>(source->pixels);
     const int sw = source->width;
-    auto* dst = reinterpret_cast<uint32_t*>(target->pixels);
     // Consecutive output rows share at most a few source rows: one slot more
     // than the taps keeps every row an output row needs from the rows before it.
     const int slots = down.taps + 1;
@@ -221,11 +224,11 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, Image
                 weights[static_cast<size_t>(used)] = wt[t];
                 ++used;
             }
-            uint32_t* out = dst + static_cast<size_t>(y) * tw;
+            uint32_t* row = out + y * outRow;
             for (int x = 0; x < tw; ++x) {
                 Premultiplied sum = {0, 0, 0, 0};
                 for (int k = 0; k < used; ++k) sum += lines[static_cast<size_t>(k)][x] * weights[static_cast<size_t>(k)];
-                out[x] = unpremultiply(sum);
+                row[x] = unpremultiply(sum);
             }
         }
     });
@@ -253,7 +256,8 @@ int32_t scaleRect(const Image* source, int x, int y, int width, int height, Imag
             return -1;
         }
     }
-    bool ok = scaleYuva(source, x, y, width, height, work);
+    bool ok = scaleYuva(source, x, y, width, height, reinterpret_cast<uint32_t*>(work->pixels), work->width,
+                        work->height, work->width);
     opFreeImage(converted);
     if (work != target) {
         Image* back = ok ? opConvertImage(work, target->format, 0) : (opFreeImage(work), nullptr);
@@ -269,6 +273,17 @@ int32_t scaleRect(const Image* source, int x, int y, int width, int height, Imag
 }
 
 }  // namespace
+
+bool standin::scaleIntoLines(const Image* source, Image* frame, int firstLine) {
+    if (!validImage(source) || !validImage(frame) || source->format != IMAGE_FORMAT_YUVA ||
+        frame->format != IMAGE_FORMAT_YUVA || (firstLine != 0 && firstLine != 1))
+        return false;
+    const int lines = (frame->height - firstLine + 1) / 2;
+    if (lines <= 0) return false;
+    return scaleYuva(source, 0, 0, source->width, source->height,
+                     reinterpret_cast<uint32_t*>(frame->pixels) + ptrdiff_t{firstLine} * frame->width, frame->width,
+                     lines, ptrdiff_t{2} * frame->width);
+}
 
 HOST_API int32_t opScaleImage(const Image* source, Image* target, int32_t) {
     if (!validImage(source)) return -1;

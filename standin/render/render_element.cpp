@@ -1,8 +1,13 @@
 // Rendering an element into a clip: the host calls the plug-in's rendering
-// exports for every field, weaves two fields into each frame and keeps the
+// exports for every field, puts two fields into each frame and keeps the
 // frames in the video store behind a new AV record.
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
-#include <future>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "core/state.h"
 #include "host_nsl.h"
@@ -38,102 +43,83 @@ struct FieldSource {
     }
 };
 
-// Turns the operator's pictures into fields. A picture that must be scaled
-// into the field (a camera window) is scaled on a thread of its own while
-// the operator makes the next one; when it is the second field of a frame
-// whose first is done, that thread also weaves the two into the frame, so
-// the frame's fresh pages are first touched there. Everything that touches
-// the host's records (allocating, freeing) stays on the calling thread.
-class FieldMaker {
-public:
-    ~FieldMaker() { finish(); }
-
-    // Takes over `picture`, the picture of field `n`. False when memory is short.
-    bool add(Image* picture, int32_t n) {
-        if (!finish()) {
-            opFreeImage(picture);
-            return false;
-        }
-        // The default field's size, as opAllocImage (-1, -1) gives it.
-        const auto& out = state().output;
-        const bool scaled = picture->format == IMAGE_FORMAT_YUVA &&
-                            !(picture->width == out.width &&
-                              (picture->height == out.frameHeight / 2 || picture->height == out.frameHeight));
-        if (!scaled) {
-            Image* made = standin::toField(picture, n);
-            if (made) ready.push_back(made);
-            return made != nullptr;
-        }
-        // The scaling writes the whole field.
-        Image* field = standin::allocImageUnfilled(-1, -1, IMAGE_FORMAT_YUVA);
-        if (!field) {
-            opFreeImage(picture);
-            return false;
-        }
-        pending.window = picture;
-        pending.field = field;
-        // The first field of this frame, when it is done and of the same kind.
-        if (n % 2 == 1 && ready.size() == 1 && ready[0]->format == IMAGE_FORMAT_YUVA &&
-            ready[0]->width == field->width && ready[0]->height == field->height) {
-            // The weaving writes every row of the frame.
-            pending.frame = standin::allocImageUnfilled(field->width, 2 * field->height, IMAGE_FORMAT_YUVA);
-            if (pending.frame) {
-                pending.first = ready[0];
-                ready.clear();
-                pending.frame->pixelAspect = pending.first->pixelAspect;
-            }
-        }
-        const bool oddFirst = cmGetFirstFieldStatus() != 0;
-        auto work = [picture, field, first = pending.first, frame = pending.frame, oddFirst] {
-            const int32_t result = opScaleImage(picture, field, 0);
-            if (result == 0 && frame) {
-                if (oddFirst) standin::weaveRows(field, first, frame);
-                else standin::weaveRows(first, field, frame);
-            }
-            return result;
-        };
-        try {
-            pending.result = std::async(std::launch::async, work);
-        } catch (...) {
-            // No thread to be had: scale here.
-            std::promise<int32_t> here;
-            here.set_value(work());
-            pending.result = here.get_future();
-        }
+// Puts the picture of one field into its lines of the frame (`firstLine`, then
+// every second line): a field-sized picture as it is, a frame-sized one by its
+// lines of that field, any other size scaled into them. Touches no host
+// record, so it runs on the placing thread. False when memory is short.
+bool placeField(const Image* picture, Image* frame, int firstLine) {
+    const int lines = frame->height / 2;
+    const size_t rowBytes = static_cast<size_t>(frame->width) * 4;
+    const bool sameWidth = picture->width == frame->width;
+    if (sameWidth && (picture->height == lines || picture->height == frame->height)) {
+        const int step = picture->height == lines ? 1 : 2, from = picture->height == lines ? 0 : firstLine;
+        for (int r = 0; r < lines; ++r)
+            std::memcpy(frame->pixels + (2 * r + firstLine) * rowBytes, picture->pixels + (step * r + from) * rowBytes,
+                        rowBytes);
         return true;
     }
-    // Waits for the field being scaled. False when its scaling failed.
-    bool finish() {
-        if (!pending.window) return true;
-        const bool ok = pending.result.get() == 0;
-        opFreeImage(pending.window);
-        if (ok && pending.frame) {
-            woven.push_back(pending.frame);
-            opFreeImage(pending.first);
-            opFreeImage(pending.field);
-        } else if (ok) {
-            ready.push_back(pending.field);
-        } else {
-            opFreeImage(pending.field);
-            opFreeImage(pending.first);
-            opFreeImage(pending.frame);
+    return standin::scaleIntoLines(picture, frame, firstLine);
+}
+
+// One thread beside the caller for the length of a render: it puts each
+// field into its frame while the operator makes the next field's picture.
+// Without a thread to be had, the work is done at once on the caller's.
+class FieldPlacer {
+public:
+    FieldPlacer() {
+        try {
+            worker = std::thread([this] { serve(); });
+        } catch (...) {
         }
-        pending = {};
-        return ok;
     }
-    // The fields finished so far and not yet woven, in order; the caller takes them.
-    std::vector<Image*> ready;
-    // Frames woven here, in order, all before the fields in `ready`; the caller takes them.
-    std::vector<Image*> woven;
+    ~FieldPlacer() {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+    void start(std::function<bool()> work) {
+        if (!worker.joinable()) {
+            succeeded = work();
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        job = std::move(work);
+        busy = true;
+        wake.notify_all();
+    }
+    // Waits for the work started last; false when it failed.
+    bool wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [this] { return !busy; });
+        return succeeded;
+    }
 
 private:
-    struct Scaling {
-        Image* window = nullptr;
-        Image* field = nullptr;
-        Image* first = nullptr;  // with `frame`: the frame's first field, already made
-        Image* frame = nullptr;
-        std::future<int32_t> result;
-    } pending;
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || job; });
+            if (!job) return;
+            std::function<bool()> work = std::move(job);
+            job = nullptr;
+            lock.unlock();
+            const bool ok = work();
+            lock.lock();
+            succeeded = ok;
+            busy = false;
+            done.notify_all();
+        }
+    }
+
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::function<bool()> job;
+    bool busy = false, succeeded = true, quit = false;
 };
 
 bool chooseSource(const Element* element, int32_t mode, FieldSource& source) {
@@ -173,34 +159,6 @@ struct RenderMeter {
     }
 };
 
-// Weaves every complete pair of finished fields into a frame (with `last`
-// the pending field is waited for first). False when memory is short.
-bool weaveReady(FieldMaker& maker, std::vector<Image*>& frames, bool last, const RenderMeter& meter) {
-    if (last && !maker.finish()) return false;
-    for (Image* frame : maker.woven) {
-        frames.push_back(frame);
-        meter.at(static_cast<int32_t>(frames.size()));
-    }
-    maker.woven.clear();
-    std::vector<Image*>& fields = maker.ready;
-    size_t used = 0;
-    for (; used + 2 <= fields.size(); used += 2) {
-        std::vector<Image*> pair = {fields[used], fields[used + 1]};
-        std::vector<Image*> woven = standin::weaveFields(pair);
-        if (woven.size() != 1) {
-            standin::freeImages(woven);
-            return false;
-        }
-        opFreeImage(fields[used]);
-        opFreeImage(fields[used + 1]);
-        fields[used] = fields[used + 1] = nullptr;
-        frames.push_back(woven[0]);
-        meter.at(static_cast<int32_t>(frames.size()));
-    }
-    fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(used));
-    return true;
-}
-
 }  // namespace
 
 HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int32_t mode, int32_t) {
@@ -208,26 +166,55 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     ++s.renderCalls;
     FieldSource source;
     if (!element || length <= 0 || !chooseSource(element, mode, source)) return -1;
+    // Every line of every frame is written by its two fields.
+    const auto& out = s.output;
+    const bool oddFirst = cmGetFirstFieldStatus() != 0;
     std::vector<Image*> frames;
     frames.reserve(static_cast<size_t>(length));
     RenderMeter meter(length);
-    FieldMaker maker;
+    FieldPlacer placer;
+    Image* placing = nullptr;  // the picture the placer has; freed here once it is done
     bool ok = true;
+    int32_t failed = 2 * length - 1;  // the field that failed, when one does
     for (int32_t n = 0; ok && n < 2 * length; ++n) {
         Image* picture = source.picture(element, n);
-        ok = picture && maker.add(picture, n);
-        // The two fields of the frame before are done once the next picture is on its way.
-        if (ok && (n % 2 == 0 || n == 2 * length - 1)) ok = weaveReady(maker, frames, n == 2 * length - 1, meter);
-        if (!ok) std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: field %d of element %d failed\n", n,
-                              element->uid);
+        if (picture && picture->format != IMAGE_FORMAT_YUVA) picture = opConvertImage(picture, IMAGE_FORMAT_YUVA, 0);
+        Image* frame = nullptr;
+        if (picture && n % 2 == 0) {
+            frame = standin::allocImageUnfilled(out.width, out.frameHeight, IMAGE_FORMAT_YUVA);
+            if (frame) {
+                // The frame's pixel aspect is its first field's: the output's where that is scaled.
+                const bool asItIs = picture->width == out.width &&
+                                    (picture->height == out.frameHeight / 2 || picture->height == out.frameHeight);
+                frame->pixelAspect = static_cast<uint16_t>(asItIs ? picture->pixelAspect : out.pixelAspect);
+            }
+        }
+        // Host records are allocated and freed on this thread only.
+        const bool placed = placer.wait();
+        ok = placed && picture && (n % 2 == 1 || frame);
+        if (!ok) failed = placed ? n : n - 1;
+        opFreeImage(placing);
+        placing = nullptr;
+        if (n % 2 == 0 && n > 0 && ok) meter.at(n / 2);
+        if (!ok) {
+            opFreeImage(picture);
+            opFreeImage(frame);
+            break;
+        }
+        if (frame) frames.push_back(frame);
+        placing = picture;
+        const int firstLine = (n & 1) ^ (oddFirst ? 1 : 0);
+        placer.start([picture, target = frames.back(), firstLine] { return placeField(picture, target, firstLine); });
     }
+    ok = placer.wait() && ok;
+    opFreeImage(placing);
     if (!ok) {
-        maker.finish();
-        standin::freeImages(maker.woven);
-        standin::freeImages(maker.ready);
+        std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: field %d of element %d failed\n",
+                     failed, element->uid);
         standin::freeImages(frames);
         return -1;
     }
+    meter.at(length);
 
     standin::AVRecordData data;
     data.name = standinToText("rendered element " + std::to_string(element->uid));
