@@ -177,6 +177,132 @@ inline uint32_t unpremultiply(const Premultiplied& sum) {
 #endif
 }
 
+// Opaque pictures (every pixel's alpha 255, as photos are) take a faster
+// path in integers: down first, over whole source rows, then across. Weights
+// are in 1/16384 and sum to exactly 16384 for each output, so a flat colour
+// stays exact and alpha stays 255; the result is within one step of the
+// premultiplied float path, which every picture with transparency takes.
+constexpr int kWeightBits = 14;
+constexpr int kDownShift = 8;                              // the sums down, kept as 16-bit values
+constexpr int kAcrossShift = 2 * kWeightBits - kDownShift;  // back to bytes
+
+// The taps of an axis in fixed point, in pairs (an odd count gets a tap of
+// weight 0); `pair` holds each pair's two weights as one word, the first in
+// its low half, as the SSE2 multiply-add takes them.
+struct FixedAxis {
+    int taps = 0;  // per output, even
+    std::vector<int> index;
+    std::vector<int16_t> weight;
+    std::vector<uint32_t> pair;
+};
+
+FixedAxis fixedAxis(const Axis& axis, int offset, int length) {
+    FixedAxis f;
+    f.taps = (axis.taps + 1) / 2 * 2;
+    const size_t taps = static_cast<size_t>(f.taps);
+    f.index.resize(static_cast<size_t>(length) * taps);
+    f.weight.resize(static_cast<size_t>(length) * taps);
+    f.pair.resize(static_cast<size_t>(length) * taps / 2);
+    for (size_t x = 0; x < static_cast<size_t>(length); ++x) {
+        int sum = 0;
+        size_t largest = 0;
+        for (size_t t = 0; t < taps; ++t) {
+            const bool real = t < static_cast<size_t>(axis.taps);
+            const size_t from = x * axis.taps + (real ? t : axis.taps - 1);
+            const int w = real ? static_cast<int>(std::lround(axis.weight[from] * (1 << kWeightBits))) : 0;
+            f.index[x * taps + t] = axis.index[from] - offset;
+            f.weight[x * taps + t] = static_cast<int16_t>(w);
+            sum += w;
+            if (std::abs(w) > std::abs(f.weight[x * taps + largest])) largest = t;
+        }
+        f.weight[x * taps + largest] = static_cast<int16_t>(f.weight[x * taps + largest] + (1 << kWeightBits) - sum);
+        for (size_t t = 0; t < taps; t += 2)
+            f.pair[(x * taps + t) / 2] = static_cast<uint16_t>(f.weight[x * taps + t]) |
+                                         uint32_t{static_cast<uint16_t>(f.weight[x * taps + t + 1])} << 16;
+    }
+    return f;
+}
+
+// The sums down of one output row over `width` source pixels from `line`
+// (the rows `rows` of the source, `sw` pixels apart, with their weights), as
+// four 16-bit channels a pixel in the pixels' own byte order. False when a
+// pixel read is not opaque; `mid` is then unfinished.
+bool sumDown(const uint32_t* line, ptrdiff_t sw, int width, const int* rows, const int16_t* weights,
+             const uint32_t* pairs, int taps, int16_t* mid) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(0xFF), half = _mm_set1_epi32(1 << (kDownShift - 1));
+    __m128i seen = _mm_set1_epi32(-1);
+    for (; x + 4 <= width; x += 4) {
+        __m128i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
+        for (int t = 0; t < taps; t += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + rows[t] * sw + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + rows[t + 1] * sw + x));
+            seen = _mm_and_si128(seen, _mm_and_si128(a, b));
+            const __m128i w = _mm_set1_epi32(static_cast<int>(pairs[t / 2]));
+            const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+            const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
+            acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
+            acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
+        }
+        acc0 = _mm_srai_epi32(_mm_add_epi32(acc0, half), kDownShift);
+        acc1 = _mm_srai_epi32(_mm_add_epi32(acc1, half), kDownShift);
+        acc2 = _mm_srai_epi32(_mm_add_epi32(acc2, half), kDownShift);
+        acc3 = _mm_srai_epi32(_mm_add_epi32(acc3, half), kDownShift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x), _mm_packs_epi32(acc0, acc1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x + 8), _mm_packs_epi32(acc2, acc3));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(seen, alpha), alpha)) != 0xFFFF) return false;
+#else
+    (void)pairs;
+#endif
+    for (; x < width; ++x) {
+        int32_t acc[4] = {0, 0, 0, 0};
+        for (int t = 0; t < taps; ++t) {
+            const uint32_t p = line[rows[t] * sw + x];
+            if ((p & 0xFF) != 0xFF) return false;
+            for (int c = 0; c < 4; ++c) acc[c] += static_cast<int32_t>((p >> (8 * c)) & 0xFF) * weights[t];
+        }
+        for (int c = 0; c < 4; ++c) mid[4 * x + c] = static_cast<int16_t>((acc[c] + (1 << (kDownShift - 1))) >> kDownShift);
+    }
+    return true;
+}
+
+// One output row across from the sums down.
+void sumAcross(const int16_t* mid, const FixedAxis& across, int tw, uint32_t* out) {
+    const int taps = across.taps;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i half = _mm_set1_epi32(1 << (kAcrossShift - 1));
+    for (; x < tw; ++x) {
+        const int* idx = &across.index[static_cast<size_t>(x) * taps];
+        const uint32_t* pairs = &across.pair[static_cast<size_t>(x) * taps / 2];
+        __m128i acc = _mm_setzero_si128();
+        for (int t = 0; t < taps; t += 2) {
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mid + 4 * idx[t]));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mid + 4 * idx[t + 1]));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), _mm_set1_epi32(static_cast<int>(pairs[t / 2]))));
+        }
+        const __m128i sum = _mm_srai_epi32(_mm_add_epi32(acc, half), kAcrossShift);
+        const __m128i words = _mm_packs_epi32(sum, sum);
+        out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+#endif
+    for (; x < tw; ++x) {
+        const int* idx = &across.index[static_cast<size_t>(x) * taps];
+        const int16_t* wt = &across.weight[static_cast<size_t>(x) * taps];
+        uint32_t word = 0;
+        for (int c = 0; c < 4; ++c) {
+            int32_t acc = 0;
+            for (int t = 0; t < taps; ++t) acc += int32_t{mid[4 * idx[t] + c]} * wt[t];
+            word |= static_cast<uint32_t>(std::clamp((acc + (1 << (kAcrossShift - 1))) >> kAcrossShift, 0, 255)) << (8 * c);
+        }
+        out[x] = word;
+    }
+}
+
 // Scales the rectangle of a format-1 source into a format-1 target. The
 // output rows are split over threads; each band filters the source rows it
 // needs across as it reaches them and keeps the last few, so the
@@ -188,6 +314,7 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     const Axis across = makeAxis(x0, width, tw);
     const Axis down = makeAxis(y0, height, th);
     const Transposed acrossTaps = transpose(across, tw);
+    const FixedAxis acrossFixed = fixedAxis(across, x0, tw), downFixed = fixedAxis(down, 0, th);
     const auto* src = reinterpret_cast<const uint32_t*>(source->pixels);
     const int sw = source->width;
     // Consecutive output rows share at most a few source rows: one slot more
@@ -197,15 +324,25 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     const size_t workPerRow = static_cast<size_t>(tw) * (down.taps + across.taps * std::max(1, height / th));
     common::splitRows(th, workPerRow, [&](int begin, int end) {
         std::unique_ptr<Premultiplied[]> filtered(new (std::nothrow) Premultiplied[static_cast<size_t>(slots) * tw]);
-        std::unique_ptr<Premultiplied[]> sums(new (std::nothrow) Premultiplied[static_cast<size_t>(tw)]);
-        if (!filtered || !sums) {
+        std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[static_cast<size_t>(width) * 4]);
+        if (!filtered || !mid) {
             failed = true;
             return;
         }
         std::vector<int> slotRow(static_cast<size_t>(slots), -1);
         std::vector<const Premultiplied*> lines(static_cast<size_t>(down.taps));
         std::vector<float> weights(static_cast<size_t>(down.taps));
+        bool opaque = true;  // until a row of this band shows transparency
         for (int y = begin; y < end; ++y) {
+            if (opaque) {
+                const size_t at = static_cast<size_t>(y) * downFixed.taps;
+                opaque = sumDown(src + x0, sw, width, &downFixed.index[at], &downFixed.weight[at],
+                                 &downFixed.pair[at / 2], downFixed.taps, mid.get());
+                if (opaque) {
+                    sumAcross(mid.get(), acrossFixed, tw, out + y * outRow);
+                    continue;
+                }
+            }
             const int* idx = &down.index[static_cast<size_t>(y) * down.taps];
             const float* wt = &down.weight[static_cast<size_t>(y) * down.taps];
             // The filtered source rows of this output row with their weights,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "gui_fixture.h"
 #include "host_image.h"
 #include "host_main.h"
@@ -67,7 +69,8 @@ TEST_F(Chooser, QueuedChoicePicksScenesInItsOrder) {
 }
 
 TEST_F(Chooser, PointerPicksLinesInTheDrawnWindow) {
-    const std::string shot = testing::TempDir() + "chooser.png";
+    // A name of its own per process: builds running side by side share the temp folder.
+    const std::string shot = testing::TempDir() + "chooser_" + std::to_string(::getpid()) + ".png";
     standinSetScript(
         "click \"Scenes\" 2\n"
         "click \"Scenes\" 5 add\n"

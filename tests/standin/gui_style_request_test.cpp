@@ -3,6 +3,9 @@
 // style as it was and say so; the preview shows the text in the new colours.
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "gui_fixture.h"
 #include "host_image.h"
@@ -77,7 +80,10 @@ TEST_F(StyleRequester, ScriptAnswerChangesOnlyTheNamedMembers) {
 }
 
 TEST_F(StyleRequester, WindowPicksColoursAndSizesAndShowsThem) {
-    const std::string plain = testing::TempDir() + "style_plain.png", green = testing::TempDir() + "style_green.png";
+    // Names of their own per process: builds running side by side share the temp folder.
+    const std::string tag = std::to_string(::getpid());
+    const std::string plain = testing::TempDir() + "style_plain_" + tag + ".png";
+    const std::string green = testing::TempDir() + "style_green_" + tag + ".png";
     standinSetScript(
         "screenshot " + plain + "\n"
         "answer-colour 0x00FF00FF\n"   // for the palette requester the button opens
@@ -119,7 +125,7 @@ TEST_F(StyleRequester, ShownOnTheCallersPictureAndBadRecordsRefused) {
     auto* p = reinterpret_cast<uint32_t*>(picture->pixels);
     for (int i = 0; i < 64 * 36; ++i) p[i] = vgRGB2YUV(0x2040E0FF);
     request.previewPicture = picture;
-    const std::string shot = testing::TempDir() + "style_on_picture.png";
+    const std::string shot = testing::TempDir() + "style_on_picture_" + std::to_string(::getpid()) + ".png";
     standinSetScript("screenshot " + shot + "\nclick \"OK\"\n");
     ASSERT_EQ(vtStyleRequest(&request), 0);
     EXPECT_GT(pixelsNear(shot, 0x2040E0FF), 100 * 50);  // the picture fills the preview

@@ -240,19 +240,28 @@ TEST_F(ImageServices, ScaleGivesTheBitsOfThePlainTwoPassFilter) {
         {800, 600, 123, 45, 401, 333, 117, 530},  // a part of the picture, shrinking across, enlarging down
     };
     for (const Case& c : cases) {
-        Image* source = noise(c.sw, c.sh, static_cast<unsigned>(c.tw * 7 + c.th), false);
-        for (int i = 0; i < c.sw * c.sh; i += 11) px(source)[i] &= 0xFFFFFF00u;  // some fully transparent pixels
-        Image* target = opAllocImage(c.tw, c.th, 1, 0);
-        const bool whole = c.w == c.sw && c.h == c.sh;
-        ASSERT_EQ(whole ? opScaleImage(source, target, 0) : fastPartScale(source, c.x, c.y, c.w, c.h, target, 0), 0);
-        const std::vector<uint32_t> expected = referenceScale(source, c.x, c.y, c.w, c.h, c.tw, c.th);
-        size_t differing = 0;
-        for (size_t i = 0; i < expected.size(); ++i)
-            for (int shift : {0, 8, 16, 24})
-                differing += std::abs(channel(px(target)[i], shift) - channel(expected[i], shift)) > tolerance;
-        EXPECT_EQ(differing, 0u) << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th;
-        opFreeImage(source);
-        opFreeImage(target);
+        // With transparency the premultiplied float filter runs, bit for bit; opaque
+        // pictures take the fixed-point path, within one step and with alpha kept at 255.
+        for (const bool opaque : {false, true}) {
+            Image* source = noise(c.sw, c.sh, static_cast<unsigned>(c.tw * 7 + c.th), opaque);
+            if (!opaque)
+                for (int i = 0; i < c.sw * c.sh; i += 11) px(source)[i] &= 0xFFFFFF00u;  // some fully transparent pixels
+            Image* target = opAllocImage(c.tw, c.th, 1, 0);
+            const bool whole = c.w == c.sw && c.h == c.sh;
+            ASSERT_EQ(whole ? opScaleImage(source, target, 0) : fastPartScale(source, c.x, c.y, c.w, c.h, target, 0), 0);
+            const std::vector<uint32_t> expected = referenceScale(source, c.x, c.y, c.w, c.h, c.tw, c.th);
+            size_t differing = 0, translucent = 0;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                for (int shift : {0, 8, 16, 24})
+                    differing += std::abs(channel(px(target)[i], shift) - channel(expected[i], shift)) >
+                                 (opaque ? 1 : tolerance);
+                translucent += opaque && channel(px(target)[i], 0) != 255;
+            }
+            EXPECT_EQ(differing, 0u) << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th << (opaque ? " opaque" : "");
+            EXPECT_EQ(translucent, 0u);
+            opFreeImage(source);
+            opFreeImage(target);
+        }
     }
 }
 
