@@ -188,8 +188,9 @@ TEST_F(Adjust, LevelsPullTowardTheMiddleInEveryFormat) {
 }
 
 TEST_F(Adjust, FineRotationZoomsToFillTheFrame) {
-    // A white column 200 pixels right of the centre of a 720 x 576 picture.
+    // A white column 200 pixels right of the centre of a black 720 x 576 picture.
     Image* picture = opAllocImage(720, 576, 1, 0);
+    gxSetImage(picture, IMAGE_BLACK, 0);
     for (int y = 0; y < 576; ++y) px(picture)[y * 720 + 560] = 0xEB8080FF;
     Image* turned = rotateFine(picture, 5.0);
     ASSERT_NE(turned, nullptr);
