@@ -228,6 +228,17 @@ TEST_F(Adjust, GrownCanvasHasTransparentCorners) {
     opFreeImage(picture);
 }
 
+TEST_F(Adjust, GrowingByAnAngleThatIsNoNumberGivesNoPicture) {
+    Image* picture = opAllocImage(100, 60, 1, 0);
+    gxSetImage(picture, 0x808080FF, 0);
+    const int live = standinLiveImageCount();
+    for (double angle : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(rotateImage(50, 30, picture, 2, angle), nullptr) << angle;
+        EXPECT_EQ(standinLiveImageCount(), live) << angle;
+    }
+    opFreeImage(picture);
+}
+
 TEST_F(Adjust, EngineCountsOnlyOpaqueNeighbours) {
     // Half a pixel between an opaque and a transparent pixel keeps the opaque
     // colour, with half its alpha.
