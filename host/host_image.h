@@ -81,10 +81,10 @@ HOST_ASSERT_OFFSET(ActionRecord, scaleNum, 24);
 HOST_ASSERT_OFFSET(ActionRecord, scaleDen, 26);
 HOST_ASSERT_SIZE(ActionRecord, 32);
 
-// New image of the given size and format, filled with opaque black; the caller
-// owns it. Width and height -1, -1 (or 0, 0) give the project's default field
-// size. Flags 0, or 4 for a short-lived work image. Null when memory is short
-// or the size is not valid.
+// New image of the given size and format with unspecified pixels: the caller
+// writes every pixel or fills it (gxSetImage). The caller owns it. Width and
+// height -1, -1 (or 0, 0) give the project's default field size. Flags 0, or 4
+// for a short-lived work image. Null when memory is short or the size is not valid.
 HOST_API Image* opAllocImage(int32_t width, int32_t height, int32_t format, int32_t flags);
 // Frees an image and its planes; null is ignored.
 HOST_API void opFreeImage(Image* image);

@@ -32,9 +32,9 @@ Image* scaleAndPad(const Image* picture, int32_t fw, int32_t fh, int32_t W, int3
         return nullptr;
     }
     scaled->pixelAspect = 1000;
-    if (opScaleImage(picture, scaled, 0) == -1) {
+    if (scaleOrBlack(picture, scaled) != 0) {
         failed = PadFailure::Scale;
-        return scaled;  // the caller decides between black and nothing
+        return scaled;  // black: the caller decides between it and nothing
     }
     Image* converted = opConvertImage(scaled, IMAGE_FORMAT_YUV420, 0);
     if (!converted) {
@@ -95,6 +95,12 @@ int32_t codeOf(const FitCodes& codes, PadFailure failure) {
 
 }  // namespace
 
+int32_t scaleOrBlack(const Image* source, Image* target, ScaleCallback scaler) {
+    if ((scaler ? scaler : opScaleImage)(source, target, 0) == 0) return 0;
+    gxSetImage(target, IMAGE_BLACK, 0);
+    return -1;
+}
+
 Image* fitToFrame(Image* picture, int32_t W, int32_t H, int32_t B) {
     if (!picture) return nullptr;
     const int32_t w = picture->width, h = picture->height, A = picture->pixelAspect;
@@ -117,7 +123,6 @@ Image* fitToFrame(Image* picture, int32_t W, int32_t H, int32_t B) {
     logError(codeOf(kFitCodes, failed));
     if (failed == PadFailure::Scale) {
         opFreeImage(picture);
-        gxSetImage(result, IMAGE_BLACK, 0);
         return result;
     }
     return picture;
@@ -156,10 +161,7 @@ Image* fitScaled(Image* picture, int32_t W, int32_t H, int32_t B) {
         return picture;
     }
     scaled->pixelAspect = picture->pixelAspect;
-    if (opScaleImage(picture, scaled, 0) == -1) {
-        logError(kScaledScale);
-        gxSetImage(scaled, IMAGE_BLACK, 0);
-    }
+    if (scaleOrBlack(picture, scaled) != 0) logError(kScaledScale);
     opFreeImage(picture);
     return scaled;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "lumoria2/host_entries.h"  // ScaleCallback
+
 struct Image;
 
 // Scaled to fit and padded to the target's shape; the input is consumed.
@@ -26,3 +28,9 @@ Image* fitToFrameWithOffsets(const Image* picture, int32_t width, int32_t height
 // Scaled to fit inside the target, no padding; the input is consumed. A
 // failed allocation returns it unchanged, a failed scale a black picture.
 Image* fitScaled(Image* picture, int32_t width, int32_t height, int32_t pixelAspect);
+
+// Scales `source` over the whole of `target` with `scaler` (the host's
+// opScaleImage when null): 0, or -1 with `target` filled opaque black. A new
+// image's pixels are whatever its memory held, so a failed scale must not
+// leave them to be shown.
+int32_t scaleOrBlack(const Image* source, Image* target, ScaleCallback scaler = nullptr);

@@ -198,6 +198,9 @@ Image* rotateImage(double cx, double cy, const Image* source, int32_t mode, doub
         const double L = std::max(hw, hh), M = std::min(hw, hh);
         t = std::fabs(c) + (L / M) * std::fabs(s);
     }
+    // An angle that is not a number leaves no box to grow into, and 0 x 0
+    // would ask the host for its default image, which nothing here would write.
+    if (resultW <= 0 || resultH <= 0) return nullptr;
     Image* result = opAllocImage(resultW, resultH, source->format, 4);
     if (!result) return nullptr;
     const double at = aspectOf(result);

@@ -9,6 +9,7 @@
 #include "lumoria2/element_list.h"
 #include "lumoria2/host_entries.h"
 #include "lumoria2/log.h"
+#include "lumoria2/output_fit.h"
 #include "lumoria2/output_format.h"
 #include "lumoria2/picture_adjust.h"
 #include "project_records.h"
@@ -56,7 +57,7 @@ constexpr SquareCodes kFieldStillSquare = {1980, 1988, 1997};
 
 int32_t scale(const Image* source, Image* target) {
     if (!scaleCallback) findScaleCallback();
-    return scaleCallback(source, target, 0);
+    return scaleOrBlack(source, target, scaleCallback);
 }
 
 // Photos to even width and height, cutting the last column and row.
@@ -186,7 +187,7 @@ Image* cameraSourcePicture(const Element* element, int32_t field, int32_t num, i
             return nullptr;
         }
         scaled->pixelAspect = 1000;
-        opScaleImage(photo, scaled, 0);
+        scaleOrBlack(photo, scaled);
         opFreeImage(photo);
         return scaled;
     }

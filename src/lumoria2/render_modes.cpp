@@ -133,7 +133,7 @@ int32_t cameraWindowField(const ActionRecord& action) {
         opFreeImage(field);
         return -1;
     }
-    opScaleImage(window, field, 0);
+    scaleOrBlack(window, field);
     opFreeImage(window);
     opPutField(field);
     return 0;
@@ -163,7 +163,7 @@ int32_t cameraOverviewField(const ActionRecord& action) {
                       0xFFFF;
     drawCameraFrame(copy, cx, cy, size, h, previewState.overviewScaleX);
     copy = fitToFrame(copy, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect);
-    opScaleImage(copy, field, 0);
+    scaleOrBlack(copy, field);
     opFreeImage(copy);
     opPutField(field);
     return 0;
@@ -246,7 +246,7 @@ int32_t elementModeField(const ActionRecord& action) {
         return -1;
     }
     picture = fitToFrame(picture, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect);
-    opScaleImage(picture, field, 0);
+    scaleOrBlack(picture, field);
     opFreeImage(picture);
     opPutField(field);
     return 0;

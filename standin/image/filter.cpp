@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host_image.h"
+#include "image/image_layout.h"
 
 struct ImpFilter {
     int inputWidth;
@@ -68,6 +69,7 @@ Image* padded(const ImpFilter& filter, const Image* image) {
     Image* canvas = opAllocImage(filter.width, filter.height, image->format, 0);
     if (!canvas) return nullptr;
     canvas->pixelAspect = image->pixelAspect;
+    standin::fillImage(canvas, IMAGE_BLACK);
     if (image->format == IMAGE_FORMAT_YUVA) {
         copyPlane(image->pixels, image->width, image->height, 4, canvas->pixels, canvas->width, filter.x, filter.y);
     } else {

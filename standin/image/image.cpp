@@ -105,8 +105,9 @@ private:
     std::unordered_map<void*, size_t> live;
 } bigBlocks;
 
-// Fills every plane with one colour word (luma, Cb, Cr, alpha from the top byte down).
-void fillImage(Image* image, uint32_t colour) {
+}  // namespace
+
+void standin::fillImage(Image* image, uint32_t colour) {
     const uint8_t y = colour >> 24, cb = (colour >> 16) & 0xFF, cr = (colour >> 8) & 0xFF;
     const size_t n = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
     const auto sizes = standin::planeSizes(image->format, image->width, image->height);
@@ -136,6 +137,8 @@ void fillImage(Image* image, uint32_t colour) {
             break;
     }
 }
+
+namespace {
 
 Image* newImage(int32_t width, int32_t height, int32_t format, uint16_t pixelAspect) {
     int& countdown = standin::state().allocationsUntilFailure;
@@ -175,13 +178,17 @@ Image* standin::allocImageUnfilled(int32_t width, int32_t height, int32_t format
         height = out.frameHeight / 2;
         aspect = static_cast<uint16_t>(out.pixelAspect);
     }
-    return newImage(width, height, format, aspect);
+    Image* image = newImage(width, height, format, aspect);
+#ifndef NDEBUG
+    // Debug builds paint every new picture in a colour no one expects, so code
+    // that reads pixels it never wrote (or counts on black) fails every time.
+    if (image) standin::fillImage(image, standin::kUnwrittenPixel);
+#endif
+    return image;
 }
 
 HOST_API Image* opAllocImage(int32_t width, int32_t height, int32_t format, int32_t) {
-    Image* image = standin::allocImageUnfilled(width, height, format);
-    if (image) fillImage(image, IMAGE_BLACK);
-    return image;
+    return standin::allocImageUnfilled(width, height, format);
 }
 
 HOST_API void opFreeImage(Image* image) {
@@ -204,7 +211,7 @@ HOST_API Image* opCloneImage(const Image* image, int32_t) {
 
 HOST_API int32_t gxSetImage(Image* image, uint32_t colour, int32_t) {
     if (!image || !image->pixels) return -1;
-    fillImage(image, colour);
+    standin::fillImage(image, colour);
     return 0;
 }
 

@@ -22,9 +22,19 @@ struct Image;
 
 namespace standin {
 
-// opAllocImage without its black fill, for the host's own images that the
-// caller writes whole before anyone reads them (a woven frame, a scaled field).
+// The colour word of every pixel of a new image in builds without NDEBUG
+// (luma 0xA0, Cb 0xC0, Cr 0x33, alpha 0x77; the same bytes in every format):
+// neither black nor a colour any picture is expected to show.
+constexpr uint32_t kUnwrittenPixel = 0xA0C03377u;
+
+// A new image whose pixels are unspecified (the poison colour above in debug
+// builds): the caller writes every pixel or fills it. The one allocation path
+// of opAllocImage and of the host's own images.
 Image* allocImageUnfilled(int32_t width, int32_t height, int32_t format);
+
+// Fills every plane of an image of any format with one colour word (luma, Cb,
+// Cr, alpha from the top byte down; alpha only where the format has it).
+void fillImage(Image* image, uint32_t colour);
 
 // Writes the rows of two fields of one size (formats 1 and 2) into a frame of
 // their width and twice their height: `first` on the even lines, `second` on

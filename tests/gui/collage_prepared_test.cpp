@@ -415,6 +415,7 @@ TEST_F(CollagePrepared, ImageFileItemsAreNotKept) {
 // comes round again. Freeing them empties the store.
 TEST_F(CollagePrepared, KeptPicturesStayWithinTheirLimit) {
     Image* p = opAllocImage(512, 512, IMAGE_FORMAT_YUVA, 0);  // 1 MB
+    gxSetImage(p, 0x908080FF, 0);
     const int limit = static_cast<int>(kCollagePictureCacheBytes >> 20);
     const auto keyOf = [](int i) {
         CollageKey key;

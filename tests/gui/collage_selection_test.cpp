@@ -23,6 +23,7 @@ protected:
         overlayStyle.lineThickness = 2;
         overlayStyle.dashLength = 20;
         picture = opAllocImage(200, 150, IMAGE_FORMAT_YUVA, 0);
+        gxSetImage(picture, IMAGE_BLACK, 0);  // the marker is drawn on black
         item.itemKind = ITEM_COLOUR;
         const int16_t corners[8] = {50, 40, 150, 40, 150, 110, 50, 110};
         std::memcpy(item.screenCorners, corners, sizeof corners);

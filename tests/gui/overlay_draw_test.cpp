@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         standinReset();
         canvas = opAllocImage(40, 30, 1, 0);
+        gxSetImage(canvas, IMAGE_BLACK, 0);  // every test starts from black
         overlayStyle = {};
         overlayStyle.dashColour = kA;
         overlayStyle.dashOtherColour = kB;
@@ -102,6 +103,7 @@ TEST_F(Overlay, KeyedIconsCopyOnlyOpaquePixels) {
 
 TEST_F(Overlay, CameraFramesStartWhiteWithScaledSquares) {
     Image* big = opAllocImage(200, 150, 1, 0);
+    gxSetImage(big, IMAGE_BLACK, 0);
     overlayStyle.dashCount = 99;
     drawCameraFrame(big, 100, 75, 100, 60, 1.0);
     const auto* p = reinterpret_cast<uint32_t*>(big->pixels);
@@ -126,6 +128,7 @@ protected:
         standinClearLog();
         live = standinLiveImageCount();
         canvas = opAllocImage(200, 160, 1, 0);
+        gxSetImage(canvas, IMAGE_BLACK, 0);  // the outline and icons are drawn on black
         overlayStyle = {};
         overlayStyle.lineThickness = 2;
         overlayStyle.dashLength = 5;

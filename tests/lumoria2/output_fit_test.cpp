@@ -96,6 +96,44 @@ TEST_F(Fit, AFailedScaleGivesABlackPicture) {
     opFreeImage(fitted);
 }
 
+// Scalers of the caller's that paint the target white, then fail or succeed.
+int32_t writesThenFails(const Image*, Image* target, int32_t) {
+    gxSetImage(target, 0xEB8080FF, 0);
+    return -1;
+}
+int32_t whiteAndDone(const Image*, Image* target, int32_t) {
+    gxSetImage(target, 0xEB8080FF, 0);
+    return 0;
+}
+
+TEST_F(Fit, AScaleThatFailsLeavesOpaqueBlackEverywhere) {
+    auto expectEvery = [](Image* image, uint32_t colour) {
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) ASSERT_EQ(at(image, x, y), colour) << x << "," << y;
+    };
+    Image* broken = opAllocImage(30, 40, 1, 0);
+    std::free(broken->pixels);  // a picture the host's scaler cannot read
+    broken->pixels = nullptr;
+    Image* target = opAllocImage(64, 48, 1, 0);
+    EXPECT_EQ(scaleOrBlack(broken, target), -1);
+    expectEvery(target, IMAGE_BLACK);
+    // A scaler that fails after writing: none of what it wrote stays.
+    Image* source = grey(30, 40, 1000);
+    Image* other = opAllocImage(64, 48, 1, 0);
+    EXPECT_EQ(scaleOrBlack(source, other, writesThenFails), -1);
+    expectEvery(other, IMAGE_BLACK);
+    // What a scaler that succeeds wrote stays.
+    EXPECT_EQ(scaleOrBlack(source, other, whiteAndDone), 0);
+    expectEvery(other, 0xEB8080FFu);
+    EXPECT_EQ(scaleOrBlack(source, target), 0);
+    expectEvery(target, 0x908080FFu);
+    EXPECT_TRUE(standinLogCodes().empty());  // the caller logs what the failure means to it
+    opFreeImage(broken);
+    opFreeImage(source);
+    opFreeImage(target);
+    opFreeImage(other);
+}
+
 TEST_F(Fit, OffsetsAndScaleFactorsAreReported) {
     Image* picture = grey(600, 800, 1000);
     FitPlacement placement = {};

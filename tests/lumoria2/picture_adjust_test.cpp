@@ -188,8 +188,9 @@ TEST_F(Adjust, LevelsPullTowardTheMiddleInEveryFormat) {
 }
 
 TEST_F(Adjust, FineRotationZoomsToFillTheFrame) {
-    // A white column 200 pixels right of the centre of a 720 x 576 picture.
+    // A white column 200 pixels right of the centre of a black 720 x 576 picture.
     Image* picture = opAllocImage(720, 576, 1, 0);
+    gxSetImage(picture, IMAGE_BLACK, 0);
     for (int y = 0; y < 576; ++y) px(picture)[y * 720 + 560] = 0xEB8080FF;
     Image* turned = rotateFine(picture, 5.0);
     ASSERT_NE(turned, nullptr);
@@ -224,6 +225,17 @@ TEST_F(Adjust, GrownCanvasHasTransparentCorners) {
     EXPECT_EQ(rotateImage(50, 30, picture, 2, 0.0), picture);
     EXPECT_EQ(rotateImage(50, 30, nullptr, 1, 10.0), nullptr);
     opFreeImage(turned);
+    opFreeImage(picture);
+}
+
+TEST_F(Adjust, GrowingByAnAngleThatIsNoNumberGivesNoPicture) {
+    Image* picture = opAllocImage(100, 60, 1, 0);
+    gxSetImage(picture, 0x808080FF, 0);
+    const int live = standinLiveImageCount();
+    for (double angle : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(rotateImage(50, 30, picture, 2, angle), nullptr) << angle;
+        EXPECT_EQ(standinLiveImageCount(), live) << angle;
+    }
     opFreeImage(picture);
 }
 

@@ -140,6 +140,7 @@ TEST_F(Sources, GuiImagesSwitchBetweenYuvAndRgb) {
 
 TEST_F(Sources, ImportMakesNeutralPhotoElements) {
     Image* picture = opAllocImage(64, 48, 1, 0);
+    gxSetImage(picture, 0x908080FF, 0);
     for (const char* name : {"a.png", "b.png"}) ASSERT_TRUE(standinWritePng(picture, (dir / name).string()));
     opFreeImage(picture);
     std::ofstream(dir / "c.jpg") << "broken";
@@ -261,6 +262,7 @@ TEST_F(Sources, PlayedVideosRepeatTheirTrimmedClip) {
 
 TEST_F(Sources, ImportTakesVideosAsAsked) {
     Image* picture = opAllocImage(64, 48, 1, 0);
+    gxSetImage(picture, 0x908080FF, 0);
     ASSERT_TRUE(standinWritePng(picture, (dir / "a.png").string()));
     ASSERT_TRUE(standinWritePng(picture, (dir / "b.png").string()));
     std::vector<Image*> frames = {picture, picture, picture};

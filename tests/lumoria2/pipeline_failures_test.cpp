@@ -31,6 +31,7 @@ protected:
 Image* picture(int w, int h, int aspect = 1000) {
     Image* image = opAllocImage(w, h, 1, 0);
     image->pixelAspect = static_cast<uint16_t>(aspect);
+    gxSetImage(image, 0x908080FF, 0);  // mid grey
     return image;
 }
 

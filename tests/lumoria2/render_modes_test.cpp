@@ -288,7 +288,8 @@ TEST_F(RenderModes, ExportsAnswerNullForWhatAnElementLacks) {
 // The overview draws the outline of the sample truncated: 101.7 spans 101
 // columns, from cx - 50 to cx + 50, where a window would be 102 wide.
 TEST_F(RenderModes, OverviewFrameIsTheTruncatedSize) {
-    Image* picture = opAllocImage(720, 576, IMAGE_FORMAT_YUVA, 0);  // opaque black, the output's shape
+    Image* picture = opAllocImage(720, 576, IMAGE_FORMAT_YUVA, 0);  // the output's shape
+    gxSetImage(picture, IMAGE_BLACK, 0);
     picture->pixelAspect = 1067;
     previewState.cameraPicture = picture;
     previewState.overviewScaleX = 0.25;  // squares of side 1

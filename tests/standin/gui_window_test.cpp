@@ -233,6 +233,7 @@ TEST_F(Window, TogglesAndExclusiveGroups) {
     VgGadExt* ext = vgAllocGadExt();
     ext->exclusive = 1;
     Image* icon = opAllocImage(8, 8, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(icon, vgRGB2YUV(0x4060C0FF), 0);
     VgElement group[3];
     for (int i = 0; i < 3; ++i) group[i] = vgAddImageButton(window, i * 40, 0, 36, 36, icon, GADGET_TOGGLE, ext);
     vgFreeGadExt(ext);

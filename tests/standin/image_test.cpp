@@ -22,7 +22,7 @@ TEST_F(ImageRecords, DefaultSizeIsTheProjectField) {
         EXPECT_EQ(field->height, 288);
         EXPECT_EQ(field->pixelAspect, 1067);
         EXPECT_EQ(field->rowStride, 720 * 4);
-        EXPECT_EQ(reinterpret_cast<uint32_t*>(field->pixels)[720 * 288 - 1], IMAGE_BLACK);
+        EXPECT_EQ(field->pixelStride, 4);
         opFreeImage(field);
     }
     standinSetOutputFormat({1920, 1080, 1000});
@@ -31,6 +31,7 @@ TEST_F(ImageRecords, DefaultSizeIsTheProjectField) {
     EXPECT_EQ(field->width, 1920);
     EXPECT_EQ(field->height, 540);
     EXPECT_EQ(field->pixelAspect, 1000);
+    EXPECT_EQ(field->rowStride, 1920 * 4);
     opFreeImage(field);
     EXPECT_EQ(standinLiveImageCount(), 0);
 }
@@ -48,7 +49,7 @@ TEST_F(ImageRecords, PlanesOfEveryFormat) {
         EXPECT_EQ(image->plane2 != nullptr, c.second) << c.format;
         EXPECT_EQ(image->plane3 != nullptr, c.third) << c.format;
         EXPECT_EQ(image->pixelStride, c.pixelStride);
-        EXPECT_EQ(image->pixels[0], c.format == 2 ? 128 : c.format == 1 ? 0xFF : 16) << c.format;
+        EXPECT_EQ(image->rowStride, 6 * c.pixelStride);
         ASSERT_EQ(gxSetImage(image, 0x51F05AFF, 0), 0);
         Image* copy = opCloneImage(image, 0);
         ASSERT_NE(copy, nullptr);
@@ -63,6 +64,53 @@ TEST_F(ImageRecords, PlanesOfEveryFormat) {
         opFreeImage(image);
     }
     EXPECT_EQ(standinLiveImageCount(), 0);
+}
+
+// A new picture's pixels are unspecified. Debug builds paint them all in one
+// conspicuous colour (luma 0xA0, Cb 0xC0, Cr 0x33, alpha 0x77), so whatever
+// reads pixels it never wrote, or counts on black, fails the same way each run.
+TEST_F(ImageRecords, DebugBuildsPaintNewPicturesInOneConspicuousColour) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds leave new pixels as the memory had them";
+#else
+    for (int format : {0, 1, 2, 7}) {
+        Image* image = opAllocImage(6, 4, format, 0);
+        ASSERT_NE(image, nullptr) << format;
+        for (int i = 0; i < 24; ++i) {
+            const bool even = i % 2 == 0;
+            switch (format) {
+                case 0:
+                    ASSERT_EQ(image->pixels[i], 0xA0) << i;
+                    ASSERT_EQ(image->plane2[i], even ? 0xC0 : 0x33) << i;
+                    break;
+                case 1: ASSERT_EQ(reinterpret_cast<uint32_t*>(image->pixels)[i], 0xA0C03377u) << i; break;
+                case 2:
+                    ASSERT_EQ(image->pixels[2 * i], even ? 0xC0 : 0x33) << i;
+                    ASSERT_EQ(image->pixels[2 * i + 1], 0xA0) << i;
+                    break;
+                case 7:
+                    ASSERT_EQ(image->pixels[i], 0xA0) << i;
+                    if (i < 6) {  // 3 x 2 chroma samples
+                        ASSERT_EQ(image->plane2[i], 0xC0) << i;
+                        ASSERT_EQ(image->plane3[i], 0x33) << i;
+                    }
+                    break;
+            }
+        }
+        opFreeImage(image);
+    }
+    // A big picture too, the second time in the block the first one handed back painted black.
+    for (int round = 0; round < 2; ++round) {
+        Image* frame = opAllocImage(1920, 1080, IMAGE_FORMAT_YUVA, 0);
+        ASSERT_NE(frame, nullptr);
+        const auto* p = reinterpret_cast<const uint32_t*>(frame->pixels);
+        EXPECT_EQ(p[0], 0xA0C03377u) << round;
+        EXPECT_EQ(p[1920 * 1080 - 1], 0xA0C03377u) << round;
+        gxSetImage(frame, IMAGE_BLACK, 0);
+        opFreeImage(frame);
+    }
+    EXPECT_EQ(standinLiveImageCount(), 0);
+#endif
 }
 
 TEST_F(ImageRecords, InvalidRequestsGiveNoImage) {

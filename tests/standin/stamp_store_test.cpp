@@ -36,7 +36,10 @@ protected:
         e->kind = ELEM_PHOTO;
         e->uid = uid;
         e->brightness = e->contrast = e->saturation = 100;
-        if (withStamp) e->stamp = opAllocImage(42, 24, 1, 0);
+        if (withStamp) {
+            e->stamp = opAllocImage(42, 24, 1, 0);
+            gxSetImage(e->stamp, 0x908080FF, 0);
+        }
         listAppend(&list_, e);
         return e;
     }
