@@ -7,6 +7,7 @@
 #include "host_image.h"
 #include "lumoria2/log.h"
 #include "project_records.h"
+#include "row_split.h"
 
 namespace {
 
@@ -97,11 +98,15 @@ void applyLevels(Image* image, int32_t brightness, int32_t contrast, int32_t sat
     switch (image->format) {
         case IMAGE_FORMAT_YUVA: {
             auto* words = reinterpret_cast<uint32_t*>(p);
-            for (size_t i = 0; i < n; ++i) {
-                const uint32_t w = words[i];
-                words[i] = (uint32_t{lumaTable[w >> 24]} << 24) | (uint32_t{chromaTable[(w >> 16) & 0xFF]} << 16) |
-                           (uint32_t{chromaTable[(w >> 8) & 0xFF]} << 8) | (w & 0xFF);
-            }
+            const size_t width = static_cast<size_t>(image->width);
+            common::splitRows(image->height, width, [&](int begin, int end) {
+                for (size_t i = begin * width; i < end * width; ++i) {
+                    const uint32_t w = words[i];
+                    words[i] = (uint32_t{lumaTable[w >> 24]} << 24) |
+                               (uint32_t{chromaTable[(w >> 16) & 0xFF]} << 16) |
+                               (uint32_t{chromaTable[(w >> 8) & 0xFF]} << 8) | (w & 0xFF);
+                }
+            });
             break;
         }
         case IMAGE_FORMAT_PLANAR:

@@ -70,6 +70,16 @@ void rgbRowToYuva(const uint8_t* row, size_t n, int channels, uint32_t* out) {
     }
 }
 
+void rgbaWordsToYuva(uint32_t* words, size_t n, bool opaque) {
+    const RgbTables& t = tables();
+    auto* bytes = reinterpret_cast<const uint8_t*>(words);
+    // Each word's bytes are read before the word is written over.
+    for (size_t i = 0; i < n; ++i, bytes += 4) {
+        const uint8_t r = bytes[0], g = bytes[1], b = bytes[2], a = opaque ? uint8_t{0xFF} : bytes[3];
+        words[i] = convert(t, r, g, b, a);
+    }
+}
+
 }  // namespace standin
 
 HOST_API uint32_t vgRGB2YUV(uint32_t rgba) {
