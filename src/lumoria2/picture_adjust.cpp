@@ -39,7 +39,9 @@ Image* cropPicture(Image* image, int16_t x, int16_t y, int16_t width, int16_t he
     Image* result = opAllocImage(cw, ch, image->format, 0);
     if (!result) return image;
     result->pixelAspect = image->pixelAspect;
-    for (int r = 0; r < ch; ++r) std::memcpy(row(result, r), row(image, cy + r) + cx, size_t(cw) * 4);
+    common::splitRows(ch, size_t(cw), [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) std::memcpy(row(result, r), row(image, cy + r) + cx, size_t(cw) * 4);
+    });
     opFreeImage(image);
     return result;
 }
@@ -54,16 +56,26 @@ Image* rotateQuarter(Image* image, int32_t degrees) {
         return image;
     }
     result->pixelAspect = 1000;
-    for (int y = 0; y < H; ++y) {
-        const uint32_t* src = row(image, y);
-        for (int x = 0; x < W; ++x) {
+    // Each output pixel fetches the source pixel turned onto it, in bands of output rows.
+    const int RW = result->width;
+    common::splitRows(result->height, static_cast<size_t>(RW), [&](int begin, int end) {
+        for (int oy = begin; oy < end; ++oy) {
+            uint32_t* out = row(result, oy);
             switch (degrees) {
-                case 90: row(result, x)[H - 1 - y] = src[x]; break;
-                case 180: row(result, H - 1 - y)[W - 1 - x] = src[x]; break;
-                default: row(result, W - 1 - x)[y] = src[x]; break;
+                case 90:
+                    for (int ox = 0; ox < RW; ++ox) out[ox] = row(image, H - 1 - ox)[oy];
+                    break;
+                case 180: {
+                    const uint32_t* src = row(image, H - 1 - oy);
+                    for (int ox = 0; ox < RW; ++ox) out[ox] = src[W - 1 - ox];
+                    break;
+                }
+                default:
+                    for (int ox = 0; ox < RW; ++ox) out[ox] = row(image, ox)[W - 1 - oy];
+                    break;
             }
         }
-    }
+    });
     opFreeImage(image);
     return result;
 }
@@ -71,10 +83,12 @@ Image* rotateQuarter(Image* image, int32_t degrees) {
 void mirrorPicture(Image* image) {
     if (!image || image->format != IMAGE_FORMAT_YUVA) return;
     const int W = image->width;
-    for (int y = 0; y < image->height; ++y) {
-        uint32_t* r = row(image, y);
-        for (int k = 0; k < W / 2; ++k) std::swap(r[k], r[W - 1 - k]);
-    }
+    common::splitRows(image->height, static_cast<size_t>(W), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            uint32_t* r = row(image, y);
+            for (int k = 0; k < W / 2; ++k) std::swap(r[k], r[W - 1 - k]);
+        }
+    });
 }
 
 void applyLevels(Image* image, int32_t brightness, int32_t contrast, int32_t saturation, int32_t gamma) {
