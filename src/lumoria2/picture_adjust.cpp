@@ -7,6 +7,7 @@
 #include "host_image.h"
 #include "lumoria2/log.h"
 #include "project_records.h"
+#include "row_split.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ Image* cropPicture(Image* image, int16_t x, int16_t y, int16_t width, int16_t he
     Image* result = opAllocImage(cw, ch, image->format, 0);
     if (!result) return image;
     result->pixelAspect = image->pixelAspect;
-    for (int r = 0; r < ch; ++r) std::memcpy(row(result, r), row(image, cy + r) + cx, size_t(cw) * 4);
+    common::splitRows(ch, size_t(cw), [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) std::memcpy(row(result, r), row(image, cy + r) + cx, size_t(cw) * 4);
+    });
     opFreeImage(image);
     return result;
 }
@@ -53,16 +56,26 @@ Image* rotateQuarter(Image* image, int32_t degrees) {
         return image;
     }
     result->pixelAspect = 1000;
-    for (int y = 0; y < H; ++y) {
-        const uint32_t* src = row(image, y);
-        for (int x = 0; x < W; ++x) {
+    // Each output pixel fetches the source pixel turned onto it, in bands of output rows.
+    const int RW = result->width;
+    common::splitRows(result->height, static_cast<size_t>(RW), [&](int begin, int end) {
+        for (int oy = begin; oy < end; ++oy) {
+            uint32_t* out = row(result, oy);
             switch (degrees) {
-                case 90: row(result, x)[H - 1 - y] = src[x]; break;
-                case 180: row(result, H - 1 - y)[W - 1 - x] = src[x]; break;
-                default: row(result, W - 1 - x)[y] = src[x]; break;
+                case 90:
+                    for (int ox = 0; ox < RW; ++ox) out[ox] = row(image, H - 1 - ox)[oy];
+                    break;
+                case 180: {
+                    const uint32_t* src = row(image, H - 1 - oy);
+                    for (int ox = 0; ox < RW; ++ox) out[ox] = src[W - 1 - ox];
+                    break;
+                }
+                default:
+                    for (int ox = 0; ox < RW; ++ox) out[ox] = row(image, ox)[W - 1 - oy];
+                    break;
             }
         }
-    }
+    });
     opFreeImage(image);
     return result;
 }
@@ -70,10 +83,12 @@ Image* rotateQuarter(Image* image, int32_t degrees) {
 void mirrorPicture(Image* image) {
     if (!image || image->format != IMAGE_FORMAT_YUVA) return;
     const int W = image->width;
-    for (int y = 0; y < image->height; ++y) {
-        uint32_t* r = row(image, y);
-        for (int k = 0; k < W / 2; ++k) std::swap(r[k], r[W - 1 - k]);
-    }
+    common::splitRows(image->height, static_cast<size_t>(W), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            uint32_t* r = row(image, y);
+            for (int k = 0; k < W / 2; ++k) std::swap(r[k], r[W - 1 - k]);
+        }
+    });
 }
 
 void applyLevels(Image* image, int32_t brightness, int32_t contrast, int32_t saturation, int32_t gamma) {
@@ -97,11 +112,15 @@ void applyLevels(Image* image, int32_t brightness, int32_t contrast, int32_t sat
     switch (image->format) {
         case IMAGE_FORMAT_YUVA: {
             auto* words = reinterpret_cast<uint32_t*>(p);
-            for (size_t i = 0; i < n; ++i) {
-                const uint32_t w = words[i];
-                words[i] = (uint32_t{lumaTable[w >> 24]} << 24) | (uint32_t{chromaTable[(w >> 16) & 0xFF]} << 16) |
-                           (uint32_t{chromaTable[(w >> 8) & 0xFF]} << 8) | (w & 0xFF);
-            }
+            const size_t width = static_cast<size_t>(image->width);
+            common::splitRows(image->height, width, [&](int begin, int end) {
+                for (size_t i = begin * width; i < end * width; ++i) {
+                    const uint32_t w = words[i];
+                    words[i] = (uint32_t{lumaTable[w >> 24]} << 24) |
+                               (uint32_t{chromaTable[(w >> 16) & 0xFF]} << 16) |
+                               (uint32_t{chromaTable[(w >> 8) & 0xFF]} << 8) | (w & 0xFF);
+                }
+            });
             break;
         }
         case IMAGE_FORMAT_PLANAR:

@@ -15,9 +15,13 @@ uint32_t clampByte(double v) { return static_cast<uint32_t>(std::clamp(std::lrou
 constexpr int kShift = 16;
 
 // Per channel, its share of Y, Cb and Cr in 1/65536 steps; the offsets and
-// the rounding half are folded into the red tables.
+// the rounding half are folded into the red tables. Y and Cb travel packed
+// in one 64-bit word, Y in the upper half: both sums are positive and below
+// 2^32 (the smallest Cb sum is 16.5 levels), so each half of the packed sum
+// is exactly its own sum, and a pixel takes six loads instead of nine.
 struct RgbTables {
-    int32_t y[3][256], cb[3][256], cr[3][256];
+    int64_t ycb[3][256];
+    int32_t cr[3][256];
     RgbTables() {
         const double ky[3] = {65.481, 128.553, 24.966}, kcb[3] = {-37.797, -74.203, 112.0},
                      kcr[3] = {112.0, -93.786, -18.214};
@@ -25,9 +29,10 @@ struct RgbTables {
             for (int v = 0; v < 256; ++v) {
                 const double unit = v / 255.0 * (1 << kShift);
                 const double base = c == 0 ? 1.0 : 0.0;
-                y[c][v] = static_cast<int32_t>(std::lround(ky[c] * unit + base * (16.5 * (1 << kShift))));
-                cb[c][v] = static_cast<int32_t>(std::lround(kcb[c] * unit + base * (128.5 * (1 << kShift))));
+                const auto y = static_cast<int32_t>(std::lround(ky[c] * unit + base * (16.5 * (1 << kShift))));
+                const auto cb = static_cast<int32_t>(std::lround(kcb[c] * unit + base * (128.5 * (1 << kShift))));
                 cr[c][v] = static_cast<int32_t>(std::lround(kcr[c] * unit + base * (128.5 * (1 << kShift))));
+                ycb[c][v] = (int64_t{y} << 32) + cb;
             }
     }
 };
@@ -40,8 +45,9 @@ const RgbTables& tables() {
 uint32_t channel(int32_t sum) { return static_cast<uint32_t>(std::clamp(sum >> kShift, 0, 255)); }
 
 inline uint32_t convert(const RgbTables& t, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
-    const uint32_t y = channel(t.y[0][r] + t.y[1][g] + t.y[2][b]);
-    const uint32_t cb = channel(t.cb[0][r] + t.cb[1][g] + t.cb[2][b]);
+    const int64_t ycb = t.ycb[0][r] + t.ycb[1][g] + t.ycb[2][b];
+    const uint32_t y = channel(static_cast<int32_t>(ycb >> 32));
+    const uint32_t cb = channel(static_cast<int32_t>(static_cast<uint32_t>(ycb)));
     const uint32_t cr = channel(t.cr[0][r] + t.cr[1][g] + t.cr[2][b]);
     return (y << 24) | (cb << 16) | (cr << 8) | alpha;
 }
@@ -67,6 +73,16 @@ void rgbRowToYuva(const uint8_t* row, size_t n, int channels, uint32_t* out) {
         default:
             for (size_t i = 0; i < n; ++i, row += 4) out[i] = convert(t, row[0], row[1], row[2], row[3]);
             break;
+    }
+}
+
+void rgbaWordsToYuva(uint32_t* words, size_t n, bool opaque) {
+    const RgbTables& t = tables();
+    auto* bytes = reinterpret_cast<const uint8_t*>(words);
+    // Each word's bytes are read before the word is written over.
+    for (size_t i = 0; i < n; ++i, bytes += 4) {
+        const uint8_t r = bytes[0], g = bytes[1], b = bytes[2], a = opaque ? uint8_t{0xFF} : bytes[3];
+        words[i] = convert(t, r, g, b, a);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "scenes/photo_codec.h"
 
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <algorithm>
 #include <vector>
 
@@ -18,6 +21,8 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "image/colour.h"
+#include "image/image_layout.h"
+#include "row_split.h"
 
 namespace standin {
 
@@ -54,7 +59,8 @@ Image* applyOrientation(Image* image, int orientation) {
     if (orientation <= 1) return image;
     const int w = image->width, h = image->height;
     const bool swap = orientation >= 5;
-    Image* result = opAllocImage(swap ? h : w, swap ? w : h, IMAGE_FORMAT_YUVA, 0);
+    // Every pixel of the turned copy is written below.
+    Image* result = allocImageUnfilled(swap ? h : w, swap ? w : h, IMAGE_FORMAT_YUVA);
     if (!result) {
         opFreeImage(image);
         return nullptr;
@@ -62,22 +68,37 @@ Image* applyOrientation(Image* image, int orientation) {
     const auto* src = reinterpret_cast<const uint32_t*>(image->pixels);
     auto* dst = reinterpret_cast<uint32_t*>(result->pixels);
     const int rw = result->width;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int dx = x, dy = y;
-            switch (orientation) {
-                case 2: dx = w - 1 - x; break;
-                case 3: dx = w - 1 - x; dy = h - 1 - y; break;
-                case 4: dy = h - 1 - y; break;
-                case 5: dx = y; dy = x; break;
-                case 6: dx = h - 1 - y; dy = x; break;
-                case 7: dx = h - 1 - y; dy = w - 1 - x; break;
-                case 8: dx = y; dy = w - 1 - x; break;
+    // Each output pixel (dx, dy) fetches its stored pixel (x, y), in bands of output rows.
+    common::splitRows(result->height, static_cast<size_t>(rw), [&](int begin, int end) {
+        for (int dy = begin; dy < end; ++dy) {
+            uint32_t* out = dst + static_cast<size_t>(dy) * rw;
+            for (int dx = 0; dx < rw; ++dx) {
+                int x = dx, y = dy;
+                switch (orientation) {
+                    case 2: x = w - 1 - dx; break;
+                    case 3: x = w - 1 - dx; y = h - 1 - dy; break;
+                    case 4: y = h - 1 - dy; break;
+                    case 5: x = dy; y = dx; break;
+                    case 6: x = dy; y = h - 1 - dx; break;
+                    case 7: x = w - 1 - dy; y = h - 1 - dx; break;
+                    case 8: x = w - 1 - dy; y = dx; break;
+                }
+                out[dx] = src[static_cast<size_t>(y) * w + x];
             }
-            dst[static_cast<size_t>(dy) * rw + dx] = src[static_cast<size_t>(y) * w + x];
         }
+    });
     opFreeImage(image);
     return result;
+}
+
+// Turns the R, G, B, A bytes a decoder wrote into the image's words into
+// format-1 words, in bands of rows.
+void rgbaToYuvaInPlace(Image* image, bool opaque) {
+    auto* words = reinterpret_cast<uint32_t*>(image->pixels);
+    const size_t w = static_cast<size_t>(image->width);
+    common::splitRows(image->height, w * 4, [&](int begin, int end) {
+        rgbaWordsToYuva(words + begin * w, static_cast<size_t>(end - begin) * w, opaque);
+    });
 }
 
 // ---- JPEG ----
@@ -96,6 +117,75 @@ void jpegFail(j_common_ptr info) {
 
 void jpegQuiet(j_common_ptr, int) {}
 
+// Converts the rows a decoder has written so far to format 1 on a thread of
+// its own while the decoder goes on; a batch of rows that piled up is split
+// over the row-band pool.
+class RowConverter {
+public:
+    RowConverter() = default;
+    RowConverter(const RowConverter&) = delete;
+    RowConverter& operator=(const RowConverter&) = delete;
+    ~RowConverter() { finish(); }
+
+    // False when no thread could be started; the caller converts the image itself.
+    bool start(Image* image) {
+        image_ = image;
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+    // Rows [0, rows) of the image are written.
+    void written(int rows) {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ready_ = rows;
+        }
+        wake_.notify_one();
+    }
+    // Converts what is still written and not converted, ends the thread;
+    // false when there was none (nothing was converted).
+    bool finish() {
+        if (!thread_.joinable()) return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        return true;
+    }
+
+private:
+    void run() {
+        auto* words = reinterpret_cast<uint32_t*>(image_->pixels);
+        const size_t w = static_cast<size_t>(image_->width);
+        int done = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return ready_ > done || closing_; });
+            const int upTo = ready_;
+            if (upTo == done) return;
+            lock.unlock();
+            common::splitRows(upTo - done, w * 4, [&](int begin, int end) {
+                rgbaWordsToYuva(words + (done + begin) * w, static_cast<size_t>(end - begin) * w, true);
+            });
+            done = upTo;
+            lock.lock();
+        }
+    }
+
+    Image* image_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int ready_ = 0;
+    bool closing_ = false;
+};
+
 // Kept out of the function that calls setjmp, so nothing with a destructor
 // lives across the jump.
 struct JpegDecode {
@@ -103,6 +193,7 @@ struct JpegDecode {
     JpegError error;
     Image* image = nullptr;
     std::vector<uint8_t> row;
+    RowConverter converter;
 };
 
 bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::string& reason) {
@@ -112,33 +203,37 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::strin
     if (setjmp(d.error.jump)) {
         reason = std::string("JPEG: ") + d.error.message;
         jpeg_destroy_decompress(&d.info);
+        d.converter.finish();
         return false;
     }
     jpeg_create_decompress(&d.info);
     jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&d.info, TRUE);
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
-    d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    // Colour and grey photos decode straight into the image's words as
+    // R, G, B and a pad byte, converted to format 1 in place by the row
+    // converter while the decoder goes on.
+    d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
     jpeg_start_decompress(&d.info);
     const size_t w = d.info.output_width, h = d.info.output_height;
     if (!sizeAllowed(w, h, reason)) {
         jpeg_destroy_decompress(&d.info);
         return false;
     }
-    d.image = opAllocImage(static_cast<int32_t>(w), static_cast<int32_t>(h), IMAGE_FORMAT_YUVA, 0);
+    // Every row is written by the decoder below.
+    d.image = allocImageUnfilled(static_cast<int32_t>(w), static_cast<int32_t>(h), IMAGE_FORMAT_YUVA);
     if (!d.image) {
         reason = "no memory for the picture";
         jpeg_destroy_decompress(&d.info);
         return false;
     }
-    const int channels = d.info.output_components;
-    d.row.resize(w * channels);
     auto* out = reinterpret_cast<uint32_t*>(d.image->pixels);
-    while (d.info.output_scanline < h) {
-        const size_t line = d.info.output_scanline;
-        JSAMPROW rows[1] = {d.row.data()};
-        jpeg_read_scanlines(&d.info, rows, 1);
-        if (cmyk) {
+    if (cmyk) {
+        d.row.resize(w * 4);
+        while (d.info.output_scanline < h) {
+            const size_t line = d.info.output_scanline;
+            JSAMPROW rows[1] = {d.row.data()};
+            jpeg_read_scanlines(&d.info, rows, 1);
             // Inverted CMYK as written by most programs: each ink times the key.
             for (size_t x = 0; x < w; ++x) {
                 uint8_t* p = &d.row[x * 4];
@@ -148,11 +243,23 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::strin
                 p[2] = static_cast<uint8_t>(p[2] * k / 255);
                 p[3] = 0xFF;
             }
+            rgbRowToYuva(d.row.data(), w, 4, out + line * w);
         }
-        rgbRowToYuva(d.row.data(), w, cmyk ? 4 : channels, out + line * w);
+    } else {
+        d.converter.start(d.image);
+        constexpr int kRowsPerRead = 16;
+        JSAMPROW rows[kRowsPerRead];
+        while (d.info.output_scanline < h) {
+            const size_t line = d.info.output_scanline;
+            const int n = static_cast<int>(std::min<size_t>(kRowsPerRead, h - line));
+            for (int k = 0; k < n; ++k) rows[k] = reinterpret_cast<JSAMPROW>(out + (line + k) * w);
+            jpeg_read_scanlines(&d.info, rows, static_cast<JDIMENSION>(n));
+            d.converter.written(static_cast<int>(d.info.output_scanline));
+        }
     }
     jpeg_finish_decompress(&d.info);
     jpeg_destroy_decompress(&d.info);
+    if (!cmyk && !d.converter.finish()) rgbaToYuvaInPlace(d.image, true);
     return true;
 }
 
@@ -203,25 +310,20 @@ Image* decodePng(const uint8_t* bytes, size_t size, std::string& reason) {
         png_image_free(&png);
         return nullptr;
     }
-    std::vector<uint8_t> rgba;
-    try {
-        rgba.resize(PNG_IMAGE_SIZE(png));
-    } catch (...) {
+    // The RGBA bytes go straight into the image's words, converted in place.
+    Image* image = allocImageUnfilled(static_cast<int32_t>(png.width), static_cast<int32_t>(png.height), IMAGE_FORMAT_YUVA);
+    if (!image) {
         png_image_free(&png);
         reason = "no memory for the picture";
         return nullptr;
     }
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+    if (!png_image_finish_read(&png, nullptr, image->pixels, 0, nullptr)) {
         reason = std::string("PNG: ") + png.message;
         png_image_free(&png);
+        opFreeImage(image);
         return nullptr;
     }
-    Image* image = opAllocImage(static_cast<int32_t>(png.width), static_cast<int32_t>(png.height), IMAGE_FORMAT_YUVA, 0);
-    if (!image) {
-        reason = "no memory for the picture";
-        return nullptr;
-    }
-    rgbRowToYuva(rgba.data(), size_t{png.width} * png.height, 4, reinterpret_cast<uint32_t*>(image->pixels));
+    rgbaToYuvaInPlace(image, false);
     return applyOrientation(image, pngOrientation(bytes, size));
 }
 

@@ -274,4 +274,58 @@ TEST_F(Adjust, CropRectanglesFollowTheTurn) {
     }
 }
 
+// A picture large enough that every adjustment works on it in bands of rows
+// on several threads, odd in both sizes, every pixel different.
+Image* large(int w, int h) {
+    Image* image = opAllocImage(w, h, 1, 0);
+    for (size_t i = 0; i < size_t(w) * h; ++i) px(image)[i] = static_cast<uint32_t>(i * 2654435761u);
+    return image;
+}
+
+TEST_F(Adjust, LargePicturesGetTheSamePixelsInBands) {
+    const int w = 1201, h = 703;
+    Image* reference = large(w, h);
+    for (int degrees : {90, 180, 270}) {
+        Image* turned = rotateQuarter(large(w, h), degrees);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int tx = degrees == 90 ? h - 1 - y : degrees == 180 ? w - 1 - x : y;
+                const int ty = degrees == 90 ? x : degrees == 180 ? h - 1 - y : w - 1 - x;
+                if (at(turned, tx, ty) != at(reference, x, y)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << degrees;
+        opFreeImage(turned);
+    }
+    Image* cut = cropPicture(large(w, h), 7, 5, 1100, 690);
+    ASSERT_EQ(cut->width, 1100);
+    ASSERT_EQ(cut->height, 690);
+    int wrongCut = 0;
+    for (int y = 0; y < 690; ++y)
+        for (int x = 0; x < 1100; ++x) wrongCut += at(cut, x, y) != at(reference, 7 + x, 5 + y);
+    EXPECT_EQ(wrongCut, 0);
+    opFreeImage(cut);
+    Image* mirrored = large(w, h);
+    mirrorPicture(mirrored);
+    int wrongMirror = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) wrongMirror += at(mirrored, x, y) != at(reference, w - 1 - x, y);
+    EXPECT_EQ(wrongMirror, 0);
+    opFreeImage(mirrored);
+    Image* levelled = large(w, h);
+    applyLevels(levelled, 90, 120, 80, 30);
+    int wrongLevels = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = at(reference, x, y);
+            const uint32_t expected = (uint32_t(lumaLevel(p >> 24, 90, 120, 30)) << 24) |
+                                      (uint32_t(chromaLevel((p >> 16) & 0xFF, 80)) << 16) |
+                                      (uint32_t(chromaLevel((p >> 8) & 0xFF, 80)) << 8) | (p & 0xFF);
+            wrongLevels += at(levelled, x, y) != expected;
+        }
+    EXPECT_EQ(wrongLevels, 0);
+    opFreeImage(levelled);
+    opFreeImage(reference);
+}
+
 }  // namespace
