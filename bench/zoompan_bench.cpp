@@ -7,8 +7,8 @@
 // plug-in render path of one element: the camera picture prepared from the
 // JPEG, the spline built and sampled, then the stand-in's
 // nslRenderLumoria2Element calling lumoria2GetFinalCameraPath for each of the
-// 500 fields, scaling every window into its field and weaving two fields into
-// each of the 250 frames of a new clip in the video store.
+// 500 fields, scaling every window straight into its field's lines of one
+// of the 250 frames of a new clip in the video store.
 // Theirs: the ffmpeg program decoding the same JPEG and running zoompan for
 // 250 frames into the null muxer (started with posix_spawnp from a small
 // copy of this program, no shell; its start is timed with it).
