@@ -16,28 +16,16 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "host_folder_fixture.h"
 #include "standin.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PhotoDecode : public ::testing::Test {
+class PhotoDecode : public HostFolderTest {
 protected:
-    void SetUp() override {
-        standinReset();
-        dir = fs::path(::testing::TempDir()) / ("decode-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        standinReset();
-        fs::remove_all(dir);
-        EXPECT_EQ(standinLiveImageCount(), 0);
-    }
-    std::string file(const std::string& name) const { return (dir / name).string(); }
-    fs::path dir;
+    PhotoDecode() : HostFolderTest("decode-") {}
 };
 
 const uint32_t* words(const Image* image) { return reinterpret_cast<const uint32_t*>(image->pixels); }

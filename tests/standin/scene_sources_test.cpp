@@ -11,28 +11,16 @@
 #include "host_image.h"
 #include "host_nsl.h"
 #include "host_video.h"
+#include "host_folder_fixture.h"
 #include "standin.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SceneSources : public ::testing::Test {
+class SceneSources : public HostFolderTest {
 protected:
-    void SetUp() override {
-        standinReset();
-        dir = fs::path(::testing::TempDir()) / ("scenes-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        standinReset();
-        fs::remove_all(dir);
-        EXPECT_EQ(standinLiveImageCount(), 0);
-    }
-    std::string file(const std::string& name) const { return (dir / name).string(); }
-    fs::path dir;
+    SceneSources() : HostFolderTest("scenes-") {}
 };
 
 uint32_t* px(Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
