@@ -14,6 +14,16 @@ bool rowFormat(const Image* image) {
     return image && image->pixels && (image->format == IMAGE_FORMAT_YUVA || image->format == IMAGE_FORMAT_PACKED);
 }
 
+// The rows of two fields of one size (formats 1 and 2) into a frame of their
+// width and twice their height: `first` on the even lines, `second` on the odd.
+void weaveRows(const Image* first, const Image* second, Image* frame) {
+    const size_t bytes = rowBytes(first);
+    for (int r = 0; r < first->height; ++r) {
+        std::memcpy(frame->pixels + (2 * r) * bytes, first->pixels + r * bytes, bytes);
+        std::memcpy(frame->pixels + (2 * r + 1) * bytes, second->pixels + r * bytes, bytes);
+    }
+}
+
 }  // namespace
 
 HOST_API Image* opMakeFrame(const Image* first, const Image* second, int32_t, int32_t) {
@@ -24,16 +34,8 @@ HOST_API Image* opMakeFrame(const Image* first, const Image* second, int32_t, in
     Image* frame = standin::allocImageUnfilled(first->width, 2 * first->height, first->format);
     if (!frame) return nullptr;
     frame->pixelAspect = first->pixelAspect;
-    standin::weaveRows(first, second, frame);
+    weaveRows(first, second, frame);
     return frame;
-}
-
-void standin::weaveRows(const Image* first, const Image* second, Image* frame) {
-    const size_t bytes = rowBytes(first);
-    for (int r = 0; r < first->height; ++r) {
-        std::memcpy(frame->pixels + (2 * r) * bytes, first->pixels + r * bytes, bytes);
-        std::memcpy(frame->pixels + (2 * r + 1) * bytes, second->pixels + r * bytes, bytes);
-    }
 }
 
 HOST_API Image* opMakeField(const Image* frame, int32_t, int32_t field) {

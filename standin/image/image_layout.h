@@ -36,11 +36,6 @@ Image* allocImageUnfilled(int32_t width, int32_t height, int32_t format);
 // Cr, alpha from the top byte down; alpha only where the format has it).
 void fillImage(Image* image, uint32_t colour);
 
-// Writes the rows of two fields of one size (formats 1 and 2) into a frame of
-// their width and twice their height: `first` on the even lines, `second` on
-// the odd. Touches no host record, so it may run on any thread.
-void weaveRows(const Image* first, const Image* second, Image* frame);
-
 // Scales a whole format-1 picture into one field of a format-1 frame: into
 // the frame's lines firstLine, firstLine + 2, ... (firstLine 0 or 1), which
 // make a picture of the frame's width and half its height. Touches no host

@@ -304,9 +304,10 @@ void sumAcross(const int16_t* mid, const FixedAxis& across, int tw, uint32_t* ou
 }
 
 // Scales the rectangle of a format-1 source into a format-1 target. The
-// output rows are split over threads; each band filters the source rows it
-// needs across as it reaches them and keeps the last few, so the
-// intermediate rows stay in the cache instead of filling a picture of their own.
+// output rows are split over threads. A band takes the fixed-point path while
+// the rows it reads are opaque; otherwise it filters the source rows it needs
+// across as it reaches them and keeps the last few, so the intermediate rows
+// stay in the cache instead of filling a picture of their own.
 // `out` is the first output row, `outRow` the distance between two output
 // rows in pixels.
 bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint32_t* out, int tw, int th,
@@ -323,12 +324,13 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     std::atomic<bool> failed{false};
     const size_t workPerRow = static_cast<size_t>(tw) * (down.taps + across.taps * std::max(1, height / th));
     common::splitRows(th, workPerRow, [&](int begin, int end) {
-        std::unique_ptr<Premultiplied[]> filtered(new (std::nothrow) Premultiplied[static_cast<size_t>(slots) * tw]);
         std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[static_cast<size_t>(width) * 4]);
-        if (!filtered || !mid) {
+        if (!mid) {
             failed = true;
             return;
         }
+        // The float path's rows, made when the band first needs them.
+        std::unique_ptr<Premultiplied[]> filtered;
         std::vector<int> slotRow(static_cast<size_t>(slots), -1);
         std::vector<const Premultiplied*> lines(static_cast<size_t>(down.taps));
         std::vector<float> weights(static_cast<size_t>(down.taps));
@@ -341,6 +343,13 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
                 if (opaque) {
                     sumAcross(mid.get(), acrossFixed, tw, out + y * outRow);
                     continue;
+                }
+            }
+            if (!filtered) {
+                filtered.reset(new (std::nothrow) Premultiplied[static_cast<size_t>(slots) * tw]);
+                if (!filtered) {
+                    failed = true;
+                    return;
                 }
             }
             const int* idx = &down.index[static_cast<size_t>(y) * down.taps];

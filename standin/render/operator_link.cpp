@@ -4,7 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include "core/state.h"
+#include "image/image_layout.h"
 #include "host_video.h"
 
 namespace {
@@ -33,49 +36,32 @@ void* operatorExport(const char* name) {
     return library ? dlsym(library, name) : nullptr;
 }
 
-Image* toField(Image* image, int field) {
-    if (!image) return nullptr;
-    Image* probe = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
-    if (!probe) {
-        opFreeImage(image);
-        return nullptr;
-    }
-    if (image->format == IMAGE_FORMAT_YUVA && image->width == probe->width && image->height == probe->height) {
-        opFreeImage(probe);
-        return image;
-    }
-    if (image->format == IMAGE_FORMAT_YUVA && image->width == probe->width && image->height == 2 * probe->height) {
-        opFreeImage(probe);
-        // The lines of the field: the even ones for the first field in time
-        // when field 0 comes first.
-        const int lines = (field & 1) ^ (cmGetFirstFieldStatus() ? 1 : 0);
-        Image* half = opMakeField(image, 0, lines);
-        opFreeImage(image);
-        return half;
-    }
-    const int32_t scaled = opScaleImage(image, probe, 0);
-    opFreeImage(image);
-    if (scaled != 0) {
-        opFreeImage(probe);
-        return nullptr;
-    }
-    return probe;
+int fieldFirstLine(int n) { return (n & 1) ^ (cmGetFirstFieldStatus() ? 1 : 0); }
+
+Image* newFrameFor(const Image* picture) {
+    const auto& out = state().output;
+    // Every line is written by the frame's two fields.
+    Image* frame = allocImageUnfilled(out.width, out.frameHeight, IMAGE_FORMAT_YUVA);
+    if (!frame) return nullptr;
+    const bool asItIs = picture->width == out.width &&
+                        (picture->height == out.frameHeight / 2 || picture->height == out.frameHeight);
+    frame->pixelAspect = static_cast<uint16_t>(asItIs ? picture->pixelAspect : out.pixelAspect);
+    return frame;
 }
 
-std::vector<Image*> weaveFields(const std::vector<Image*>& fields) {
-    std::vector<Image*> frames;
-    const bool oddFirst = cmGetFirstFieldStatus() != 0;
-    for (size_t i = 0; i < fields.size(); i += 2) {
-        const Image* first = fields[i];
-        const Image* second = i + 1 < fields.size() ? fields[i + 1] : fields[i];
-        Image* frame = oddFirst ? opMakeFrame(second, first, 0, 0) : opMakeFrame(first, second, 0, 0);
-        if (!frame) {
-            freeImages(frames);
-            return {};
-        }
-        frames.push_back(frame);
+bool placeField(const Image* picture, Image* frame, int firstLine) {
+    if (picture->format != IMAGE_FORMAT_YUVA) return false;
+    const int lines = frame->height / 2;
+    const size_t rowBytes = static_cast<size_t>(frame->width) * 4;
+    const bool sameWidth = picture->width == frame->width;
+    if (sameWidth && (picture->height == lines || picture->height == frame->height)) {
+        const int step = picture->height == lines ? 1 : 2, from = picture->height == lines ? 0 : firstLine;
+        for (int r = 0; r < lines; ++r)
+            std::memcpy(frame->pixels + (2 * r + firstLine) * rowBytes, picture->pixels + (step * r + from) * rowBytes,
+                        rowBytes);
+        return true;
     }
-    return frames;
+    return scaleIntoLines(picture, frame, firstLine);
 }
 
 void freeImages(std::vector<Image*>& images) {

@@ -11,14 +11,19 @@ namespace standin {
 // A rendering export of the registered operator's library, found by name; null when missing.
 void* operatorExport(const char* name);
 
-// The field of time index `field` made from an image the operator handed
-// over, which is consumed: a frame-sized image gives its lines of that field,
-// a field-sized one is taken as it is, any other size is scaled into the
-// default field. Null when memory is short.
-Image* toField(Image* image, int field);
-// Frames woven from the fields in time order, two per frame (a last field
-// alone is doubled); the fields stay with the caller. Empty when memory is short.
-std::vector<Image*> weaveFields(const std::vector<Image*>& fields);
+// The first frame line of the field of time index n (0 or 1): the field
+// shown first in time goes on the even lines when field 0 comes first.
+int fieldFirstLine(int n);
+// A new frame of the output size for the pictures of its two fields, with
+// the pixel aspect of `picture`, its first field's (the output's when that is
+// scaled); its pixels are unwritten. Null when memory is short.
+Image* newFrameFor(const Image* picture);
+// Puts the format-1 picture of one field into its lines of the frame
+// (`firstLine`, then every second line): a field-sized picture as it is, a
+// frame-sized one by its lines of that field, any other size scaled into
+// them. Touches no host record, so it may run on any thread. False for
+// another format or when memory is short.
+bool placeField(const Image* picture, Image* frame, int firstLine);
 // Frees every image of the list and empties it.
 void freeImages(std::vector<Image*>& images);
 

@@ -27,19 +27,26 @@ std::string frameName(const std::string& folder, size_t n) {
     return (std::filesystem::path(folder) / name).string();
 }
 
-// Writes the preview's fields, woven into frames, as the configuration says.
+// Writes the preview's fields, two to a frame, as the configuration says
+// (a last field alone fills both lines of its frame). The fields are consumed.
 bool sendFields(std::vector<Image*> fields) {
     auto& s = state();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        fields[i] = standin::toField(fields[i], static_cast<int>(i));
-        if (!fields[i]) {
-            standin::freeImages(fields);
-            return false;
+    std::vector<Image*> frames;
+    bool ok = true;
+    for (size_t i = 0; ok && i < fields.size(); ++i) {
+        Image*& picture = fields[i];
+        if (picture->format != IMAGE_FORMAT_YUVA) picture = opConvertImage(picture, IMAGE_FORMAT_YUVA, 0);
+        if (picture && i % 2 == 0) {
+            Image* frame = standin::newFrameFor(picture);
+            if (frame) frames.push_back(frame);
+            else ok = false;
         }
+        const int line = standin::fieldFirstLine(static_cast<int>(i));
+        ok = ok && picture && standin::placeField(picture, frames.back(), line);
+        if (ok && i + 1 == fields.size() && i % 2 == 0) ok = standin::placeField(picture, frames.back(), 1 - line);
     }
-    std::vector<Image*> frames = standin::weaveFields(fields);
     standin::freeImages(fields);
-    bool ok = !frames.empty();
+    ok = ok && !frames.empty();
     if (ok && s.previewOutput == StandinPreviewOutput::PngSequence) {
         std::error_code error;
         std::filesystem::create_directories(s.previewPath, error);

@@ -1,10 +1,8 @@
 // Rendering an element into a clip: the host calls the plug-in's rendering
 // exports for every field, puts two fields into each frame and keeps the
 // frames in the video store behind a new AV record.
-#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -13,7 +11,6 @@
 #include "host_nsl.h"
 #include "host_requester.h"
 #include "host_video.h"
-#include "image/image_layout.h"
 #include "project_records.h"
 #include "render/operator_link.h"
 #include "video/video_store.h"
@@ -42,24 +39,6 @@ struct FieldSource {
         return finalField(element, n % 2 == 0 ? 1 : 2);  // selector 1: the first field in time
     }
 };
-
-// Puts the picture of one field into its lines of the frame (`firstLine`, then
-// every second line): a field-sized picture as it is, a frame-sized one by its
-// lines of that field, any other size scaled into them. Touches no host
-// record, so it runs on the placing thread. False when memory is short.
-bool placeField(const Image* picture, Image* frame, int firstLine) {
-    const int lines = frame->height / 2;
-    const size_t rowBytes = static_cast<size_t>(frame->width) * 4;
-    const bool sameWidth = picture->width == frame->width;
-    if (sameWidth && (picture->height == lines || picture->height == frame->height)) {
-        const int step = picture->height == lines ? 1 : 2, from = picture->height == lines ? 0 : firstLine;
-        for (int r = 0; r < lines; ++r)
-            std::memcpy(frame->pixels + (2 * r + firstLine) * rowBytes, picture->pixels + (step * r + from) * rowBytes,
-                        rowBytes);
-        return true;
-    }
-    return standin::scaleIntoLines(picture, frame, firstLine);
-}
 
 // One thread beside the caller for the length of a render: it puts each
 // field into its frame while the operator makes the next field's picture.
@@ -166,9 +145,6 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     ++s.renderCalls;
     FieldSource source;
     if (!element || length <= 0 || !chooseSource(element, mode, source)) return -1;
-    // Every line of every frame is written by its two fields.
-    const auto& out = s.output;
-    const bool oddFirst = cmGetFirstFieldStatus() != 0;
     std::vector<Image*> frames;
     frames.reserve(static_cast<size_t>(length));
     RenderMeter meter(length);
@@ -179,16 +155,7 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     for (int32_t n = 0; ok && n < 2 * length; ++n) {
         Image* picture = source.picture(element, n);
         if (picture && picture->format != IMAGE_FORMAT_YUVA) picture = opConvertImage(picture, IMAGE_FORMAT_YUVA, 0);
-        Image* frame = nullptr;
-        if (picture && n % 2 == 0) {
-            frame = standin::allocImageUnfilled(out.width, out.frameHeight, IMAGE_FORMAT_YUVA);
-            if (frame) {
-                // The frame's pixel aspect is its first field's: the output's where that is scaled.
-                const bool asItIs = picture->width == out.width &&
-                                    (picture->height == out.frameHeight / 2 || picture->height == out.frameHeight);
-                frame->pixelAspect = static_cast<uint16_t>(asItIs ? picture->pixelAspect : out.pixelAspect);
-            }
-        }
+        Image* frame = picture && n % 2 == 0 ? standin::newFrameFor(picture) : nullptr;
         // Host records are allocated and freed on this thread only.
         const bool placed = placer.wait();
         ok = placed && picture && (n % 2 == 1 || frame);
@@ -203,8 +170,9 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
         }
         if (frame) frames.push_back(frame);
         placing = picture;
-        const int firstLine = (n & 1) ^ (oddFirst ? 1 : 0);
-        placer.start([picture, target = frames.back(), firstLine] { return placeField(picture, target, firstLine); });
+        placer.start([picture, target = frames.back(), line = standin::fieldFirstLine(n)] {
+            return standin::placeField(picture, target, line);
+        });
     }
     ok = placer.wait() && ok;
     opFreeImage(placing);
