@@ -15,7 +15,7 @@
 #include "project_command.h"
 #include "plugin_loader.h"
 #include "show_command.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

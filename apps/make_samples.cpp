@@ -9,7 +9,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_title.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "gui/camera_path_archive.h"
-#include "gui/camera_path_model.h"
+#include "gui/camera_path/camera_path_archive.h"
+#include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "host_video.h"
-#include "lumoria2/output_format.h"
+#include "lumoria2/entry/output_format.h"
 #include "path_command.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

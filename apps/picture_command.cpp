@@ -8,7 +8,7 @@
 #include "host_nsl.h"
 #include "plugin_loader.h"
 #include "project_records.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "gui/camera_path_preview.h"
-#include "gui/collage_model.h"
-#include "gui/element_render.h"
+#include "gui/camera_path/camera_path_preview.h"
+#include "gui/collage/collage_model.h"
+#include "lumoria2/render/element_render.h"
 #include "host_image.h"
 #include "host_nsl.h"
-#include "lumoria2/exports.h"
+#include "lumoria2/entry/exports.h"
 #include "picture_command.h"
 #include "project_command.h"
 #include "project_records.h"
 #include "show_command.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <map>
 #include <string>
 
-#include "gui/collage_model.h"
-#include "gui/collage_render.h"
-#include "gui/collage_sources.h"
+#include "gui/collage/collage_model.h"
+#include "gui/collage/collage_render.h"
+#include "gui/collage/collage_sources.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "row_split.h"
-#include "lumoria2/element_list.h"
-#include "lumoria2/output_format.h"
-#include "lumoria2/picture_source.h"
-#include "standin.h"
+#include "lumoria2/project/element_list.h"
+#include "lumoria2/entry/output_format.h"
+#include "lumoria2/picture/picture_source.h"
+#include "standin/standin.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "host_image.h"
-#include "lumoria2/exports.h"
-#include "lumoria2/output_fit.h"
-#include "lumoria2/output_format.h"
-#include "lumoria2/picture_adjust.h"
-#include "lumoria2/picture_source.h"
-#include "lumoria2/preview_state.h"
+#include "lumoria2/entry/exports.h"
+#include "lumoria2/picture/output_fit.h"
+#include "lumoria2/entry/output_format.h"
+#include "lumoria2/picture/picture_adjust.h"
+#include "lumoria2/picture/picture_source.h"
+#include "lumoria2/render/preview_state.h"
 #include "project_records.h"
-#include "standin.h"
+#include "standin/standin.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -26,7 +26,7 @@ extern "C" {
 #include <vector>
 
 #include "host_image.h"
-#include "standin.h"
+#include "standin/standin.h"
 #include "ratio_reporter.h"
 
 namespace {

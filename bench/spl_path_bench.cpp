@@ -7,7 +7,7 @@
 #include <string>
 
 #include "splpath/spl_path.h"
-#include "standin.h"
+#include "standin/standin.h"
 #include "ratio_reporter.h"
 
 namespace {

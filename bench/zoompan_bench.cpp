@@ -37,18 +37,18 @@
 #include <string>
 #include <vector>
 
-#include "gui/camera_path_model.h"
-#include "gui/element_render.h"
+#include "gui/camera_path/camera_path_model.h"
+#include "lumoria2/render/element_render.h"
 #include "host_image.h"
 #include "host_list.h"
 #include "host_nsl.h"
-#include "lumoria2/exports.h"
-#include "lumoria2/output_format.h"
-#include "lumoria2/picture_source.h"
-#include "lumoria2/preview_state.h"
+#include "lumoria2/entry/exports.h"
+#include "lumoria2/entry/output_format.h"
+#include "lumoria2/picture/picture_source.h"
+#include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "ratio_reporter.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 extern char** environ;
 

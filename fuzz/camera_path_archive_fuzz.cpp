@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "gui/camera_path_archive.h"
-#include "gui/camera_path_model.h"
-#include "standin.h"
+#include "gui/camera_path/camera_path_archive.h"
+#include "gui/camera_path/camera_path_model.h"
+#include "standin/standin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (standinSetLogLevel(0), true);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host_image.h"
-#include "scenes/photo_codec.h"
+#include "standin/scenes/photo_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string reason;

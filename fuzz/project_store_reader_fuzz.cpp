@@ -6,7 +6,7 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "fuzz_temp_dir.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "lumoria2/show_settings.h"
+#include "lumoria2/project/show_settings.h"
 #include "fuzz_temp_dir.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "lumoria2/log.h"
+#include "lumoria2/entry/log.h"
 #include "splpath/spl_curve.h"
 
 namespace {

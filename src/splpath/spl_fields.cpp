@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host_gui.h"
-#include "lumoria2/log.h"
+#include "lumoria2/entry/log.h"
 #include "splpath/spl_curve.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "host_video.h"
-#include "lumoria2/log.h"
+#include "lumoria2/entry/log.h"
 #include "splpath/spl_curve.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the configured level on stderr.
 #include <cstdio>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_logger.h"
 
 HOST_API int32_t loggerMessage(int32_t level, int32_t code, const char* module, int32_t moduleId,

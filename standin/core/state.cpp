@@ -1,10 +1,10 @@
-#include "core/state.h"
+#include "standin/core/state.h"
 
 #include <cstdlib>
 
 #include "host_image.h"
 #include "host_logger.h"
-#include "video/video_store.h"
+#include "standin/video/video_store.h"
 
 namespace standin {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace standin {
 

@@ -2,8 +2,8 @@
 // versions, screens and pointers.
 #include <cstring>
 
-#include "core/state.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_main.h"

@@ -1,7 +1,7 @@
 // The project's video clock: the stream handle, its frame rate, the field
 // order and the hardware status word. Field reading itself lives with the
 // video store.
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_video.h"
 
 struct CmStream {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_main.h"
 #include "host_nsl.h"

@@ -2,8 +2,8 @@
 // an optional text field and a row of buttons, run on a queue of its own.
 #include <algorithm>
 
-#include "gui/screen.h"
-#include "gui/toolkit.h"
+#include "standin/gui/screen.h"
+#include "standin/gui/toolkit.h"
 #include "host_requester.h"
 
 namespace standin::gui {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gui/screen.h"
-#include "gui/toolkit.h"
+#include "standin/gui/screen.h"
+#include "standin/gui/toolkit.h"
 #include "host_image.h"
 
 namespace standin::gui {

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "gui/screen.h"
-#include "title/fonts.h"
+#include "standin/gui/screen.h"
+#include "standin/title/fonts.h"
 
 namespace standin::gui {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/state.h"
-#include "gui/screen.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/screen.h"
+#include "standin/gui/toolkit.h"
 #include "host_res.h"
 
 namespace standin::gui {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "gui/toolkit.h"
+#include "standin/gui/toolkit.h"
 #include "host_image.h"
 
 namespace standin::gui {

@@ -53,10 +53,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/state.h"
-#include "gui/msgq.h"
-#include "gui/screen.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/msgq.h"
+#include "standin/gui/screen.h"
+#include "standin/gui/toolkit.h"
 #include "host_res.h"
 
 namespace standin::gui {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/state.h"
-#include "gui/screen.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/screen.h"
+#include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_requester.h"
 

@@ -1,5 +1,5 @@
 // Message queues: a bounded ring of fixed-size messages.
-#include "gui/msgq.h"
+#include "standin/gui/msgq.h"
 
 #include <cstring>
 #include <new>

@@ -2,9 +2,9 @@
 // sub-panels, framed boxes and tab groups, kept as a tree and drawn at once.
 #include <algorithm>
 
-#include "core/state.h"
-#include "gui/screen.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/screen.h"
+#include "standin/gui/toolkit.h"
 #include "host_requester.h"
 
 namespace standin::gui {

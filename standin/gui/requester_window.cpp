@@ -1,6 +1,6 @@
 // Requesters drawn as windows: OK and Cancel, a queue of their own, and a loop
 // that the event script or the desktop window drives like any other.
-#include "gui/toolkit.h"
+#include "standin/gui/toolkit.h"
 #include "host_requester.h"
 
 namespace standin::gui {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/state.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_requester.h"

@@ -1,7 +1,7 @@
 // Icons of an image catalogue scaled to a height for the toolkit's gadgets.
 #include <cmath>
 
-#include "gui/toolkit.h"
+#include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_res.h"

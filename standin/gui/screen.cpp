@@ -1,6 +1,6 @@
 // The screen: a framebuffer of 32-bit 0xAARRGGBB pixels, the toolkit's drawing
 // calls on it, host units, and the screen saved as a PNG.
-#include "gui/screen.h"
+#include "standin/gui/screen.h"
 
 #include <png.h>
 
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/state.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
 

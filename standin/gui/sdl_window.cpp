@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/screen.h"
-#include "gui/toolkit.h"
-#include "standin.h"
+#include "standin/gui/screen.h"
+#include "standin/gui/toolkit.h"
+#include "standin/standin.h"
 
 #if STANDIN_HAVE_SDL2
 #include <SDL.h>

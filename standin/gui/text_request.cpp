@@ -3,8 +3,8 @@
 // when the real window is open, else no.
 #include <cstdio>
 
-#include "core/state.h"
-#include "gui/toolkit.h"
+#include "standin/core/state.h"
+#include "standin/gui/toolkit.h"
 #include "host_requester.h"
 
 HOST_API int32_t vreqTextRequest(TextRequest* request) {

@@ -11,7 +11,7 @@
 
 #include "host_gui.h"
 #include "host_msgq.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 struct ResCatalogue;
 

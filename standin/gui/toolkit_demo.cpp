@@ -18,7 +18,7 @@
 #include "host_main.h"
 #include "host_requester.h"
 #include "host_title.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Colour words: BT.601 studio range (Y 16..235, Cb and Cr 16..240 around 128).
 // RGB to YUV runs on fixed-point tables built once, so a whole photo converts
 // as fast as one word and both give the same answer.
-#include "image/colour.h"
+#include "standin/image/colour.h"
 
 #include <algorithm>
 #include <cmath>

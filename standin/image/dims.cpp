@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_gui.h"
 #include "host_image.h"
 

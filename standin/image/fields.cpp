@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "host_image.h"
-#include "image/image_layout.h"
+#include "standin/image/image_layout.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host_image.h"
-#include "image/image_layout.h"
+#include "standin/image/image_layout.h"
 
 struct ImpFilter {
     int inputWidth;

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_image.h"
-#include "image/image_layout.h"
+#include "standin/image/image_layout.h"
 #include "row_split.h"
 
 namespace standin {

@@ -18,7 +18,7 @@
 #endif
 
 #include "host_image.h"
-#include "image/image_layout.h"
+#include "standin/image/image_layout.h"
 #include "row_split.h"
 
 namespace {

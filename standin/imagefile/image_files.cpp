@@ -12,9 +12,9 @@
 #include "host_image.h"
 #include "host_imagefile.h"
 #include "host_logger.h"
-#include "scenes/photo_codec.h"
-#include "gui/toolkit.h"
-#include "standin.h"
+#include "standin/scenes/photo_codec.h"
+#include "standin/gui/toolkit.h"
+#include "standin/standin.h"
 
 namespace {
 

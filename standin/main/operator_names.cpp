@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host_main.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 HOST_API const xchar* mainGetOperatorName(const char* operatorName, int32_t) {
     static std::map<std::string, std::u16string> names;  // the host keeps every name it gave out

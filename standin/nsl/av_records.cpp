@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_nsl.h"
-#include "nsl/av_records.h"
-#include "video/video_store.h"
+#include "standin/nsl/av_records.h"
+#include "standin/video/video_store.h"
 
 using standin::AVRecordData;
 

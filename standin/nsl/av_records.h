@@ -2,9 +2,9 @@
 // contents and makes an equal record from them when it reads the project.
 #pragma once
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_types.h"
-#include "nsl/store_bytes.h"
+#include "standin/nsl/store_bytes.h"
 
 namespace standin {
 

@@ -29,17 +29,17 @@
 #include <system_error>
 #include <vector>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_image.h"
 #include "host_list.h"
 #include "host_logger.h"
 #include "host_main.h"
 #include "host_nsl.h"
-#include "nsl/av_records.h"
-#include "nsl/store_bytes.h"
-#include "nsl/stored_camera_path.h"
-#include "nsl/stored_collage.h"
-#include "nsl/stored_stamps.h"
+#include "standin/nsl/av_records.h"
+#include "standin/nsl/store_bytes.h"
+#include "standin/nsl/stored_camera_path.h"
+#include "standin/nsl/stored_collage.h"
+#include "standin/nsl/stored_stamps.h"
 #include "project_records.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "nsl/stored_camera_path.h"
+#include "standin/nsl/stored_camera_path.h"
 
 #include <cstdlib>
 

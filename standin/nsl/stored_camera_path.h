@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "nsl/store_bytes.h"
+#include "standin/nsl/store_bytes.h"
 
 struct CameraPath;
 

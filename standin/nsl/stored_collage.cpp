@@ -1,4 +1,4 @@
-#include "nsl/stored_collage.h"
+#include "standin/nsl/stored_collage.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // its items of 2864 bytes each, member by member in the 32-bit layout.
 #pragma once
 
-#include "nsl/store_bytes.h"
+#include "standin/nsl/store_bytes.h"
 
 struct Collage;
 

@@ -1,14 +1,14 @@
 // Stored thumbnails of the elements, one PNG file per element uid.
-#include "nsl/stored_stamps.h"
+#include "standin/nsl/stored_stamps.h"
 
 #include <string>
 #include <system_error>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_image.h"
 #include "host_logger.h"
 #include "host_nsl.h"
-#include "scenes/photo_codec.h"
+#include "standin/scenes/photo_codec.h"
 
 namespace standin {
 

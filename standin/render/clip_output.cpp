@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/state.h"
-#include "nsl/av_records.h"
-#include "render/operator_link.h"
-#include "video/video_decoder.h"
-#include "video/video_store.h"
+#include "standin/core/state.h"
+#include "standin/nsl/av_records.h"
+#include "standin/render/operator_link.h"
+#include "standin/video/video_decoder.h"
+#include "standin/video/video_store.h"
 
 namespace {
 

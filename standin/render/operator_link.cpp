@@ -1,13 +1,13 @@
 // The loaded operator: its action entry found through its tag list, its
 // rendering exports by name; and the fields of previews and renders.
-#include "render/operator_link.h"
+#include "standin/render/operator_link.h"
 
 #include <dlfcn.h>
 
 #include <cstring>
 
-#include "core/state.h"
-#include "image/image_layout.h"
+#include "standin/core/state.h"
+#include "standin/image/image_layout.h"
 #include "host_video.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // with its fields.
 #include <cstdio>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_main.h"
-#include "nsl/av_records.h"
+#include "standin/nsl/av_records.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_video.h"
-#include "render/operator_link.h"
-#include "video/video_decoder.h"
+#include "standin/render/operator_link.h"
+#include "standin/video/video_decoder.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <mutex>
 #include <thread>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_nsl.h"
 #include "host_requester.h"
 #include "host_video.h"
 #include "project_records.h"
-#include "render/operator_link.h"
-#include "video/video_store.h"
+#include "standin/render/operator_link.h"
+#include "standin/video/video_store.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_res.h"
-#include "res/catalogue.h"
+#include "standin/res/catalogue.h"
 
 bool standin::validCatalogueName(const char* name) {
     if (!name || !*name) return false;

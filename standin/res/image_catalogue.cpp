@@ -9,12 +9,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_logger.h"
 #include "host_res.h"
-#include "res/catalogue.h"
+#include "standin/res/catalogue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/photo_codec.h"
+#include "standin/scenes/photo_codec.h"
 
 #include <condition_variable>
 #include <csetjmp>
@@ -20,8 +20,8 @@
 
 #include "host_gui.h"
 #include "host_image.h"
-#include "image/colour.h"
-#include "image/image_layout.h"
+#include "standin/image/colour.h"
+#include "standin/image/image_layout.h"
 #include "row_split.h"
 
 namespace standin {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_image.h"
 #include "host_nsl.h"
-#include "scenes/photo_codec.h"
-#include "video/video_store.h"
+#include "standin/scenes/photo_codec.h"
+#include "standin/video/video_store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host_text.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 HOST_API int32_t xcslen(const xchar* text) {
     int32_t n = 0;

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "gui/toolkit.h"
+#include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_requester.h"
 #include "host_title.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

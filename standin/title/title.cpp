@@ -19,8 +19,8 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_title.h"
-#include "standin.h"
-#include "title/fonts.h"
+#include "standin/standin.h"
+#include "standin/title/fonts.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "video/video_decoder.h"
+#include "standin/video/video_decoder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "host_image.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 #if STANDIN_HAVE_FFMPEG
 

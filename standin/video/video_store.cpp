@@ -1,17 +1,17 @@
 // The video store and the field reader on it (cmGetField). Clips are decoded
 // with FFmpeg's libraries when the build has them; decoded frames are cached
 // so the two fields of a frame, and neighbouring requests, decode once.
-#include "video/video_store.h"
+#include "standin/video/video_store.h"
 
 #include <cstdio>
 #include <list>
 #include <utility>
 #include <vector>
 
-#include "core/state.h"
+#include "standin/core/state.h"
 #include "host_image.h"
 #include "host_video.h"
-#include "video/video_decoder.h"
+#include "standin/video/video_decoder.h"
 
 namespace standin {
 

@@ -12,7 +12,7 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "host_video.h"
-#include "plugin_host.h"
+#include "support/plugin_host.h"
 #include "project_records.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_list.h"
-#include "plugin_host.h"
+#include "support/plugin_host.h"
 #include "project_records.h"
 
 namespace {

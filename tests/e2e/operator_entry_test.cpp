@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "plugin_host.h"
+#include "support/plugin_host.h"
 #include "project_records.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "host_image.h"
 #include "host_nsl.h"
 #include "picture_command.h"
-#include "plugin_host.h"
+#include "support/plugin_host.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "spl_route.h"
-#include "standin.h"
+#include "support/spl_route.h"
+#include "standin/standin.h"
 
 namespace {
 

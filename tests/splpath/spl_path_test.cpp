@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host_video.h"
-#include "spl_route.h"
+#include "support/spl_route.h"
 #include "splpath/spl_curve.h"
-#include "standin.h"
+#include "standin/standin.h"
 
 namespace {
 

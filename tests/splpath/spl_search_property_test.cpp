@@ -5,8 +5,8 @@
 #include <cstring>
 #include <random>
 
-#include "spl_route.h"
-#include "standin.h"
+#include "support/spl_route.h"
+#include "standin/standin.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "camera_keys.h"
-#include "gui/camera_path_archive.h"
-#include "gui/camera_path_model.h"
+#include "support/camera_keys.h"
+#include "gui/camera_path/camera_path_archive.h"
+#include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
 #include "splpath/spl_path.h"
-#include "standin.h"
-#include "tool_run.h"
+#include "standin/standin.h"
+#include "support/tool_run.h"
 
 namespace {
 

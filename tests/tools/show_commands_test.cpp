@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "gui/collage_model.h"
+#include "gui/collage/collage_model.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_imagefile.h"
 #include "host_list.h"
-#include "lumoria2/element_list.h"
+#include "lumoria2/project/element_list.h"
 #include "project_command.h"
 #include "project_records.h"
 #include "show_file.h"
-#include "standin.h"
-#include "tool_run.h"
+#include "standin/standin.h"
+#include "support/tool_run.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,353 @@
+// Archive files, little-endian, no padding:
+//   int32 version (1), uint32 key count n, then n keys of 64 bytes:
+//   int32 type, double W/x, double H/y, int32 moveMode, double hold seconds,
+//   double travel seconds, int32 easeOut, int32 easeIn, double W/sizeIn,
+//   double W/sizeOut (a ratio of 0.0 stands for a value of 0).
+#include "gui/camera_path/camera_path_archive.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gui/camera_path/camera_path_model.h"
+#include "host_gui.h"
+#include "host_image.h"
+#include "host_nsl.h"
+#include "host_video.h"
+#include "lumoria2/entry/host_entries.h"
+#include "lumoria2/entry/log.h"
+#include "lumoria2/entry/output_format.h"
+#include "lumoria2/picture/picture_source.h"
+#include "splpath/spl_path.h"
+
+namespace {
+
+// Opening and writing.
+constexpr int32_t kWriteOpen = 17196;
+constexpr int32_t kWriteVersion = 17204;
+constexpr int32_t kWriteCount = 17212;
+constexpr int32_t kWriteType = 17221;
+constexpr int32_t kWriteX = 17232;
+constexpr int32_t kWriteY = 17243;
+constexpr int32_t kWriteMode = 17249;
+constexpr int32_t kWriteHold = 17257;
+constexpr int32_t kWriteTravel = 17265;
+constexpr int32_t kWriteEaseOut = 17271;
+constexpr int32_t kWriteEaseIn = 17277;
+constexpr int32_t kWriteSizeIn = 17288;
+constexpr int32_t kWriteSizeOut = 17299;
+// Reading.
+constexpr int32_t kReadVersion = 17531;
+constexpr int32_t kReadPathAlloc = 17539;
+constexpr int32_t kReadCount = 17547;
+constexpr int32_t kReadKeyAlloc = 17569;
+constexpr int32_t kReadType = 17575;
+constexpr int32_t kReadX = 17581;
+constexpr int32_t kReadY = 17600;
+constexpr int32_t kReadMode = 17619;
+constexpr int32_t kReadHold = 17625;
+constexpr int32_t kReadTravel = 17633;
+constexpr int32_t kReadEaseOut = 17641;
+constexpr int32_t kReadEaseIn = 17646;
+constexpr int32_t kReadSizeIn = 17652;
+constexpr int32_t kReadSizeOut = 17672;
+// The archive directory.
+constexpr int32_t kNoHome = 17190;
+constexpr int32_t kDirectoryTooLong = 17191;
+// Applying to an element whose picture cannot be had.
+constexpr int32_t kApplyNoPicture = 17192;
+
+constexpr int32_t kVersion = 1;
+
+int32_t framesPerSecond() { return cmGetFramesPerSecond(cmOpen(0, 0), 0); }
+
+std::string fileName(const char* baseName) { return std::string(baseName) + ".lmc"; }
+
+// --- writing ---------------------------------------------------------------
+
+struct Writer {
+    int fd;
+    bool put(const void* bytes, size_t n, int32_t code) {
+        if (::write(fd, bytes, n) == static_cast<ssize_t>(n)) return true;
+        logError(code, MODULE_GUI);
+        return false;
+    }
+    bool putInt(int32_t v, int32_t code) {
+        const auto u = static_cast<uint32_t>(v);
+        const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+        return put(b, 4, code);
+    }
+    bool putDouble(double v, int32_t code) {
+        const auto u = std::bit_cast<uint64_t>(v);
+        uint8_t b[8];
+        for (int i = 0; i < 8; ++i) b[i] = uint8_t(u >> (8 * i));
+        return put(b, 8, code);
+    }
+};
+
+// Dimension over value, 0.0 for a zero value.
+double ratio(int32_t dimension, int16_t value) { return value ? static_cast<double>(dimension) / value : 0.0; }
+
+// --- reading ---------------------------------------------------------------
+
+// Bytes in memory, taken in order; a read past the end fails.
+struct Bytes {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool take(uint8_t* out, size_t n) {
+        if (size - at < n) return false;
+        std::memcpy(out, data + at, n);
+        at += n;
+        return true;
+    }
+};
+
+// A file read in small chunks, so a count in the header never decides how much is read at once.
+struct File {
+    int fd = -1;
+    uint8_t buffer[4096] = {};
+    size_t filled = 0;
+    size_t at = 0;
+    bool take(uint8_t* out, size_t n) {
+        while (n > 0) {
+            if (at == filled) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got <= 0) return false;
+                filled = static_cast<size_t>(got);
+                at = 0;
+            }
+            const size_t part = std::min(n, filled - at);
+            std::memcpy(out, buffer + at, part);
+            at += part;
+            out += part;
+            n -= part;
+        }
+        return true;
+    }
+};
+
+template <typename Source>
+bool takeInt(Source& in, int32_t& v) {
+    uint8_t b[4];
+    if (!in.take(b, 4)) return false;
+    v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return true;
+}
+
+template <typename Source>
+bool takeDouble(Source& in, double& v) {
+    uint8_t b[8];
+    if (!in.take(b, 8)) return false;
+    uint64_t u = 0;
+    for (int i = 7; i >= 0; --i) u = u << 8 | b[i];
+    v = std::bit_cast<double>(u);
+    return true;
+}
+
+// Values from the file are clamped before any integer conversion: NaN,
+// infinities and values beyond 16 bits become the nearest valid value.
+
+// A position: trunc(dimension / r) within 0 .. dimension - 1; a ratio of 0.0 gives 0.
+int16_t position(double r, int32_t dimension) {
+    const double q = r != 0.0 ? dimension / r : 0.0;
+    int32_t v = 0;
+    if (std::isnan(q) || q <= -1) v = 0;
+    else if (q >= 32768) v = 32767;
+    else v = static_cast<int16_t>(q);
+    if (v < 0) v = 0;
+    if (v > dimension - 1) v = dimension - 1;
+    return static_cast<int16_t>(v);
+}
+
+// A window width: trunc(W / r) within W/10 (made even) .. W; a ratio of 0.0 gives the minimum.
+int16_t windowWidth(double r, int32_t width) {
+    const double q = r != 0.0 ? width / r : 0.0;
+    int32_t v = 0;
+    if (std::isnan(q) || q <= -32769) v = 0;
+    else if (q >= 32768) v = 32767;
+    else v = static_cast<int16_t>(q);
+    const int32_t tenth = width / 10;
+    if (v < tenth) v = tenth % 2 ? tenth - 1 : tenth;
+    else if (v > width) v = width;
+    return static_cast<int16_t>(v);
+}
+
+// Frames of a duration in seconds: trunc(s x fps) within 0 .. the largest count.
+int32_t frames(double seconds, int32_t fps) {
+    const double f = seconds * fps;
+    if (std::isnan(f) || f <= 0) return 0;
+    if (f >= 2147483647.0) return 2147483647;
+    return static_cast<int32_t>(f);
+}
+
+void freePath(CameraPath* path) {
+    while (void* key = listFirst(&path->keys)) {
+        listUnlink(&path->keys, key);
+        std::free(key);
+    }
+    std::free(path);
+}
+
+template <typename Source>
+CameraPath* parse(Source& in, int32_t width, int32_t height, int32_t fps, int32_t pathId) {
+    int32_t version = 0, count = 0;
+    if (!takeInt(in, version)) {
+        logError(kReadVersion, MODULE_GUI);
+        return nullptr;
+    }
+    auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
+    if (!path) {
+        logError(kReadPathAlloc, MODULE_GUI);
+        return nullptr;
+    }
+    listInit(&path->keys);
+    path->pathId = pathId;
+    auto failed = [&](int32_t code) {
+        logError(code, MODULE_GUI);
+        freePath(path);
+        return nullptr;
+    };
+    if (!takeInt(in, count)) return failed(kReadCount);
+
+    const auto n = static_cast<uint32_t>(count);
+    for (uint32_t i = 0; i < n; ++i) {
+        auto* key = static_cast<CameraKey*>(std::calloc(1, sizeof(CameraKey)));
+        if (!key) return failed(kReadKeyAlloc);
+        // The key joins the path at once, so a failure below frees it with the rest.
+        listAppend(&path->keys, key);
+        double r = 0;
+        if (!takeInt(in, key->type)) return failed(kReadType);
+        if (!takeDouble(in, r)) return failed(kReadX);
+        key->x = position(r, width);
+        if (!takeDouble(in, r)) return failed(kReadY);
+        key->y = position(r, height);
+        if (!takeInt(in, key->moveMode)) return failed(kReadMode);
+        if (!takeDouble(in, r)) return failed(kReadHold);
+        key->holdFrames = frames(r, fps);
+        if (!takeDouble(in, r)) return failed(kReadTravel);
+        key->travelFrames = frames(r, fps);
+        if (!takeInt(in, key->easeOut)) return failed(kReadEaseOut);
+        if (!takeInt(in, key->easeIn)) return failed(kReadEaseIn);
+        if (!takeDouble(in, r)) return failed(kReadSizeIn);
+        key->sizeIn = windowWidth(r, width);
+        if (!takeDouble(in, r)) return failed(kReadSizeOut);
+        key->sizeOut = windowWidth(r, width);
+    }
+    (void)version;  // written as 1, not checked
+    return path;
+}
+
+}  // namespace
+
+int32_t cameraPathArchiveDirectory(char* out, size_t size) {
+    const char* home = std::getenv("VXHOME");
+    if (!home) {
+        logError(kNoHome, MODULE_GUI);
+        return -1;
+    }
+    const int n = std::snprintf(out, size, "%s/programs/lumoria2/campatharchives/", home);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        logError(kDirectoryTooLong, MODULE_GUI);
+        return -1;
+    }
+    return 0;
+}
+
+int32_t cameraPathWriteArchive(const CameraPath* path, const char* baseName, int32_t width, int32_t height) {
+    if (!baseName || !path) return -1;
+    const std::string name = fileName(baseName);
+    int fd = ::open(name.c_str(), O_RDWR);
+    if (fd < 0) fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0) {
+        logError(kWriteOpen, MODULE_GUI);
+        return -1;
+    }
+    const double fps = framesPerSecond();
+    Writer out{fd};
+    bool ok = out.putInt(kVersion, kWriteVersion) && out.putInt(listCount(&path->keys), kWriteCount);
+    for (auto* k = static_cast<const CameraKey*>(listFirst(&path->keys)); ok && k;
+         k = static_cast<const CameraKey*>(listNext(k))) {
+        ok = out.putInt(k->type, kWriteType) && out.putDouble(ratio(width, k->x), kWriteX) &&
+             out.putDouble(ratio(height, k->y), kWriteY) && out.putInt(k->moveMode, kWriteMode) &&
+             out.putDouble(static_cast<uint32_t>(k->holdFrames) / fps, kWriteHold) &&
+             out.putDouble(static_cast<uint32_t>(k->travelFrames) / fps, kWriteTravel) &&
+             out.putInt(k->easeOut, kWriteEaseOut) && out.putInt(k->easeIn, kWriteEaseIn) &&
+             out.putDouble(ratio(width, k->sizeIn), kWriteSizeIn) &&
+             out.putDouble(ratio(width, k->sizeOut), kWriteSizeOut);
+    }
+    ::close(fd);
+    return ok ? 0 : -1;
+}
+
+CameraPath* cameraPathParseArchive(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t fps,
+                                   int32_t pathId) {
+    Bytes in{data, data ? size : 0};
+    return parse(in, width, height, fps, pathId);
+}
+
+int32_t cameraPathReadArchive(Element* element, const char* baseName, int32_t width, int32_t height) {
+    if (!baseName || !element) return -1;
+    const int fd = ::open(fileName(baseName).c_str(), O_RDWR);
+    if (fd < 0) return -1;
+    const int32_t id = element->cameraPath ? element->cameraPath->pathId : zrtlGetUniqueID();
+    File in{};
+    in.fd = fd;
+    CameraPath* path = parse(in, width, height, framesPerSecond(), id);
+    ::close(fd);
+    if (!path) return -1;
+    cameraPathFree(element->cameraPath);
+    element->cameraPath = path;
+    return 0;
+}
+
+namespace {
+
+// The size of the picture the camera path editor works on for the element.
+bool editorPictureSize(const Element* element, int32_t& width, int32_t& height) {
+    if (element->kind == ELEM_COLLAGE) {
+        if (!element->collage) return false;
+        width = element->collage->width;
+        height = element->collage->height;
+        opCalcDims(&width, &height, outputFormat.outputPixelAspect, element->collage->width, element->collage->height,
+                   vgGetPixelAspect(4), 4);
+        return width > 0 && height > 0;
+    }
+    // Levels and mirroring leave the size as it is: cropping and turning decide it.
+    Image* picture = adjustedPictureByUid(element->uid);
+    if (!picture) return false;
+    width = picture->width;
+    height = picture->height;
+    opFreeImage(picture);
+    return true;
+}
+
+}  // namespace
+
+int32_t cameraPathApplyArchive(Element* element, const char* baseName) {
+    if (!element || !baseName) return -1;
+    int32_t width = 0, height = 0;
+    vgBusyPointer();
+    const bool known = editorPictureSize(element, width, height);
+    vgStandardPointer();
+    if (!known) {
+        logError(kApplyNoPicture, MODULE_GUI);
+        return -1;
+    }
+    if (CameraPath* path = element->cameraPath) {
+        if (path->renderedClip) {
+            nslDeleteAVRecord(path->renderedClip);
+            path->renderedClip = 0;
+            callSaveHook();
+        }
+        if (path->splPath) splPathFree(path->splPath);
+        path->splPath = nullptr;
+    }
+    return cameraPathReadArchive(element, baseName, width, height);
+}
