@@ -113,7 +113,7 @@ void BM_Render1080Cold(benchmark::State& state) { render(state, 1920, 1080, 0, t
 void preview(benchmark::State& state, bool cold) {
     Collage* c = buildCollage(1920, 1080);
     const int w = 1280, h = 720;
-    const auto paint = [&] { return collagePreview(c, w, h, 1920.0 / w, 1080.0 / h, 0, 1, &collagePreviewNoMarker); };
+    const auto paint = [&] { return collagePreview(c, w, h, 1920.0 / w, 1080.0 / h, 0, 1, nullptr, nullptr); };
     if (!cold) opFreeImage(paint());
     for (auto _ : state) {
         if (cold) collagePictureCacheFree();

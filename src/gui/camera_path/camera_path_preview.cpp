@@ -25,7 +25,7 @@ Image* cameraPathPicture(const Element* element, int32_t collageAspect) {
         int32_t w = collage->width, h = collage->height;
         opCalcDims(&w, &h, outputFormat.outputPixelAspect, collage->width, collage->height, collageAspect, 4);
         Image* picture = collagePreview(collage, w, h, static_cast<double>(collage->width) / w,
-                                        static_cast<double>(collage->height) / h, 0, 1, &collagePreviewNoMarker);
+                                        static_cast<double>(collage->height) / h, 0, 1, nullptr, nullptr);
         if (picture) picture->pixelAspect = static_cast<uint16_t>(collageAspect);
         return picture;
     }

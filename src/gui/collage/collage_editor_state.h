@@ -1,5 +1,5 @@
 // The collage editor's process-wide state, kept between runs of the editor
-// and read by the element list, the undo stacks and the main editor.
+// and read by the element list and the main editor.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,3 @@ enum {
 extern uint32_t lastEditedCollageId;  // collageId of the collage edited last
 extern CollageItem* currentItem;      // the item being edited, or null
 extern int32_t editorMode;            // the page shown: COLLAGE_PAGE_*
-
-// The editor's zoom slider follows a new zoom range. The collage editor is
-// not part of this build: until it is, there is no slider and this does nothing.
-void collageEditorSetZoomSlider(int32_t minimum, int32_t maximum, int32_t value);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "gui/collage/collage_editor_state.h"
+#include "gui/collage/collage_notices.h"
 #include "gui/collage/collage_sources.h"
 #include "host_gui.h"
 #include "host_imagefile.h"
@@ -118,7 +118,7 @@ void collageFree(Collage* collage) {
     if (!collage) return;
     while (void* item = listFirst(&collage->items)) {
         listUnlink(&collage->items, item);
-        if (item == currentItem) currentItem = nullptr;
+        collageNotifyItemFreed(static_cast<const CollageItem*>(item));
         std::free(item);
     }
     std::free(collage);
@@ -358,7 +358,7 @@ ZoomRange collageZoomRange(Element* element, int32_t updateSlider) {
         if (fill.zoom > static_cast<uint32_t>(std::max(range.maximum, 0)))
             fill.zoom = static_cast<uint32_t>(std::max(range.maximum, 0));
     }
-    if (updateSlider) collageEditorSetZoomSlider(range.minimum, range.maximum, static_cast<int32_t>(fill.zoom));
+    if (updateSlider) collageNotifyZoomRange(range.minimum, range.maximum, static_cast<int32_t>(fill.zoom));
     return range;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "gui/collage/collage_background.h"
-#include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
 #include "gui/collage/collage_sources.h"
 #include "host_gui.h"
@@ -16,7 +15,6 @@
 #include "lumoria2/entry/log.h"
 #include "project_records.h"
 
-CollageItem collagePreviewNoMarker = {};
 
 namespace {
 
@@ -369,7 +367,7 @@ void collagePreviewItem(Image* target, CollageItem* item, Collage* collage, doub
 }
 
 Image* collagePreview(Collage* collage, int32_t width, int32_t height, double sx, double sy, int32_t stamp,
-                      int32_t included, const CollageItem* skip) {
+                      int32_t included, const CollageItem* skip, const CollageItem* marked) {
     if (!collage || width < 1 || height < 1) return nullptr;
     vgBusyPointer();
     collageKeptPaintStarts();
@@ -378,7 +376,7 @@ Image* collagePreview(Collage* collage, int32_t width, int32_t height, double sx
         for (auto* item = static_cast<CollageItem*>(listLast(&collage->items)); item;
              item = static_cast<CollageItem*>(listPrevious(item)))
             if (item != skip) collagePreviewItem(picture, item, collage, sx, sy);
-        if (stamp == 0 && skip == nullptr && currentItem) collageMarkItem(picture, currentItem);
+        if (stamp == 0 && skip == nullptr && marked) collageMarkItem(picture, marked);
         if (stamp == 1 && included == 0) collageDimPicture(picture);
     }
     vgStandardPointer();

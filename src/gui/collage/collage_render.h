@@ -19,16 +19,13 @@ Image* collageRender(Collage* collage, int32_t width, int32_t height, int32_t fi
 void collageRenderItem(Image* target, CollageItem* item, const Collage* collage, int32_t fieldNumber,
                        int32_t renderFlags, double sx, double sy);
 
-// Passed as `skip` by callers that want every item and no selection marker.
-extern CollageItem collagePreviewNoMarker;
-
 // The collage as a still, a new W x H picture or null: videos show their
 // still, no fades, each item's screen box is recorded, unplaced items are put
 // at the centre. `stamp` 1 for list stamps (dimmed when `included` is 0);
-// `skip` an item left out, null for none (the current item is then marked),
-// or &collagePreviewNoMarker.
+// `skip` an item left out, null for none; `marked` the editor's selection,
+// marked on a still that is no stamp and leaves nothing out, or null.
 Image* collagePreview(Collage* collage, int32_t width, int32_t height, double sx, double sy, int32_t stamp,
-                      int32_t included, const CollageItem* skip);
+                      int32_t included, const CollageItem* skip, const CollageItem* marked);
 // Paints one item of the still onto the target and records its screen box.
 void collagePreviewItem(Image* target, CollageItem* item, Collage* collage, double sx, double sy);
 

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
 #include "project_records.h"
 
@@ -19,11 +18,11 @@ void freeSnapshot(HostList* stack, CollageSnapshot* snapshot) {
 
 }  // namespace
 
-void collageSnapshotPush(Element* element, HostList* stack) {
+void collageSnapshotPush(Element* element, HostList* stack, const CollageItem* current, int32_t page) {
     if (!element || !element->collage || !stack) return;
     int32_t index = 0;
     for (auto* item = static_cast<CollageItem*>(listFirst(&element->collage->items));
-         item && item != currentItem; item = static_cast<CollageItem*>(listNext(item)))
+         item && item != current; item = static_cast<CollageItem*>(listNext(item)))
         ++index;
     Element scratch = {};
     if (collageCopy(element, &scratch) != 0) return;
@@ -33,27 +32,27 @@ void collageSnapshotPush(Element* element, HostList* stack) {
         return;
     }
     snapshot->itemIndex = index;
-    snapshot->editorMode = editorMode;
+    snapshot->editorMode = page;
     snapshot->collage = scratch.collage;
     listAppend(stack, snapshot);
     if (listCount(stack) > kCollageSnapshotLimit)
         freeSnapshot(stack, static_cast<CollageSnapshot*>(listFirst(stack)));
 }
 
-CollageItem* collageSnapshotPop(Element* element, HostList* stack) {
-    if (!element || !stack) return currentItem;
+CollageItem* collageSnapshotPop(Element* element, HostList* stack, CollageItem* current, int32_t* page) {
+    if (!element || !stack) return current;
     auto* snapshot = static_cast<CollageSnapshot*>(listLast(stack));
-    if (!snapshot) return currentItem;
+    if (!snapshot) return current;
     // The copy is made before the element's collage is given up, so a copy
     // that fails leaves the collage and the snapshot as they were.
     Element holder = {};
     holder.collage = snapshot->collage;
     Element restored = {};
-    if (collageCopy(&holder, &restored) != 0) return currentItem;
+    if (collageCopy(&holder, &restored) != 0) return current;
     Collage* old = element->collage;
     element->collage = restored.collage;
     collageFree(old);
-    editorMode = snapshot->editorMode;
+    if (page) *page = snapshot->editorMode;
     const int32_t index = snapshot->itemIndex;
     freeSnapshot(stack, snapshot);
     auto* item = static_cast<CollageItem*>(listNth(&element->collage->items, index + 1));

@@ -24,15 +24,16 @@ constexpr int32_t kCollageSnapshotLimit = 50;
 extern HostList collageUndoStack;
 extern HostList collageRedoStack;
 
-// Records the element's collage, the current item's position and the page
-// on the stack; the oldest snapshot goes beyond 50. Nothing when memory is short.
-void collageSnapshotPush(Element* element, HostList* stack);
+// Records the element's collage, the position of the editor's `current` item
+// (null for none) and its `page` on the stack; the oldest snapshot goes beyond
+// 50. Nothing when memory is short.
+void collageSnapshotPush(Element* element, HostList* stack, const CollageItem* current, int32_t page);
 
 // Replaces the element's collage by a copy of the newest snapshot and sets
-// the page from it. The item to make current (null when the restored collage
+// `*page` from it. The item to make current (null when the restored collage
 // has no items); with an empty stack, or when memory is short, nothing
-// changes and the current item is the result.
-CollageItem* collageSnapshotPop(Element* element, HostList* stack);
+// changes and `current` is the result.
+CollageItem* collageSnapshotPop(Element* element, HostList* stack, CollageItem* current, int32_t* page);
 
 // Removes the newest undo snapshot (a cancelled change).
 void collageSnapshotDropNewest();

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
+#include "gui/collage/collage_notices.h"
 #include "gui/collage/collage_sources.h"
-#include "gui/element_list/list_view_hooks.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "lumoria2/project/element_list.h"
@@ -15,6 +14,13 @@
 #include "lumoria2/entry/output_format.h"
 
 namespace {
+
+CollageRestampNotice restampNotice = nullptr;
+
+// The collage changed behind the element list: its entry shows it again.
+void notifyRestamp(Element* collage, int32_t position) {
+    if (restampNotice) restampNotice(collage, position);
+}
 
 bool backgroundShows(const Collage* collage, int32_t uid) {
     return collage->background.fillKind == FILL_ELEMENT && collage->background.elementId == uid;
@@ -71,6 +77,8 @@ void forEachCollage(F f) {
 
 }  // namespace
 
+void collagesOnRestamp(CollageRestampNotice notice) { restampNotice = notice; }
+
 void collagesDetach(const Element* removed, const char* projectDirectory) {
     if (!removed) return;
     const int32_t uid = removed->uid;
@@ -80,15 +88,15 @@ void collagesDetach(const Element* removed, const char* projectDirectory) {
             invalidate(k, projectDirectory);
             collage->background.fillKind = FILL_COLOUR;
             collage->background.elementId = 0;
-            listViewRemakeStamp(k, position);
+            notifyRestamp(k, position);
             applyLengthModeRule(collage);
         }
         while (CollageItem* item = firstItemShowing(collage, uid)) {
             invalidate(k, projectDirectory);
             listUnlink(&collage->items, item);
-            if (item == currentItem) currentItem = nullptr;
+            collageNotifyItemFreed(item);
             std::free(item);
-            listViewRemakeStamp(k, position);
+            notifyRestamp(k, position);
             applyLengthModeRule(collage);
         }
     });
@@ -103,7 +111,7 @@ void collagesRefit(const Element* changed, const char* projectDirectory) {
             invalidate(k, projectDirectory);
             collageZoomRange(k, 0);
             collageCentreBackground(k);
-            listViewRemakeStamp(k, position);
+            notifyRestamp(k, position);
             applyLengthModeRule(collage);
         }
         for (auto* item = static_cast<CollageItem*>(listFirst(&collage->items)); item;
@@ -122,7 +130,7 @@ void collagesRefit(const Element* changed, const char* projectDirectory) {
                     }
                 }
             }
-            listViewRemakeStamp(k, position);
+            notifyRestamp(k, position);
             applyLengthModeRule(collage);
         }
     });
@@ -134,6 +142,6 @@ void collagesRestamp(const Element* changed, const char* projectDirectory) {
     forEachCollage([&](Element* k, int32_t position) {
         if (!backgroundShows(k->collage, uid) && !firstItemShowing(k->collage, uid)) return;
         invalidate(k, projectDirectory);
-        listViewRemakeStamp(k, position);
+        notifyRestamp(k, position);
     });
 }

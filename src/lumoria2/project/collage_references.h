@@ -2,7 +2,15 @@
 // to other elements by uid through an element background and picture items.
 #pragma once
 
+#include <cstdint>
+
 struct Element;
+
+// A collage changed behind the element list (an element it shows changed or
+// left): the list view registers here to make the collage's stamp again and
+// redraw its entry at `position` (1-based, in show order).
+using CollageRestampNotice = void (*)(Element* collage, int32_t position);
+void collagesOnRestamp(CollageRestampNotice notice);
 
 // After `removed` left the project: backgrounds showing it become plain
 // colour, picture items showing it are removed, and a collage whose videos

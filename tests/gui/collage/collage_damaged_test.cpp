@@ -47,7 +47,7 @@ TEST_F(CollageDamaged, AbsurdItemValuesAreSurvived) {
         ASSERT_NE(picture, nullptr);
         opFreeImage(picture);
     }
-    Image* still = collagePreview(c, 180, 144, 4.0, 4.0, 0, 1, &collagePreviewNoMarker);
+    Image* still = collagePreview(c, 180, 144, 4.0, 4.0, 0, 1, nullptr, nullptr);
     ASSERT_NE(still, nullptr);
     opFreeImage(still);
     EXPECT_EQ(standinLiveImageCount(), 0);
@@ -64,7 +64,7 @@ TEST_F(CollageDamaged, AbsurdBackgroundsFallBackOrPaint) {
     c->width = 0;
     c->height = -4;
     EXPECT_EQ(collageRender(c, 0, 0, 0, 0, 1.0, 1.0), nullptr);
-    EXPECT_EQ(collagePreview(c, 0, 10, 1.0, 1.0, 0, 1, nullptr), nullptr);
+    EXPECT_EQ(collagePreview(c, 0, 10, 1.0, 1.0, 0, 1, nullptr, nullptr), nullptr);
     collageRescaleItems(c, 0, 0, 720, 576);
     collageRescaleFades(k, 0, 100);
     EXPECT_EQ(standinLiveImageCount(), 0);

@@ -260,8 +260,8 @@ TEST_F(CollagePictures, ElementBackgroundFillsTheField) {
 }
 
 TEST_F(CollagePictures, StampOfAnElementLeftOutIsDimmed) {
-    Image* included = collagePreview(collage, 90, 72, 8.0, 8.0, 1, 1, &collagePreviewNoMarker);
-    Image* left = collagePreview(collage, 90, 72, 8.0, 8.0, 1, 0, &collagePreviewNoMarker);
+    Image* included = collagePreview(collage, 90, 72, 8.0, 8.0, 1, 1, nullptr, nullptr);
+    Image* left = collagePreview(collage, 90, 72, 8.0, 8.0, 1, 0, nullptr, nullptr);
     ASSERT_NE(included, nullptr);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(at(included, 5, 5), kBackground);

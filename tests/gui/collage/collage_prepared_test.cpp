@@ -101,7 +101,7 @@ protected:
     }
 
     Image* render() { return collageRender(collage, 720, 576, 0, 0, 1.0, 1.0); }
-    Image* preview() { return collagePreview(collage, 720, 576, 1.0, 1.0, 0, 1, &collagePreviewNoMarker); }
+    Image* preview() { return collagePreview(collage, 720, 576, 1.0, 1.0, 0, 1, nullptr, nullptr); }
 
     Collage* collage = nullptr;
 };

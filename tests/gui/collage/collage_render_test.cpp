@@ -281,7 +281,7 @@ TEST_F(CollageRender, PreviewPlacesItemsAndRecordsTheirBoxes) {
     a->source.colour = kRed;
     a->fadeInLength = 100;  // previews show no fades
     CollageItem* skipped = area(100, 100, 40, 40, kBlue);
-    Image* still = collagePreview(collage, 360, 288, 2.0, 2.0, 0, 1, skipped);
+    Image* still = collagePreview(collage, 360, 288, 2.0, 2.0, 0, 1, skipped, nullptr);
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(a->placed, 1);
     EXPECT_EQ(a->centreX, 360);

@@ -70,8 +70,8 @@ TEST_F(CollageEditorSelection, EditorPreviewMarksTheCurrentItem) {
     Element* k = addCollage();
     CollageItem* a = collageItemNew(k->collage, ITEM_COLOUR, 0, nullptr);
     currentItem = a;
-    Image* marked = collagePreview(k->collage, 360, 288, 2.0, 2.0, 0, 1, nullptr);
-    Image* plain = collagePreview(k->collage, 360, 288, 2.0, 2.0, 0, 1, &collagePreviewNoMarker);
+    Image* marked = collagePreview(k->collage, 360, 288, 2.0, 2.0, 0, 1, nullptr, currentItem);
+    Image* plain = collagePreview(k->collage, 360, 288, 2.0, 2.0, 0, 1, nullptr, nullptr);
     ASSERT_NE(marked, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(centredOn(overlayStyle.handleRects[0], a->screenCorners[0], a->screenCorners[1]));

@@ -14,7 +14,7 @@ protected:
 
     // A change as the editor makes it: snapshot first, then the alteration.
     void change(int16_t width) {
-        collageSnapshotPush(element, &collageUndoStack);
+        collageSnapshotPush(element, &collageUndoStack, currentItem, editorMode);
         element->collage->width = width;
     }
 
@@ -37,7 +37,7 @@ TEST_F(CollageUndo, StackKeepsTheFiftyNewestSnapshots) {
     EXPECT_EQ(kept.back(), 1050);
     int16_t last = 0;
     while (listCount(&collageUndoStack) > 0) {
-        collageSnapshotPop(element, &collageUndoStack);
+        collageSnapshotPop(element, &collageUndoStack, currentItem, &editorMode);
         last = element->collage->width;
     }
     EXPECT_EQ(last, 1001);
@@ -62,10 +62,10 @@ TEST_F(CollageUndo, PopRestoresTheItemAtTheSamePlace) {
             if (first == currentItem) currentItem = nullptr;
             std::free(first);
         }
-        collageSnapshotPush(element, &collageUndoStack);
+        collageSnapshotPush(element, &collageUndoStack, currentItem, editorMode);
         while (listCount(&element->collage->items) < 4) collageItemNew(element->collage, ITEM_COLOUR, 0, nullptr);
         if (k.currentPosition) currentItem = item(element->collage, k.currentPosition);
-        CollageItem* result = collageSnapshotPop(element, &collageUndoStack);
+        CollageItem* result = collageSnapshotPop(element, &collageUndoStack, currentItem, &editorMode);
         if (k.wantPosition)
             EXPECT_EQ(result, item(element->collage, k.wantPosition)) << k.currentPosition << " " << k.itemsAfterUndo;
         else
@@ -83,22 +83,22 @@ TEST_F(CollageUndo, UndoThenRedoGivesBackTheCollageWithNewIds) {
     a->angle = 12.0;
     currentItem = t;
     editorMode = COLLAGE_PAGE_TEXT;
-    collageSnapshotPush(element, &collageUndoStack);
+    collageSnapshotPush(element, &collageUndoStack, currentItem, editorMode);
     a->angle = 90.0;  // the change
     editorMode = COLLAGE_PAGE_PICTURE;
 
     // Undo: push on redo, pop undo.
     const Collage before = *element->collage;
     const CollageItem changedA = *a;
-    collageSnapshotPush(element, &collageRedoStack);
-    currentItem = collageSnapshotPop(element, &collageUndoStack);
+    collageSnapshotPush(element, &collageRedoStack, currentItem, editorMode);
+    currentItem = collageSnapshotPop(element, &collageUndoStack, currentItem, &editorMode);
     EXPECT_EQ(editorMode, COLLAGE_PAGE_TEXT);
     EXPECT_EQ(currentItem, item(element->collage, 2));
     EXPECT_EQ(item(element->collage, 1)->angle, 12.0);
 
     // Redo: push on undo, pop redo.
-    collageSnapshotPush(element, &collageUndoStack);
-    currentItem = collageSnapshotPop(element, &collageRedoStack);
+    collageSnapshotPush(element, &collageUndoStack, currentItem, editorMode);
+    currentItem = collageSnapshotPop(element, &collageRedoStack, currentItem, &editorMode);
     EXPECT_EQ(editorMode, COLLAGE_PAGE_PICTURE);
     const Collage* after = element->collage;
     EXPECT_NE(after->collageId, before.collageId);
@@ -123,10 +123,10 @@ TEST_F(CollageUndo, UndoThenRedoGivesBackTheCollageWithNewIds) {
 
 TEST_F(CollageUndo, CancelledChangeLeavesBothStacksAsTheyWere) {
     change(800);
-    collageSnapshotPush(element, &collageRedoStack);
+    collageSnapshotPush(element, &collageRedoStack, currentItem, editorMode);
     const auto undoBefore = widths(collageUndoStack);
     const auto redoBefore = widths(collageRedoStack);
-    collageSnapshotPush(element, &collageUndoStack);  // a move starts
+    collageSnapshotPush(element, &collageUndoStack, currentItem, editorMode);  // a move starts
     collageSnapshotDropNewest();                      // and is cancelled
     EXPECT_EQ(widths(collageUndoStack), undoBefore);
     EXPECT_EQ(widths(collageRedoStack), redoBefore);
@@ -140,13 +140,13 @@ TEST_F(CollageUndo, EmptyStackChangesNothing) {
     CollageItem* a = collageItemNew(element->collage, ITEM_COLOUR, 0, nullptr);
     currentItem = a;
     Collage* c = element->collage;
-    EXPECT_EQ(collageSnapshotPop(element, &collageUndoStack), a);
+    EXPECT_EQ(collageSnapshotPop(element, &collageUndoStack, currentItem, &editorMode), a);
     EXPECT_EQ(element->collage, c);
     collageSnapshotDropNewest();  // nothing to drop
 
     // A photo has no collage: nothing is pushed.
     Element* photo = addPhoto();
-    collageSnapshotPush(photo, &collageUndoStack);
+    collageSnapshotPush(photo, &collageUndoStack, currentItem, editorMode);
     EXPECT_EQ(listCount(&collageUndoStack), 0);
 }
 

@@ -1,3 +1,0 @@
-#include "gui/element_list/list_view_hooks.h"
-
-void listViewRemakeStamp(Element*, int32_t) {}
