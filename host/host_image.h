@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host_types.h"
+#include "operator.h"
 
 // Pixel formats.
 enum {
@@ -46,40 +47,6 @@ HOST_ASSERT_OFFSET(Image, plane2, 40);
 HOST_ASSERT_OFFSET(Image, plane3, 44);
 HOST_ASSERT_SIZE(Image, 48);
 
-// One (tag, value) pair of an operator's description, which the host reads
-// from GetOperatorInfo. Both words are 32-bit on the host; the list ends with tag 0.
-struct OperatorTag {
-    uintptr_t tag;
-    uintptr_t value;
-};
-
-// Action types of the operator protocol.
-enum {
-    ACTION_LENGTH = 1,  // report the length in fields with opSetLength
-    ACTION_FIELD = 3,   // render field `fieldNumber` and hand it over with opPutField
-    ACTION_GUI = 4,     // open the operator's editor
-    ACTION_RESET = 7,   // reset the preview state
-};
-
-// The host's action record, read only by the operator.
-struct ActionRecord {
-    uint16_t type;            // 0: ACTION_*
-    uint16_t hostReserved0;   // 2
-    int32_t flags;            // 4: host flags
-    int32_t hostReserved1;    // 8
-    int32_t fieldNumber;      // 12: 0-based field to render
-    int32_t hostReserved2;    // 16
-    int32_t hostReserved3;    // 20
-    int16_t scaleNum;         // 24: render scale numerator for camera-path pictures
-    int16_t scaleDen;         // 26: its denominator
-    int32_t hostReserved4;    // 28
-};
-HOST_ASSERT_OFFSET(ActionRecord, type, 0);
-HOST_ASSERT_OFFSET(ActionRecord, flags, 4);
-HOST_ASSERT_OFFSET(ActionRecord, fieldNumber, 12);
-HOST_ASSERT_OFFSET(ActionRecord, scaleNum, 24);
-HOST_ASSERT_OFFSET(ActionRecord, scaleDen, 26);
-HOST_ASSERT_SIZE(ActionRecord, 32);
 
 // New image of the given size and format with unspecified pixels: the caller
 // writes every pixel or fills it (gxSetImage). The caller owns it. Width and

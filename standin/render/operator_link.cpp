@@ -9,20 +9,14 @@
 #include "standin/core/state.h"
 #include "standin/image/image_layout.h"
 #include "host_video.h"
-
-namespace {
-
-constexpr uintptr_t kTagActionEntry = 0x4F504503;
-
-}  // namespace
+#include "operator.h"
 
 bool standinRegisterOperator(const OperatorTag* info, void* library) {
     auto& s = standin::state();
     s.operatorInfo = nullptr;
     s.operatorLibrary = nullptr;
     s.operatorAction = nullptr;
-    for (const OperatorTag* t = info; t && t->tag != 0; ++t)
-        if (t->tag == kTagActionEntry) s.operatorAction = reinterpret_cast<int32_t (*)(ActionRecord*)>(t->value);
+    s.operatorAction = operatorActionEntry(info);
     if (!s.operatorAction) return false;
     s.operatorInfo = info;
     s.operatorLibrary = library;

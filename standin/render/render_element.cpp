@@ -9,6 +9,7 @@
 
 #include "standin/core/state.h"
 #include "host_nsl.h"
+#include "operator.h"
 #include "host_requester.h"
 #include "host_video.h"
 #include "project_records.h"
@@ -19,9 +20,6 @@ namespace {
 
 using standin::state;
 
-using FinalField = Image* (*)(Element*, int32_t);
-using FinalPicture = Image* (*)(Element*, int32_t, int32_t, int32_t);
-using ImageNew = Image* (*)(Element*, int32_t);
 
 // Renders above this many frames show a meter.
 constexpr int32_t kMeterFrames = 50;
@@ -29,9 +27,9 @@ constexpr int32_t kMeterFrames = 50;
 // One field of the element from the export that fits it, as the export
 // hands it over; null on failure.
 struct FieldSource {
-    FinalField finalField = nullptr;
-    FinalPicture finalPicture = nullptr;  // the camera-path or collage export
-    ImageNew imageNew = nullptr;
+    GetFinalFieldFn finalField = nullptr;
+    GetFinalPictureFn finalPicture = nullptr;  // the camera-path or collage export
+    GetImageNewFn imageNew = nullptr;
 
     Image* picture(Element* element, int32_t n) const {
         if (finalPicture) return finalPicture(element, 0, n, 0);
@@ -103,18 +101,18 @@ private:
 
 bool chooseSource(const Element* element, int32_t mode, FieldSource& source) {
     const char* name = nullptr;
-    if (element->cameraPath) name = "lumoria2GetFinalCameraPath";
-    else if (mode == 1) name = "lumoria2GetFinalCollage";
-    else if (element->kind == ELEM_VIDEO) name = "lumoria2GetImageNew";
-    else name = "lumoria2GetFinalField";
+    if (element->cameraPath) name = EXPORT_FINAL_CAMERA_PATH;
+    else if (mode == 1) name = EXPORT_FINAL_COLLAGE;
+    else if (element->kind == ELEM_VIDEO) name = EXPORT_IMAGE_NEW;
+    else name = EXPORT_FINAL_FIELD;
     void* entry = standin::operatorExport(name);
     if (!entry) {
         std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: the operator does not export %s\n", name);
         return false;
     }
-    if (element->cameraPath || mode == 1) source.finalPicture = reinterpret_cast<FinalPicture>(entry);
-    else if (element->kind == ELEM_VIDEO) source.imageNew = reinterpret_cast<ImageNew>(entry);
-    else source.finalField = reinterpret_cast<FinalField>(entry);
+    if (element->cameraPath || mode == 1) source.finalPicture = reinterpret_cast<GetFinalPictureFn>(entry);
+    else if (element->kind == ELEM_VIDEO) source.imageNew = reinterpret_cast<GetImageNewFn>(entry);
+    else source.finalField = reinterpret_cast<GetFinalFieldFn>(entry);
     return true;
 }
 

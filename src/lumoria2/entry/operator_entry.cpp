@@ -6,6 +6,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "operator.h"
 #include "project_records.h"
 #include "host_requester.h"
 #include "host_res.h"
@@ -23,20 +24,18 @@ namespace {
 constexpr char kIdent[] = "$Id: operator_entry.c,v 1.0 2017/07/06 10:00:06 lumoria Exp lumoria $";
 constexpr char kIdentFormat[] = "$Id: %*s %lu.%lu %*s %lu";
 
-// Host-defined block: the 16-bit values 4, 11, 3, then zeros.
-constexpr int16_t kOperatorBlock[6] = {4, 11, 3, 0, 0, 0};
-static_assert(sizeof kOperatorBlock == 12);
+static_assert(sizeof OPERATOR_HOST_BLOCK == 12);
 
 const OperatorTag kOperatorInfo[] = {
-    {0x4F504500, 0x0040100A},
-    {0x4F504501, 5},
-    {0x4F504510, reinterpret_cast<uintptr_t>(kIdent)},
-    {0x4F504503, reinterpret_cast<uintptr_t>(&OperatorAction)},
-    {0x4F50450D, 1},
-    {0x4F50450E, 1},
-    {0x4F504504, reinterpret_cast<uintptr_t>(kOperatorBlock)},
-    {0x4F50450A, 2},
-    {0, 0},
+    {OPTAG_KIND, OPERATOR_KIND_FLAGS},
+    {OPTAG_HOST_01, OPERATOR_HOST_01},
+    {OPTAG_IDENT, reinterpret_cast<uintptr_t>(kIdent)},
+    {OPTAG_ACTION_ENTRY, reinterpret_cast<uintptr_t>(&OperatorAction)},
+    {OPTAG_HOST_0D, OPERATOR_HOST_0D},
+    {OPTAG_HOST_0E, OPERATOR_HOST_0E},
+    {OPTAG_HOST_BLOCK, reinterpret_cast<uintptr_t>(OPERATOR_HOST_BLOCK)},
+    {OPTAG_HOST_0A, OPERATOR_HOST_0A},
+    {OPTAG_END, 0},
 };
 
 constexpr int32_t kOwnScreen = kModuleId + 1;

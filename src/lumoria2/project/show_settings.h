@@ -9,20 +9,7 @@
 
 #include "host_list.h"
 #include "host_types.h"
-
-// A chosen transition or pan effect: a node of transitionList or panEffectList.
-struct OperatorEntry {
-    HostListNode link;   // 0
-    char* operatorName;  // 12: relative to the host's operator directory; owned by the entry
-    int32_t choice;      // 16: 0 for transitions, the pan kind 0..4 for pan effects
-    int32_t prefsSize;   // 20: bytes of prefs, 0 = none
-    void* prefs;         // 24: the operator's preference bytes; owned by the entry
-};
-HOST_ASSERT_OFFSET(OperatorEntry, operatorName, 12);
-HOST_ASSERT_OFFSET(OperatorEntry, choice, 16);
-HOST_ASSERT_OFFSET(OperatorEntry, prefsSize, 20);
-HOST_ASSERT_OFFSET(OperatorEntry, prefs, 24);
-HOST_ASSERT_SIZE(OperatorEntry, 28);
+#include "project_records.h"
 
 // The members follow the order of the settings file.
 struct ShowSettings {
