@@ -87,8 +87,8 @@ STANDIN_API bool standinAVRecordExists(AVRecord record);
 STANDIN_API int standinAVRecordCount();
 STANDIN_API int standinStampDeletions();
 
-// Resources: the folder holding catalogue/<name>.txt. Defaults to the bundled
-// resources, or LUMORIA2_RESOURCES from the environment.
+// Resources: the folder holding catalogue/<name>/ and icons/<name>/. Defaults
+// to the bundled resources, or LUMORIA2_RESOURCES from the environment.
 STANDIN_API void standinSetResourceDir(const std::string& directory);
 STANDIN_API std::string standinResourceDir();
 

@@ -1,16 +1,16 @@
 // Every string and icon number the plug-in asks its "lumoria2" catalogues
-// for exists: the sources are scanned for the catalogue calls, each number
-// taken from a literal, from a named constant of the same file, or from a
-// "catalogue numbers: N N ..." comment on the call's line or the line
-// before it (for numbers the code computes).
+// for exists, and each is given once: the sources are scanned for the
+// catalogue calls, each number taken from a literal, from a named constant of
+// the same file, or from a "catalogue numbers: N N ..." comment on the call's
+// line or the line before it (for numbers the code computes).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,15 +84,46 @@ void scan(const std::string& name, const std::string& text, std::vector<Use>& us
     }
 }
 
-std::set<int> catalogueStrings(const fs::path& file) {
-    std::set<int> numbers;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::smatch m;
-        if (std::regex_match(line, m, std::regex(R"((\d+) (.+))"))) numbers.insert(std::stoi(m[1]));
+// Every string number of a catalogue folder with the places ("file:line") that
+// give it, its files read in name order as the stand-in reads them.
+std::map<int, std::vector<std::string>> catalogueStrings(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::map<int, std::vector<std::string>> numbers;
+    for (const fs::path& file : files) {
+        std::ifstream in(file);
+        int lineNumber = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++lineNumber;
+            if (line.empty() || line[0] == '#') continue;
+            std::smatch m;
+            if (std::regex_match(line, m, std::regex(R"((\d+) (.+))")))
+                numbers[std::stoi(m[1])].push_back(file.filename().string() + ":" + std::to_string(lineNumber));
+        }
     }
     return numbers;
+}
+
+// Every icon number of an icon folder with the files that give it.
+std::map<int, std::vector<std::string>> catalogueIcons(const fs::path& folder) {
+    std::map<int, std::vector<std::string>> numbers;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".png" && std::regex_match(stem, std::regex(R"(\d+)")))
+            numbers[std::stoi(stem)].push_back(entry.path().filename().string());
+    }
+    return numbers;
+}
+
+void expectEachOnce(const char* kind, const std::map<int, std::vector<std::string>>& given) {
+    ASSERT_FALSE(given.empty()) << kind;
+    for (const auto& [number, places] : given) {
+        std::string where;
+        for (const std::string& place : places) where += " " + place;
+        EXPECT_EQ(places.size(), 1u) << kind << " " << number << " is given in" << where;
+    }
 }
 
 std::vector<Use> sourceUses(std::vector<std::string>& unresolved) {
@@ -115,15 +146,24 @@ TEST(CatalogueNumbers, EveryNumberTheCodeAsksForExists) {
     ASSERT_GE(uses.size(), 4u);  // the scan finds the calls at all (start-up notice, meter, version refusal, icon)
 
     const fs::path resources = fs::path(LUMORIA2_SOURCE_DIR) / "resources";
-    const std::set<int> strings = catalogueStrings(resources / "catalogue" / "lumoria2.txt");
+    const auto strings = catalogueStrings(resources / "catalogue" / "lumoria2");
     for (const Use& use : uses) {
         if (use.image)
             EXPECT_TRUE(fs::exists(resources / "icons" / "lumoria2" / (std::to_string(use.number) + ".png")))
                 << use.where << ": icon " << use.number << " is not in resources/icons/lumoria2/";
         else
             EXPECT_TRUE(strings.count(use.number))
-                << use.where << ": string " << use.number << " is not in resources/catalogue/lumoria2.txt";
+                << use.where << ": string " << use.number << " is not in resources/catalogue/lumoria2/";
     }
+}
+
+// Strings are one file per subsystem and icons one file per number; a number
+// in two places (two files, one file twice, "07.png" beside "7.png") would
+// leave the stand-in without its string catalogue or with either icon.
+TEST(CatalogueNumbers, NoNumberIsGivenTwice) {
+    const fs::path resources = fs::path(LUMORIA2_SOURCE_DIR) / "resources";
+    expectEachOnce("string", catalogueStrings(resources / "catalogue" / "lumoria2"));
+    expectEachOnce("icon", catalogueIcons(resources / "icons" / "lumoria2"));
 }
 
 // The scan itself: literals, constants and comments are found, and a missing
@@ -150,10 +190,15 @@ TEST(CatalogueNumbers, TheScanFindsEveryFormOfNumber) {
     ASSERT_EQ(unresolved.size(), 1u);
     EXPECT_EQ(unresolved[0], "t.cpp:7: kNone");
 
-    const fs::path file = fs::temp_directory_path() / "lumoria2-catalogue-scan.txt";
-    std::ofstream(file) << "# comment\n10 Title\n21 Text\n";
-    EXPECT_EQ(catalogueStrings(file), (std::set<int>{10, 21}));
-    fs::remove(file);
+    const fs::path folder = fs::temp_directory_path() / ("lumoria2-catalogue-scan-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "b.txt") << "10 Again\n";
+    std::ofstream(folder / "a.txt") << "# comment\n10 Title\n21 Text\n";
+    std::ofstream(folder / "notes.md") << "30 not a catalogue file\n";
+    EXPECT_EQ(catalogueStrings(folder),
+              (std::map<int, std::vector<std::string>>{{10, {"a.txt:2", "b.txt:1"}}, {21, {"a.txt:3"}}}));
+    fs::remove_all(folder);
 }
 
 }  // namespace

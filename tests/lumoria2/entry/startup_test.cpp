@@ -184,8 +184,8 @@ TEST_F(Startup, ScalerFallsBackToTheHostsOwnWhenNotFoundByName) {
 TEST_F(Startup, FailuresAreLoggedAndShutdownWritesNothing) {
     // A resource folder with the strings but without icons, then with neither.
     const fs::path resources = base_ / "resources";
-    fs::create_directories(resources / "catalogue");
-    std::ofstream(resources / "catalogue" / "lumoria2.txt") << "10 lumoria2\n";
+    fs::create_directories(resources / "catalogue" / "lumoria2");
+    std::ofstream(resources / "catalogue" / "lumoria2" / "entry.txt") << "10 lumoria2\n";
     struct Case {
         const char* what;
         void (*arrange)(const fs::path& base, const fs::path& resources);

@@ -1,9 +1,11 @@
 // The stand-in's small services: logger, ids, symbols, versions, texts,
 // catalogues, AV records.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "host_logger.h"
 #include "host_main.h"
@@ -86,14 +88,57 @@ TEST_F(Services, CataloguesAreNamesNotPaths) {
 
 TEST_F(Services, CatalogueFileFormat) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "res-format";
-    std::filesystem::create_directories(dir / "catalogue");
-    std::ofstream(dir / "catalogue" / "demo.txt") << "# comment\n5 five\r\n\nnot a line\n6 two\\nlines\n";
+    std::filesystem::create_directories(dir / "catalogue" / "demo");
+    std::ofstream(dir / "catalogue" / "demo" / "strings.txt") << "# comment\n5 five\r\n\nnot a line\n6 two\\nlines\n";
     standinSetResourceDir(dir.string());
     ResCatalogue* catalogue = resLoadStrings("demo");
     ASSERT_NE(catalogue, nullptr);
     EXPECT_EQ(text(resGetString(catalogue, 5)), u"five");
     EXPECT_EQ(text(resGetString(catalogue, 6)), u"two\nlines");
     resFreeStrings(catalogue);
+}
+
+// A catalogue is a folder of files, one per subsystem, read together; a
+// number given twice refuses the whole catalogue with a report naming both places.
+TEST_F(Services, CatalogueFolderOfFiles) {
+    standinSetLogLevel(0);
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("res-folder-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto folder = dir / "catalogue" / "demo";
+    std::filesystem::create_directories(folder);
+    standinSetResourceDir(dir.string());
+    std::ofstream(folder / "a.txt") << "# first\n5 five\n";
+    std::ofstream(folder / "b.txt") << "6 six\n";
+    std::ofstream(folder / "notes.md") << "5 not a catalogue file\n";
+    ResCatalogue* catalogue = resLoadStrings("demo");
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(text(resGetString(catalogue, 5)), u"five");
+    EXPECT_EQ(text(resGetString(catalogue, 6)), u"six");
+    resFreeStrings(catalogue);
+    EXPECT_TRUE(standinLogCodes().empty());
+
+    const struct {
+        const char* file;
+        const char* lines;
+        const char* report;
+    } twice[] = {
+        {"b.txt", "6 six\n5 five again\n", "string 5 in b.txt:2 is given already in a.txt:2"},  // across files
+        {"b.txt", "6 six\n6 six again\n", "string 6 in b.txt:2 is given already in b.txt:1"},   // in one file
+        {"c.txt", "05 leading zero\n", "string 5 in c.txt:1 is given already in a.txt:2"},      // the same number
+    };
+    for (const auto& c : twice) {
+        std::filesystem::remove(folder / "b.txt");
+        std::ofstream(folder / c.file) << c.lines;
+        standinClearLog();
+        EXPECT_EQ(resLoadStrings("demo"), nullptr) << c.lines;
+        const auto entries = standinLogEntries();
+        ASSERT_EQ(entries.size(), 1u) << c.lines;
+        EXPECT_EQ(entries[0].code, 7202);
+        EXPECT_EQ(entries[0].module, "standin\\res");
+        EXPECT_NE(entries[0].text.find(c.report), std::string::npos) << entries[0].text;
+        std::filesystem::remove(folder / c.file);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Services, AVRecordsCopyAndDelete) {
