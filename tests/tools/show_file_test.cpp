@@ -44,6 +44,8 @@ protected:
         freeSettingsLists();
         freeJingle();
         fs::remove_all(dir_);
+        // The host's video frame cache goes with the host.
+        standinReset();
     }
     std::string writeShow(const std::string& json) {
         const fs::path path = dir_ / "show.json";
