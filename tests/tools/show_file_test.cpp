@@ -44,6 +44,7 @@ protected:
         freeSettingsLists();
         freeJingle();
         fs::remove_all(dir_);
+        standinReset();  // the video store's frame cache
     }
     std::string writeShow(const std::string& json) {
         const fs::path path = dir_ / "show.json";
