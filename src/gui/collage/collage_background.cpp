@@ -12,6 +12,7 @@
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/log.h"
 #include "lumoria2/entry/output_format.h"
+#include "lumoria2/picture/image_guard.h"
 #include "project_records.h"
 
 namespace {
@@ -67,22 +68,22 @@ Image* blackCanvas(int32_t width, int32_t height) {
 
 // The canvas laid over opaque black, so transparent parts show black. The canvas is consumed.
 Image* overBlack(Image* canvas, int32_t width, int32_t height, int32_t code) {
+    ImageGuard composed(canvas);
     Image* result = blackCanvas(width, height);
     if (!result) {
         logError(code, MODULE_GUI);
-        opFreeImage(canvas);
         return nullptr;
     }
     fxComposeSP(canvas, result, 0.0, 0.0, 1.0, COMPOSE_OVER_OPAQUE);
-    opFreeImage(canvas);
     return result;
 }
 
 Image* keepBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double sx, double sy, CollagePainter painter,
                       bool* paintColour) {
     const Codes& codes = codesOf(painter);
-    Image* canvas = blackCanvas(W, H);
-    if (!canvas) {
+    ImageGuard picture(p);
+    ImageGuard canvas(blackCanvas(W, H));
+    if (!canvas.image) {
         logError(codes.keepCanvas, MODULE_GUI);
         *paintColour = true;
         return nullptr;
@@ -99,11 +100,11 @@ Image* keepBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double 
     }
     pw = evenSide(pw * f);
     ph = evenSide(ph * f);
-    Image* scaled = collageScaledPicture(p, pw, ph, outputFormat.outputPixelAspect);
-    opFreeImage(p);
+    // From here on the picture is the scaled one.
+    picture.reset(collageScaledPicture(p, pw, ph, outputFormat.outputPixelAspect));
+    const Image* scaled = picture.image;
     if (!scaled) {
         logError(codes.keepPicture, MODULE_GUI);
-        opFreeImage(canvas);
         *paintColour = true;
         return nullptr;
     }
@@ -128,7 +129,7 @@ Image* keepBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double 
     // smaller than the canvas (a negative excess) is copied only where it
     // exists; the rest of the canvas stays black.
     const auto* source = reinterpret_cast<const uint32_t*>(scaled->pixels);
-    auto* target = reinterpret_cast<uint32_t*>(canvas->pixels);
+    auto* target = reinterpret_cast<uint32_t*>(canvas.image->pixels);
     const int32_t x0 = std::max(0, -ox), x1 = std::min(W, scaled->width - ox);
     for (int32_t i = 0; i < H && x1 > x0; ++i) {
         const int32_t row = oy + i;
@@ -137,14 +138,13 @@ Image* keepBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double 
                     source + static_cast<size_t>(row) * scaled->width + ox + x0,
                     static_cast<size_t>(x1 - x0) * 4);
     }
-    opFreeImage(scaled);
-    return overBlack(canvas, W, H, codes.keepResult);
+    picture.reset();
+    return overBlack(canvas.release(), W, H, codes.keepResult);
 }
 
 Image* stretchBackground(Image* p, int32_t W, int32_t H, CollagePainter painter) {
     const Codes& codes = codesOf(painter);
-    Image* canvas = collageScaledPicture(p, W, H, 1000);
-    opFreeImage(p);
+    Image* canvas = collageScaledPicture(ImageGuard(p).image, W, H, 1000);
     if (!canvas) {
         logError(codes.stretchCanvas, MODULE_GUI);
         return nullptr;
@@ -155,10 +155,11 @@ Image* stretchBackground(Image* p, int32_t W, int32_t H, CollagePainter painter)
 Image* tileBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double sx, double sy, CollagePainter painter,
                       bool* paintColour) {
     const Codes& codes = codesOf(painter);
-    Image* canvas = blackCanvas(W, H);
-    if (!canvas) {
+    // The picture, then the tile scaled from it, then the tile zoomed.
+    ImageGuard tile(p);
+    ImageGuard canvas(blackCanvas(W, H));
+    if (!canvas.image) {
         logError(codes.tileCanvas, MODULE_GUI);
-        opFreeImage(p);
         *paintColour = true;
         return nullptr;
     }
@@ -166,11 +167,9 @@ Image* tileBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double 
     opCalcDims(&tw, &th, p->pixelAspect, p->width, p->height, outputFormat.outputPixelAspect, 4);
     tw = std::max(kMinimumTile, raiseToEven(toPixels(tw, sx)));
     th = std::max(kMinimumTile, raiseToEven(toPixels(th, sy)));
-    Image* tile = collageScaledPicture(p, tw, th, 1000);
-    opFreeImage(p);
-    if (!tile) {
+    tile.reset(collageScaledPicture(p, tw, th, 1000));
+    if (!tile.image) {
         logError(codes.tilePicture, MODULE_GUI);
-        opFreeImage(canvas);
         *paintColour = true;
         return nullptr;
     }
@@ -178,15 +177,12 @@ Image* tileBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double 
         const int64_t zw = static_cast<int64_t>(tw) * fill.zoom / 100, zh = static_cast<int64_t>(th) * fill.zoom / 100;
         const int32_t w = std::max<int32_t>(kMinimumTile, raiseToEven(static_cast<int32_t>(std::min<int64_t>(zw, 32767))));
         const int32_t h = std::max<int32_t>(kMinimumTile, raiseToEven(static_cast<int32_t>(std::min<int64_t>(zh, 32767))));
-        Image* zoomed = collageScaledPicture(tile, w, h, 1000);
-        opFreeImage(tile);
-        if (!zoomed) {
+        tile.reset(collageScaledPicture(tile.image, w, h, 1000));
+        if (!tile.image) {
             logError(codes.zoomedTile, MODULE_GUI);
-            opFreeImage(canvas);
             *paintColour = true;
             return nullptr;
         }
-        tile = zoomed;
         tw = w;
         th = h;
     }
@@ -203,9 +199,9 @@ Image* tileBackground(CollageFill& fill, Image* p, int32_t W, int32_t H, double 
     while (x0 > 0) x0 -= tw;
     while (y0 > 0) y0 -= th;
     for (int32_t y = y0; y < H - 1; y += th)
-        for (int32_t x = x0; x < W - 1; x += tw) tileBlit(tile, x, y, canvas);
-    opFreeImage(tile);
-    return overBlack(canvas, W, H, codes.tileResult);
+        for (int32_t x = x0; x < W - 1; x += tw) tileBlit(tile.image, x, y, canvas.image);
+    tile.reset();
+    return overBlack(canvas.release(), W, H, codes.tileResult);
 }
 
 Image* colourBackground(const Collage* collage, int32_t W, int32_t H, CollagePainter painter) {

@@ -5,6 +5,7 @@
 
 #include "host_image.h"
 #include "lumoria2/entry/log.h"
+#include "lumoria2/picture/image_guard.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ Image* scaleAndPad(const Image* picture, int32_t fw, int32_t fh, int32_t W, int3
         failed = PadFailure::Scale;
         return scaled;  // black: the caller decides between it and nothing
     }
-    Image* converted = opConvertImage(scaled, IMAGE_FORMAT_YUV420, 0);
-    if (!converted) {
+    ImageGuard converted(opConvertImage(scaled, IMAGE_FORMAT_YUV420, 0));
+    if (!converted.image) {
         failed = PadFailure::Create;
         return nullptr;
     }
-    const int32_t cw = converted->width, ch = converted->height;
+    const int32_t cw = converted.image->width, ch = converted.image->height;
     int32_t paddedW, paddedH;
     if (fh == H) {
         paddedW = evenUp(static_cast<int32_t>(std::trunc(static_cast<double>(W) / H * ch)));
@@ -57,16 +58,14 @@ Image* scaleAndPad(const Image* picture, int32_t fw, int32_t fh, int32_t W, int3
     ImpFilter* filter = imp_filter_create(&setup, description);
     if (!filter) {
         failed = PadFailure::Create;
-        opFreeImage(converted);
         return nullptr;
     }
-    if (imp_filter_put_frame(filter, converted, 0) == -1) {
+    if (imp_filter_put_frame(filter, converted.image, 0) == -1) {
         failed = PadFailure::Put;
         imp_filter_destroy(filter);
-        opFreeImage(converted);
         return nullptr;
     }
-    opFreeImage(converted);
+    converted.reset();
     Image* result = imp_filter_get_frame(filter, 0);
     imp_filter_destroy(filter);
     if (!result) {

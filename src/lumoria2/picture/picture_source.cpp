@@ -9,6 +9,7 @@
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/log.h"
+#include "lumoria2/picture/image_guard.h"
 #include "lumoria2/picture/output_fit.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/picture_adjust.h"
@@ -60,16 +61,16 @@ int32_t scale(const Image* source, Image* target) {
     return scaleOrBlack(source, target, scaleCallback);
 }
 
-// Photos to even width and height, cutting the last column and row.
+// Photos to even width and height, cutting the last column and row. The photo is consumed.
 Image* makeEvenSize(Image* photo, const EvenCodes& codes) {
     const int w = photo->width, h = photo->height;
     if (w % 2 == 0 && h % 2 == 0) return photo;
+    ImageGuard source(photo);
     const int ew = w & ~1, eh = h & ~1;
     const int32_t code = (w % 2 && h % 2) ? codes.both : w % 2 ? codes.width : codes.height;
     Image* even = opAllocImage(ew, eh, photo->format, 0);
     if (!even) {
         logError(code);
-        opFreeImage(photo);
         return nullptr;
     }
     even->pixelAspect = photo->pixelAspect;
@@ -79,7 +80,6 @@ Image* makeEvenSize(Image* photo, const EvenCodes& codes) {
     } else {
         std::memcpy(even->pixels, photo->pixels, size_t(w) * eh * 4);
     }
-    opFreeImage(photo);
     return even;
 }
 
@@ -91,22 +91,20 @@ Image* evenPhoto(const Element* element, const EvenCodes& codes) {
 // Store frame f at output size, then to square pixels.
 Image* squareFrame(int32_t frame, const SquareCodes& codes) {
     const OutputFormat& out = outputFormat;
-    Image* fetched = fetchVideoFrame(2 * frame, out.outputWidth, out.outputFrameHeight);
-    if (!fetched) {
+    ImageGuard fetched(fetchVideoFrame(2 * frame, out.outputWidth, out.outputFrameHeight));
+    if (!fetched.image) {
         logError(codes.fetch);
         return nullptr;
     }
     int32_t w = out.outputWidth, h = out.outputFrameHeight;
-    opCalcDims(&w, &h, fetched->pixelAspect, out.outputWidth, out.outputFrameHeight, 1000, 4);
+    opCalcDims(&w, &h, fetched.image->pixelAspect, out.outputWidth, out.outputFrameHeight, 1000, 4);
     Image* square = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
     if (!square) {
         logError(codes.alloc);
-        opFreeImage(fetched);
         return nullptr;
     }
     square->pixelAspect = 1000;
-    scale(fetched, square);
-    opFreeImage(fetched);
+    scale(fetched.image, square);
     return square;
 }
 
@@ -128,6 +126,32 @@ uint32_t wrapField(uint32_t n, int32_t frames) {
 }
 
 int32_t videoStreamMode() { return (zrtlGetHardwareStatus() & 1) ? 2 : 0; }
+
+// Fields n and n + 1 of the stream woven into one frame of the output's size.
+Image* streamFrame(CmStream* stream, int32_t n) {
+    const int32_t mode = videoStreamMode();
+    const OutputFormat& out = outputFormat;
+    ImageGuard first(opAllocImage(out.outputWidth, out.outputFrameHeight / 2, IMAGE_FORMAT_YUVA, 0));
+    if (!first.image) {
+        logError(143);
+        return nullptr;
+    }
+    if (cmGetField(stream, first.image, mode, n) == -1) {
+        logError(136);
+        return nullptr;
+    }
+    ImageGuard second(opAllocImage(out.outputWidth, out.outputFrameHeight / 2, IMAGE_FORMAT_YUVA, 0));
+    if (!second.image) {
+        logError(160);
+        return nullptr;
+    }
+    if (cmGetField(stream, second.image, mode, n + 1) == -1) {
+        logError(152);
+        return nullptr;
+    }
+    return cmGetFirstFieldStatus() ? opMakeFrame(second.image, first.image, 0, 0)
+                                   : opMakeFrame(first.image, second.image, 0, 0);
+}
 
 }  // namespace
 
@@ -173,22 +197,15 @@ Image* cameraSourcePicture(const Element* element, int32_t field, int32_t num, i
         return picture;
     }
     if (element->kind == ELEM_PHOTO) {
-        Image* photo = evenPhoto(element, kCameraEven);
-        if (!photo || den == 0) {
-            opFreeImage(photo);
-            return nullptr;
-        }
-        int32_t w = num * photo->width / den, h = num * photo->height / den;
+        ImageGuard photo(evenPhoto(element, kCameraEven));
+        if (!photo.image || den == 0) return nullptr;
+        int32_t w = num * photo.image->width / den, h = num * photo.image->height / den;
         if (w % 2) ++w;
         if (h % 2) ++h;
-        Image* scaled = opAllocImage(w, h, photo->format, 0);
-        if (!scaled) {
-            opFreeImage(photo);
-            return nullptr;
-        }
+        Image* scaled = opAllocImage(w, h, photo.image->format, 0);
+        if (!scaled) return nullptr;
         scaled->pixelAspect = 1000;
-        scaleOrBlack(photo, scaled);
-        opFreeImage(photo);
+        scaleOrBlack(photo.image, scaled);
         return scaled;
     }
     const int32_t frame = nslAVRecordGetReferenceFrame(element->avRecord);
@@ -218,41 +235,14 @@ Image* fetchVideoFrame(int32_t n, int32_t width, int32_t height) {
         logError(125, MODULE_GUI);
         return nullptr;
     }
-    const int32_t mode = videoStreamMode();
-    const OutputFormat& out = outputFormat;
-    Image* first = opAllocImage(out.outputWidth, out.outputFrameHeight / 2, IMAGE_FORMAT_YUVA, 0);
-    if (!first) {
-        logError(143);
-        return nullptr;
-    }
-    if (cmGetField(stream, first, mode, n) == -1) {
-        logError(136);
-        opFreeImage(first);
-        return nullptr;
-    }
-    Image* second = opAllocImage(out.outputWidth, out.outputFrameHeight / 2, IMAGE_FORMAT_YUVA, 0);
-    if (!second) {
-        logError(160);
-        opFreeImage(first);
-        return nullptr;
-    }
-    if (cmGetField(stream, second, mode, n + 1) == -1) {
-        logError(152);
-        opFreeImage(first);
-        opFreeImage(second);
-        return nullptr;
-    }
-    Image* frame = cmGetFirstFieldStatus() ? opMakeFrame(second, first, 0, 0) : opMakeFrame(first, second, 0, 0);
-    opFreeImage(first);
-    opFreeImage(second);
-    if (!frame) return nullptr;
+    ImageGuard frame(streamFrame(stream, n));
+    if (!frame.image) return nullptr;
     Image* result = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
     if (result) {
         // The frame is in the output's pixels whatever size it is brought to.
         result->pixelAspect = static_cast<uint16_t>(outputFormat.outputPixelAspect);
-        scale(frame, result);
+        scale(frame.image, result);
     }
-    opFreeImage(frame);
     return result;
 }
 
@@ -263,15 +253,14 @@ Image* fetchVideoField(int32_t n, int32_t width, int32_t height) {
         return nullptr;
     }
     const int32_t mode = videoStreamMode();
-    Image* image = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
-    if (!image) return nullptr;
-    image->pixelAspect = static_cast<uint16_t>(outputFormat.outputPixelAspect);
-    if (cmGetField(stream, image, mode, n) == -1) {
+    ImageGuard field(opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0));
+    if (!field.image) return nullptr;
+    field.image->pixelAspect = static_cast<uint16_t>(outputFormat.outputPixelAspect);
+    if (cmGetField(stream, field.image, mode, n) == -1) {
         logError(242);
-        opFreeImage(image);
         return nullptr;
     }
-    return image;
+    return field.release();
 }
 
 void guiImageYuvToRgb(GuiImage* image) {

@@ -11,6 +11,7 @@
 #include "host_image.h"
 #include "host_video.h"
 #include "lumoria2/entry/log.h"
+#include "lumoria2/picture/image_guard.h"
 #include "lumoria2/picture/output_fit.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/picture_adjust.h"
@@ -116,26 +117,19 @@ int32_t cameraWindowField(const ActionRecord& action) {
         if (!key) return -1;
         index += 2 * cameraPathLength(path) - 2 * cameraPathLengthFrom(key);
     }
-    Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
-    if (!field) return -1;
-    Image* picture = nullptr;
+    ImageGuard field(opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0));
+    if (!field.image) return -1;
+    ImageGuard picture(nullptr);
     if (element->kind == ELEM_COLLAGE)
-        picture = element->collage ? collagePreviewPicture(element->collage, action) : nullptr;
+        picture.image = element->collage ? collagePreviewPicture(element->collage, action) : nullptr;
     else
-        picture = cameraScaledPicture(element, action, true);
-    if (!picture) {
-        opFreeImage(field);
-        return -1;
-    }
-    Image* window = cameraFieldWindow(picture, path, index);
-    opFreeImage(picture);
-    if (!window) {
-        opFreeImage(field);
-        return -1;
-    }
-    scaleOrBlack(window, field);
-    opFreeImage(window);
-    opPutField(field);
+        picture.image = cameraScaledPicture(element, action, true);
+    if (!picture.image) return -1;
+    ImageGuard window(cameraFieldWindow(picture.image, path, index));
+    picture.reset();
+    if (!window.image) return -1;
+    scaleOrBlack(window.image, field.image);
+    opPutField(field.release());
     return 0;
 }
 
@@ -147,25 +141,22 @@ int32_t cameraOverviewField(const ActionRecord& action) {
     if (!previewState.cameraPicture || !spl || !spl->fieldX || index < 0 ||
         static_cast<uint64_t>(index) >= spl->fieldCount)
         return -1;
-    Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
-    if (!field) return -1;
-    Image* copy = opCloneImage(previewState.cameraPicture, 0);
-    if (!copy) {
-        opFreeImage(field);
-        return -1;
-    }
+    ImageGuard field(opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0));
+    if (!field.image) return -1;
+    ImageGuard copy(opCloneImage(previewState.cameraPicture, 0));
+    if (!copy.image) return -1;
     // Truncated, not rounded to even: the outline shows the sample as it is.
     const auto cx = static_cast<int32_t>(spl->fieldX[index]);
     const auto cy = static_cast<int32_t>(spl->fieldY[index]);
     const auto size = static_cast<int32_t>(spl->fieldSize[index]);
     const int32_t h = cmCalcDims(0, outputFormat.outputWidth, outputFormat.outputFrameHeight,
-                                 outputFormat.outputPixelAspect, size, 30000, copy->pixelAspect, 3) &
+                                 outputFormat.outputPixelAspect, size, 30000, copy.image->pixelAspect, 3) &
                       0xFFFF;
-    drawCameraFrame(copy, cx, cy, size, h, previewState.overviewScaleX);
-    copy = fitToFrame(copy, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect);
-    scaleOrBlack(copy, field);
-    opFreeImage(copy);
-    opPutField(field);
+    drawCameraFrame(copy.image, cx, cy, size, h, previewState.overviewScaleX);
+    copy.image =
+        fitToFrame(copy.image, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect);
+    scaleOrBlack(copy.image, field.image);
+    opPutField(field.release());
     return 0;
 }
 
@@ -232,22 +223,17 @@ int32_t cameraModeField(const ActionRecord& action) {
 int32_t elementModeField(const ActionRecord& action) {
     const Element* element = previewState.previewElement;
     if (!element) return -1;
-    Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
-    if (!field) return -1;
-    Image* picture = element->kind == ELEM_VIDEO ? elementFieldPicture(element, action.fieldNumber)
-                                                 : elementStillPicture(element);
-    if (!picture) {
-        opFreeImage(field);
-        return -1;
-    }
-    picture = finishedPicture(element, picture);
-    if (!picture) {
-        opFreeImage(field);
-        return -1;
-    }
-    picture = fitToFrame(picture, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect);
-    scaleOrBlack(picture, field);
-    opFreeImage(picture);
-    opPutField(field);
+    ImageGuard field(opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0));
+    if (!field.image) return -1;
+    // The picture operations consume what they are given, so the guard takes each result.
+    ImageGuard picture(element->kind == ELEM_VIDEO ? elementFieldPicture(element, action.fieldNumber)
+                                                   : elementStillPicture(element));
+    if (!picture.image) return -1;
+    picture.image = finishedPicture(element, picture.image);
+    if (!picture.image) return -1;
+    picture.image = fitToFrame(picture.image, outputFormat.outputWidth, outputFormat.outputFrameHeight,
+                               outputFormat.outputPixelAspect);
+    scaleOrBlack(picture.image, field.image);
+    opPutField(field.release());
     return 0;
 }

@@ -1,6 +1,7 @@
 // The collage compositor: fades, blits, geometry of items, frames, shadows,
 // backgrounds and their offsets.
 #include <cstring>
+#include <vector>
 
 #include "support/collage_fixture.h"
 #include "gui/collage/collage_background.h"
@@ -405,6 +406,49 @@ TEST_F(CollageBackground, StretchFillsTheCanvas) {
     EXPECT_EQ(bg->pixelAspect, 1000);
     EXPECT_NE(at(bg, 359, 287), IMAGE_BLACK);
     opFreeImage(bg);
+}
+
+// Each allocation of a painter failing in turn: the code of that step is
+// logged, the picture handed in is freed with everything made from it, and
+// the colour is asked for where the painter falls back to it.
+TEST_F(CollageBackground, FailedStepsLogTheirCodeAndFreeThePicture) {
+    const struct {
+        int fit;
+        uint32_t zoom;
+        int nth;  // the canvas or first scaled copy, the next picture, ...
+        int render, preview;
+        bool paintColour;
+    } cases[] = {
+        {FIT_KEEP, 100, 1, 9078, 9490, true},     {FIT_KEEP, 100, 2, 9124, 9533, true},
+        {FIT_KEEP, 100, 3, 9199, 9599, false},    {FIT_STRETCH, 100, 1, 9213, 9614, false},
+        {FIT_STRETCH, 100, 2, 9223, 9624, false}, {FIT_TILE, 100, 1, 9237, 9639, true},
+        {FIT_TILE, 100, 2, 9264, 9666, true},     {FIT_TILE, 50, 3, 9293, 9695, true},
+        {FIT_TILE, 100, 3, 9381, 9783, false},    {FIT_TILE, 50, 4, 9381, 9783, false},
+    };
+    findScaleCallback();  // logs which scaler it found: before the codes are read
+    for (const auto& c : cases)
+        for (CollagePainter painter : {CollagePainter::Render, CollagePainter::Preview}) {
+            const bool render = painter == CollagePainter::Render;
+            collage->background.fit = c.fit;
+            collage->background.zoom = c.zoom;
+            const int live = standinLiveImageCount();
+            Image* p = pattern(100, 80);
+            standinClearLog();
+            standinFailAllocation(c.nth);
+            bool colour = !c.paintColour;
+            EXPECT_EQ(collageBackgroundFromPicture(collage, p, 360, 288, 2.0, 2.0, painter, &colour), nullptr);
+            standinFailAllocation(0);
+            EXPECT_EQ(standinLogCodes(), std::vector<int>{render ? c.render : c.preview}) << c.fit << " " << c.nth;
+            EXPECT_EQ(colour, c.paintColour) << c.fit << " " << c.nth << " " << render;
+            EXPECT_EQ(standinLiveImageCount(), live) << c.fit << " " << c.nth << " " << render;
+        }
+    // A fit this system does not know: the picture is freed, the colour asked for.
+    collage->background.fit = 77;
+    bool colour = false;
+    EXPECT_EQ(collageBackgroundFromPicture(collage, pattern(100, 80), 360, 288, 2.0, 2.0, CollagePainter::Render, &colour),
+              nullptr);
+    EXPECT_TRUE(colour);
+    EXPECT_EQ(standinLiveImageCount(), 0);
 }
 
 TEST_F(CollageBackground, ElementNoLongerInTheProjectPaintsTheColour) {

@@ -2,6 +2,11 @@
 // picture the caller still owns and leaks nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +38,13 @@ Image* picture(int w, int h, int aspect = 1000) {
     image->pixelAspect = static_cast<uint16_t>(aspect);
     gxSetImage(image, 0x908080FF, 0);  // mid grey
     return image;
+}
+
+// Whether the picture was made; it is freed.
+bool madeAndFreed(Image* picture) {
+    const bool made = picture != nullptr;
+    opFreeImage(picture);
+    return made;
 }
 
 Element sceneElement(int kind, AVRecord record) {
@@ -115,6 +127,17 @@ TEST_F(PipelineFailures, EvenSizeCopiesLogTheirCase) {
     }
 }
 
+TEST_F(PipelineFailures, CameraPhotoFailuresFreeThePhoto) {
+    Image* photo = picture(8, 6);
+    const Element e = sceneElement(ELEM_PHOTO, standinAddPictureScene("even", photo));
+    opFreeImage(photo);
+    // No scale to work with, and no scaled copy (the host's photo is the first allocation).
+    EXPECT_EQ(cameraSourcePicture(&e, 0, 1, 0, 0, 0), nullptr);
+    standinFailAllocation(2);
+    EXPECT_EQ(cameraSourcePicture(&e, 0, 1, 2, 0, 0), nullptr);
+    EXPECT_EQ(standinLiveImageCount(), 0);
+}
+
 TEST_F(PipelineFailures, VideoSourcesWithoutFramesLogTheirCodes) {
     // A video scene that is not in the video store, and a photo asked for as a video.
     const AVRecord video = standinNewAVRecord("absent", StandinMedia::Video, 40);
@@ -154,5 +177,75 @@ TEST_F(PipelineFailures, VideoSourcesWithoutFramesLogTheirCodes) {
     EXPECT_EQ(fetchVideoField(10, 64, 32), nullptr);
     EXPECT_EQ(standinLogCodes(), std::vector<int>{242});
 }
+
+#if STANDIN_HAVE_FFMPEG
+
+// Every allocation on a video picture's way fails in turn, until the picture
+// is made: each failure logs the caller's code last and leaves nothing behind,
+// and the codes of the steps of our own all show up.
+TEST_F(PipelineFailures, VideoPicturesFreeWhatTheyHoldAtEveryStep) {
+    standinSetOutputFormat({64, 32, 1000});
+    takeOutputFormat();
+    std::vector<Image*> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(picture(32, 16));
+    const std::string path = ::testing::TempDir() + "pipeline-failures-" + std::to_string(::getpid()) + ".mkv";
+    struct Removed {
+        const std::string& path;
+        ~Removed() { std::remove(path.c_str()); }
+    } removed{path};
+    ASSERT_TRUE(standinWriteVideo(path, frames, 25));
+    for (Image* f : frames) opFreeImage(f);
+    const AVRecord scene = standinAddSceneFile(path);
+    ASSERT_NE(scene, 0) << standinLastSceneError();
+    const Element clip = sceneElement(ELEM_VIDEO, scene), still = sceneElement(ELEM_VIDEO_STILL, scene);
+
+    const struct {
+        const char* name;
+        const Element* element;
+        bool (*make)(const Element&);
+        std::set<int> codes;
+        int last[2];  // the caller's codes: one of them comes last
+    } cases[] = {
+        {"clip field", &clip, [](const Element& e) { return madeAndFreed(elementFieldPicture(&e, 3)); },
+         {143, 160, 1896, 1905}, {1896, 1905}},
+        {"still field", &still, [](const Element& e) { return madeAndFreed(elementFieldPicture(&e, 3)); },
+         {143, 160, 1988, 1997}, {1988, 1997}},
+        {"still", &still,
+         [](const Element& e) {
+             const bool made = elementStillPictureInPlace(&e) != nullptr;
+             stillCacheFree();
+             return made;
+         },
+         {143, 160, 1837, 1846}, {1837, 1846}},
+        {"camera field", &clip, [](const Element& e) { return madeAndFreed(cameraSourcePicture(&e, 3, 1, 1, 64, 32)); },
+         {2040}, {2040, 2040}},
+    };
+    for (const auto& c : cases) {
+        // The video store keeps decoded frames: they are made before counting.
+        ASSERT_TRUE(c.make(*c.element)) << c.name;
+        const int live = standinLiveImageCount();
+        std::set<int> seen;
+        for (int nth = 1;; ++nth) {
+            ASSERT_LT(nth, 50) << c.name;
+            standinClearLog();
+            standinFailAllocation(nth);
+            const bool ok = c.make(*c.element);
+            standinFailAllocation(0);
+            if (ok) break;
+            EXPECT_EQ(standinLiveImageCount(), live) << c.name << ", allocation " << nth;
+            const std::vector<int> codes = standinLogCodes();
+            ASSERT_FALSE(codes.empty()) << c.name << ", allocation " << nth;
+            EXPECT_TRUE(codes.back() == c.last[0] || codes.back() == c.last[1]) << c.name << ", allocation " << nth;
+            seen.insert(codes.begin(), codes.end());
+        }
+        for (int code : c.codes) EXPECT_EQ(seen.count(code), 1u) << c.name << " never logged " << code;
+    }
+    // The last field of the store has no second field to weave with.
+    standinClearLog();
+    EXPECT_EQ(fetchVideoFrame(7, 64, 32), nullptr);
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{152});
+}
+
+#endif
 
 }  // namespace

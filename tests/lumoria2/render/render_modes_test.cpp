@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "support/camera_keys.h"
@@ -320,6 +322,54 @@ TEST_F(RenderModes, CameraFieldBeyondTheSamplesPutsNothing) {
     EXPECT_EQ(act(ACTION_FIELD, 4), -1);
     EXPECT_TRUE(standinTakeFields().empty());
     EXPECT_EQ(standinLiveImageCount(), live);
+}
+
+// Every allocation of a field failing in turn, in each mode: the field fails
+// (-1, nothing put) or shows what it can (0, one field put), and no picture
+// stays behind. The field itself and the picture it shows come first.
+TEST_F(RenderModes, FailedAllocationsLeaveNoPictureBehind) {
+    photo->fineAngle = 3.0;  // a turn that can fail too
+    startCamera(CAMERA_PREVIEW_FULL);
+    ASSERT_EQ(act(ACTION_LENGTH), 0);
+    Image* overview = opCloneImage(source, 0);
+    const std::pair<const char*, std::function<void()>> modes[] = {
+        {"window", [&] { startCamera(CAMERA_PREVIEW_FULL); }},
+        {"overview",
+         [&] {
+             startCamera(CAMERA_PREVIEW_OVERVIEW);
+             previewState.cameraPicture = overview;
+             previewState.overviewScaleX = 1.0;
+         }},
+        {"element",
+         [&] {
+             previewState.cameraPreviewActive = 0;
+             previewState.elementPreviewActive = 1;
+             previewState.previewElement = photo;
+         }},
+    };
+    for (const auto& [name, start] : modes) {
+        start();
+        stillCacheFree();
+        const int live = standinLiveImageCount();
+        std::vector<int32_t> results;
+        // The first 20 allocations cover every step of a field in each mode.
+        for (int nth = 1; nth <= 20; ++nth) {
+            standinFailAllocation(nth);
+            const int32_t result = act(ACTION_FIELD, 5);
+            standinFailAllocation(0);
+            results.push_back(result);
+            std::vector<Image*> fields = standinTakeFields();
+            EXPECT_EQ(fields.size(), result == 0 ? 1u : 0u) << name << ", allocation " << nth;
+            for (Image* f : fields) opFreeImage(f);
+            stillCacheFree();
+            EXPECT_EQ(standinLiveImageCount(), live) << name << ", allocation " << nth;
+        }
+        EXPECT_EQ(results[0], -1) << name;
+        EXPECT_EQ(results[1], -1) << name;
+        EXPECT_EQ(results.back(), 0) << name;
+    }
+    previewState.cameraPicture = nullptr;
+    opFreeImage(overview);
 }
 
 TEST_F(RenderModes, CameraLengthFailures) {
