@@ -7,12 +7,15 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace common {
 
 namespace {
 
 std::atomic<int> maxThreads{0};
+// Set once the pool is gone (static destruction): later calls work alone.
+std::atomic<bool> poolGone{false};
 // Below this much work (pixel taps) a thread costs more than it saves.
 constexpr size_t kMinWorkPerThread = 1u << 18;
 constexpr int kBandsPerThread = 4;
@@ -43,6 +46,18 @@ struct Job {
 // call made from a pool thread cannot wait on itself.
 class Pool {
 public:
+    // The threads end with the library that holds their code: a library
+    // unloaded while they wait would leave them to wake in unmapped code.
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads) t.join();
+        poolGone = true;
+    }
+
     void run(int rows, int bands, int threads, const std::function<void(int, int)>& work) {
         Job job(&work, rows, bands, threads - 1);
         std::unique_lock<std::mutex> lock(mutex);
@@ -62,13 +77,12 @@ public:
 private:
     // Starts threads until there are `wanted`, as far as the system gives them.
     void grow(int wanted) {
-        while (started < wanted) {
+        while (static_cast<int>(threads.size()) < wanted) {
             try {
-                std::thread(&Pool::serve, this).detach();
+                threads.emplace_back(&Pool::serve, this);
             } catch (...) {
                 return;  // no more threads to be had: the ones there share the bands
             }
-            ++started;
         }
     }
     // Takes the next band of a job; the job leaves the queue with its last band.
@@ -86,7 +100,8 @@ private:
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             Job* job = nullptr;
-            wake.wait(lock, [&] { return (job = open()) != nullptr; });
+            wake.wait(lock, [&] { return (job = open()) != nullptr || stopping; });
+            if (!job) return;
             --job->helpersLeft;
             while (job->next < job->bands) {
                 const int b = take(*job);
@@ -105,13 +120,15 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::list<Job*> jobs;  // jobs with bands left to take
-    int started = 0;
+    std::vector<std::thread> threads;
+    bool stopping = false;
 };
 
-// Never destroyed: its threads wait for work until the process ends.
+// Destroyed when its library is unloaded or the process ends; its threads
+// wait for work until then.
 Pool& pool() {
-    static Pool* shared = new Pool;
-    return *shared;
+    static Pool shared;
+    return shared;
 }
 
 }  // namespace
@@ -124,7 +141,7 @@ void splitRows(int rows, size_t workPerRow, const std::function<void(int, int)>&
     const size_t total = static_cast<size_t>(rows) * std::max<size_t>(workPerRow, 1);
     threads = static_cast<int>(std::min<size_t>({static_cast<size_t>(std::max(threads, 1)),
                                                   total / kMinWorkPerThread + 1, static_cast<size_t>(rows)}));
-    if (threads <= 1) {
+    if (threads <= 1 || poolGone) {
         work(0, rows);
         return;
     }
