@@ -5,6 +5,7 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "project_records.h"
+#include "standin/nsl/stored_list.h"
 
 namespace standin {
 
@@ -32,45 +33,29 @@ void keyMembers(Io& io, Key& k) {
                     k.sizeOut);
 }
 
+// The members of one list node, for storeNodes and loadNodes.
+constexpr auto kKeyMembers = [](auto& io, auto& key) { keyMembers(io, key); };
+
 }  // namespace
 
 void storeCameraPath(common::MemoryWriter& out, const CameraPath& path, uint32_t clipIndex) {
     int32_t count = listCount(&path.keys);
     uint32_t spline = 0;  // the spline is made again from the keys when needed
     pathMembers(out, path, count, clipIndex, spline);
-    for (auto* k = static_cast<const CameraKey*>(listFirst(&path.keys)); k;
-         k = static_cast<const CameraKey*>(listNext(k)))
-        keyMembers(out, *k);
+    storeNodes<CameraKey>(out, path.keys, kKeyMembers);
 }
 
 CameraPath* loadCameraPath(common::MemoryReader& in, uint32_t& clipIndex) {
-    if (in.left() < kPathBytes) {
-        in.fail();
-        return nullptr;
-    }
-    auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
-    if (!path) {
-        in.fail();
-        return nullptr;
-    }
+    auto* path = newStoredRecord<CameraPath>(in, kPathBytes);
+    if (!path) return nullptr;
     listInit(&path->keys);
     int32_t count = 0;
     uint32_t spline = 0;
     pathMembers(in, *path, count, clipIndex, spline);
-    if (!in.ok() || spline != 0 || count < 0 || static_cast<size_t>(count) > in.left() / kKeyBytes) {
-        in.fail();
+    if (spline != 0) in.fail();
+    if (!loadNodes<CameraKey>(in, path->keys, count, kKeyBytes, kKeyMembers)) {
         releaseCameraPath(path);
         return nullptr;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        auto* k = static_cast<CameraKey*>(std::calloc(1, sizeof(CameraKey)));
-        if (!k) {
-            in.fail();
-            releaseCameraPath(path);
-            return nullptr;
-        }
-        keyMembers(in, *k);
-        listAppend(&path->keys, k);
     }
     return path;
 }

@@ -4,6 +4,7 @@
 
 #include "host_list.h"
 #include "project_records.h"
+#include "standin/nsl/stored_list.h"
 
 namespace standin {
 
@@ -72,44 +73,26 @@ void collageMembers(Io& io, C& c, int32_t& itemCount) {
     io.pad(4);
 }
 
+// The members of one list node, for storeNodes and loadNodes.
+constexpr auto kItemMembers = [](auto& io, auto& item) { itemMembers(io, item); };
+
 }  // namespace
 
 void storeCollage(common::MemoryWriter& out, const Collage& c) {
     int32_t count = listCount(&c.items);
     collageMembers(out, c, count);
-    for (auto* item = static_cast<const CollageItem*>(listFirst(&c.items)); item;
-         item = static_cast<const CollageItem*>(listNext(item)))
-        itemMembers(out, *item);
+    storeNodes<CollageItem>(out, c.items, kItemMembers);
 }
 
 Collage* loadCollage(common::MemoryReader& in) {
-    if (in.left() < kCollageBytes) {
-        in.fail();
-        return nullptr;
-    }
-    auto* c = static_cast<Collage*>(std::calloc(1, sizeof(Collage)));
-    if (!c) {
-        in.fail();
-        return nullptr;
-    }
+    auto* c = newStoredRecord<Collage>(in, kCollageBytes);
+    if (!c) return nullptr;
     listInit(&c->items);
     int32_t count = 0;
     collageMembers(in, *c, count);
-    if (!in.ok() || count < 0 || static_cast<size_t>(count) > in.left() / kItemBytes) {
-        in.fail();
+    if (!loadNodes<CollageItem>(in, c->items, count, kItemBytes, kItemMembers)) {
         releaseCollage(c);
         return nullptr;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        auto* item = static_cast<CollageItem*>(std::calloc(1, sizeof(CollageItem)));
-        if (item) itemMembers(in, *item);
-        if (!item || !in.ok()) {
-            std::free(item);
-            in.fail();
-            releaseCollage(c);
-            return nullptr;
-        }
-        listAppend(&c->items, item);
     }
     return c;
 }
