@@ -59,11 +59,21 @@ clean:
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus;
 # `make test` runs them briefly, `make fuzz FUZZ_SECONDS=600` for long runs.
+# Every target needs a folder of seeds under fuzz/corpus named after it, with
+# no empty file in it, and every folder there needs its target.
 FUZZ_SECONDS ?= 60
 fuzz: deps $(BUILD)/fuzz/build.ninja
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_all
+	@for seeds in fuzz/corpus/*/; do \
+	  name=$$(basename $$seeds); \
+	  [ -x $(BUILD)/fuzz/bin/$${name}_fuzz ] || { echo "fuzz: $$seeds has no target $${name}_fuzz" >&2; exit 1; }; \
+	done
 	for f in $(BUILD)/fuzz/bin/*_fuzz; do \
-	  name=$$(basename $$f _fuzz); mkdir -p $(BUILD)/fuzz/corpus-$$name; \
-	  seeds=fuzz/corpus/$$name; [ -d $$seeds ] || seeds=; \
+	  name=$$(basename $$f _fuzz); seeds=fuzz/corpus/$$name; \
+	  [ -d $$seeds ] || { echo "fuzz: $$name has no seed folder $$seeds" >&2; exit 1; }; \
+	  [ -n "$$(find $$seeds -type f -size +0c)" ] || { echo "fuzz: $$seeds holds no seed" >&2; exit 1; }; \
+	  empty=$$(find $$seeds -type f -size 0c); \
+	  [ -z "$$empty" ] || { echo "fuzz: empty seed files:" $$empty >&2; exit 1; }; \
+	  mkdir -p $(BUILD)/fuzz/corpus-$$name; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus-$$name $$seeds || exit 1; \
 	done

@@ -1,8 +1,11 @@
-// A private folder for a fuzz target's files, made once per process.
+// A private folder for a fuzz target's files, made once per process, and the
+// files a target hands to a reader that takes a path.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,4 +16,12 @@ inline std::string makeFuzzTempDir(const char* tag) {
     std::string pattern = root + "/lumoria2-" + tag + "-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern.data());
     return made ? std::string(made) : root;
+}
+
+// Writes the input as the file at `path`; false when it cannot.
+inline bool writeFuzzFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
 }

@@ -70,16 +70,23 @@ AVRecord addAVRecord(const AVRecordData& data) {
 // reference frame, then the width and height of an in-memory photo (0, 0 for
 // none) and its colour words. A video's place in the video store belongs to
 // the running host: reading the record places its file there again.
-void storeAVRecord(ByteWriter& out, const AVRecordData& data) {
-    out.u32(data.media == StandinMedia::Video ? 1 : 0);
-    out.i32(data.lengthFrames);
-    out.u32(static_cast<uint32_t>(data.name.size()));
-    for (char16_t c : data.name) out.i16(static_cast<int16_t>(c));
-    out.u32(static_cast<uint32_t>(data.path.size()));
-    out.raw(data.path.data(), data.path.size());
-    out.i32(data.inPoint);
-    out.i32(data.outPoint);
-    out.i32(data.referenceFrame);
+namespace {
+
+// The members before the picture, once for storing (`io` a writer) and
+// loading (`io` a reader); the media word is handed in apart.
+template <typename Io, typename Data>
+void recordMembers(Io& io, Data& data, uint32_t& media) {
+    common::members(io, media, data.lengthFrames);
+    io.sized(data.name);
+    io.sized(data.path);
+    common::members(io, data.inPoint, data.outPoint, data.referenceFrame);
+}
+
+}  // namespace
+
+void storeAVRecord(common::MemoryWriter& out, const AVRecordData& data) {
+    uint32_t media = data.media == StandinMedia::Video ? 1 : 0;
+    recordMembers(out, data, media);
     const bool picture = data.picture && data.picture->size() == size_t(data.pictureWidth) * size_t(data.pictureHeight);
     out.i32(picture ? data.pictureWidth : 0);
     out.i32(picture ? data.pictureHeight : 0);
@@ -87,23 +94,11 @@ void storeAVRecord(ByteWriter& out, const AVRecordData& data) {
         for (uint32_t word : *data.picture) out.u32(word);
 }
 
-bool loadAVRecord(ByteReader& in, AVRecordData& data) {
-    uint32_t media = 0, units = 0, pathBytes = 0;
-    if (!in.u32(media) || media > 1 || !in.i32(data.lengthFrames) || !in.u32(units) || units > in.left() / 2)
-        return in.fail();
+bool loadAVRecord(common::MemoryReader& in, AVRecordData& data) {
+    uint32_t media = 0;
+    recordMembers(in, data, media);
+    if (!in.ok() || media > 1) return in.fail();
     data.media = media ? StandinMedia::Video : StandinMedia::Photo;
-    data.name.assign(units, u'\0');
-    for (uint32_t i = 0; i < units; ++i) {
-        int16_t c = 0;
-        in.i16(c);
-        data.name[i] = static_cast<char16_t>(c);
-    }
-    if (!in.u32(pathBytes) || pathBytes > in.left()) return in.fail();
-    data.path.assign(pathBytes, '\0');
-    in.raw(data.path.data(), pathBytes);
-    in.i32(data.inPoint);
-    in.i32(data.outPoint);
-    in.i32(data.referenceFrame);
     int32_t width = 0, height = 0;
     if (!in.i32(width) || !in.i32(height) || width < 0 || height < 0 || width > 32767 || height > 32767 ||
         size_t(width) * size_t(height) > in.left() / 4)

@@ -4,7 +4,7 @@
 
 #include "standin/core/state.h"
 #include "host_types.h"
-#include "standin/nsl/store_bytes.h"
+#include "byte_stream.h"
 
 namespace standin {
 
@@ -18,8 +18,8 @@ constexpr size_t kStoredAVRecordMinBytes = 36;
 
 // Stored form of a record's contents: every member of AVRecordData, so that a
 // record read back behaves as the one written.
-void storeAVRecord(ByteWriter& out, const AVRecordData& data);
+void storeAVRecord(common::MemoryWriter& out, const AVRecordData& data);
 // Reads what storeAVRecord wrote; false for a malformed record.
-bool loadAVRecord(ByteReader& in, AVRecordData& data);
+bool loadAVRecord(common::MemoryReader& in, AVRecordData& data);
 
 }  // namespace standin

@@ -29,6 +29,7 @@
 #include <system_error>
 #include <vector>
 
+#include "byte_stream.h"
 #include "standin/core/state.h"
 #include "host_image.h"
 #include "host_list.h"
@@ -36,7 +37,6 @@
 #include "host_main.h"
 #include "host_nsl.h"
 #include "standin/nsl/av_records.h"
-#include "standin/nsl/store_bytes.h"
 #include "standin/nsl/stored_camera_path.h"
 #include "standin/nsl/stored_collage.h"
 #include "standin/nsl/stored_stamps.h"
@@ -89,16 +89,16 @@ private:
 struct Part {
     const char* name;
     bool (*present)(const Element&);
-    void (*write)(standin::ByteWriter&, const Element&, RecordTable&);
+    void (*write)(common::MemoryWriter&, const Element&, RecordTable&);
     // `handles` are the file's AV records, by index from 1.
-    bool (*read)(standin::ByteReader&, Element&, const std::vector<AVRecord>& handles);
+    bool (*read)(common::MemoryReader&, Element&, const std::vector<AVRecord>& handles);
     void (*release)(Element&);
 };
 
 const Part kParts[] = {
     {"collage", [](const Element& e) { return e.collage != nullptr; },
-     [](standin::ByteWriter& out, const Element& e, RecordTable&) { standin::storeCollage(out, *e.collage); },
-     [](standin::ByteReader& in, Element& e, const std::vector<AVRecord>&) {
+     [](common::MemoryWriter& out, const Element& e, RecordTable&) { standin::storeCollage(out, *e.collage); },
+     [](common::MemoryReader& in, Element& e, const std::vector<AVRecord>&) {
          return (e.collage = standin::loadCollage(in)) != nullptr;
      },
      [](Element& e) {
@@ -106,10 +106,10 @@ const Part kParts[] = {
          e.collage = nullptr;
      }},
     {"camera path", [](const Element& e) { return e.cameraPath != nullptr; },
-     [](standin::ByteWriter& out, const Element& e, RecordTable& table) {
+     [](common::MemoryWriter& out, const Element& e, RecordTable& table) {
          standin::storeCameraPath(out, *e.cameraPath, table.add(e.cameraPath->renderedClip, e.uid));
      },
-     [](standin::ByteReader& in, Element& e, const std::vector<AVRecord>& handles) {
+     [](common::MemoryReader& in, Element& e, const std::vector<AVRecord>& handles) {
          uint32_t clip = 0;
          if (!(e.cameraPath = standin::loadCameraPath(in, clip))) return false;
          if (clip > handles.size()) return in.fail();
@@ -126,40 +126,44 @@ std::filesystem::path storePath(const char* projectDirectory) {
     return std::filesystem::path(projectDirectory ? projectDirectory : "") / kFileName;
 }
 
+// The words of an element that stand for what it points to: its AV records
+// as 1-based indices into the file's records (0 = none), its stamp (always
+// 0), and for each part 1 when that record follows the element.
+struct ElementWords {
+    uint32_t avRecord = 0;
+    uint32_t renderedRecord = 0;
+    uint32_t stamp = 0;
+    uint32_t present[std::size(kParts)] = {};
+};
+
+// The element's 104 bytes in stored order, once for storing (`io` a writer,
+// a const element) and loading (`io` a reader).
+template <typename Io, typename E>
+void elementMembers(Io& io, E& e, ElementWords& words) {
+    io.pad(12);  // link header
+    common::members(io, e.kind, e.uid, words.avRecord, words.renderedRecord, e.rotation);
+    io.pad(2);
+    common::members(io, e.mirror, e.cropX, e.cropY, e.cropWidth, e.cropHeight, e.brightness, e.contrast, e.saturation,
+                    e.gamma, e.inShow, words.stamp, e.duration, e.sourceWidth, e.sourceHeight);
+    io.pad(4);
+    common::members(io, e.fineAngle, e.editRect, words.present);
+}
+
 // ---------------------------------------------------------------- writing
 
-void writeElement(standin::ByteWriter& out, const Element& e, RecordTable& table) {
-    out.zeros(12);  // link header
-    out.i32(e.kind);
-    out.i32(e.uid);
-    out.u32(table.add(e.avRecord, e.uid));
-    out.u32(table.add(e.renderedRecord, e.uid));
-    out.i16(e.rotation);
-    out.i16(0);
-    out.i32(e.mirror);
-    out.i16(e.cropX);
-    out.i16(e.cropY);
-    out.i16(e.cropWidth);
-    out.i16(e.cropHeight);
-    out.i32(e.brightness);
-    out.i32(e.contrast);
-    out.i32(e.saturation);
-    out.i32(e.gamma);
-    out.i32(e.inShow);
-    out.u32(0);  // stamp: the list view makes a new one
-    out.i32(e.duration);
-    out.i16(e.sourceWidth);
-    out.i16(e.sourceHeight);
-    out.i32(0);
-    out.f64(e.fineAngle);
-    for (int16_t v : e.editRect) out.i16(v);
-    for (const Part& part : kParts) out.u32(part.present(e) ? 1 : 0);
+void writeElement(common::MemoryWriter& out, const Element& e, RecordTable& table) {
+    ElementWords words;
+    words.avRecord = table.add(e.avRecord, e.uid);
+    words.renderedRecord = table.add(e.renderedRecord, e.uid);
+    // The stamp stays 0: the list view makes a new one.
+    for (size_t i = 0; i < std::size(kParts); ++i) words.present[i] = kParts[i].present(e) ? 1 : 0;
+    elementMembers(out, e, words);
 }
 
 // The whole file for a list, or false when an element carries a record that
 // cannot be stored yet.
 bool serialise(const HostList* list, std::vector<uint8_t>& file) {
-    standin::ByteWriter elements;
+    common::MemoryWriter elements;
     RecordTable table;
     uint32_t count = 0;
     for (auto* e = static_cast<const Element*>(listFirst(list)); e; e = static_cast<const Element*>(listNext(e))) {
@@ -174,7 +178,7 @@ bool serialise(const HostList* list, std::vector<uint8_t>& file) {
             if (part.present(*e)) part.write(elements, *e, table);
         ++count;
     }
-    standin::ByteWriter out;
+    common::MemoryWriter out;
     out.raw(kMagic, sizeof kMagic);
     out.u32(kFormatVersion);
     out.u32(static_cast<uint32_t>(table.records().size()));
@@ -212,49 +216,24 @@ void releaseElement(Element* e) {
     std::free(e);
 }
 
-bool readElement(standin::ByteReader& in, const std::vector<AVRecord>& handles, Element& e) {
-    uint32_t av = 0, rendered = 0, stamp = 0, present[std::size(kParts)] = {};
-    int32_t gap = 0;
-    int16_t gap16 = 0;
-    in.skip(12);
-    in.i32(e.kind);
-    in.i32(e.uid);
-    in.u32(av);
-    in.u32(rendered);
-    in.i16(e.rotation);
-    in.i16(gap16);
-    in.i32(e.mirror);
-    in.i16(e.cropX);
-    in.i16(e.cropY);
-    in.i16(e.cropWidth);
-    in.i16(e.cropHeight);
-    in.i32(e.brightness);
-    in.i32(e.contrast);
-    in.i32(e.saturation);
-    in.i32(e.gamma);
-    in.i32(e.inShow);
-    in.u32(stamp);
-    in.i32(e.duration);
-    in.i16(e.sourceWidth);
-    in.i16(e.sourceHeight);
-    in.i32(gap);
-    in.f64(e.fineAngle);
-    for (int16_t& v : e.editRect) in.i16(v);
-    for (uint32_t& p : present) in.u32(p);
-    if (!in.ok() || av > handles.size() || rendered > handles.size() || stamp != 0) return in.fail();
+bool readElement(common::MemoryReader& in, const std::vector<AVRecord>& handles, Element& e) {
+    ElementWords words;
+    elementMembers(in, e, words);
+    const uint32_t av = words.avRecord, rendered = words.renderedRecord;
+    if (!in.ok() || av > handles.size() || rendered > handles.size() || words.stamp != 0) return in.fail();
     // Each element gets its own copies of the records it refers to.
     if (av && !(e.avRecord = nslCopyAVRecord(handles[av - 1], 0))) return in.fail();
     if (rendered && !(e.renderedRecord = nslCopyAVRecord(handles[rendered - 1], 0))) return in.fail();
     for (size_t i = 0; i < std::size(kParts); ++i) {
-        if (present[i] > 1) return in.fail();
-        if (present[i] && (!kParts[i].read || !kParts[i].read(in, e, handles))) return in.fail();
+        if (words.present[i] > 1) return in.fail();
+        if (words.present[i] && (!kParts[i].read || !kParts[i].read(in, e, handles))) return in.fail();
     }
     return true;
 }
 
 // Reads the whole file; the elements are appended to `out` only when all of it is sound.
 bool parse(const std::vector<uint8_t>& file, std::vector<Element*>& out) {
-    standin::ByteReader in(file.data(), file.size());
+    common::MemoryReader in(file.data(), file.size());
     char magic[4] = {};
     uint32_t version = 0, recordCount = 0, elementCount = 0;
     if (!in.raw(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !in.u32(version) || version != kFormatVersion ||

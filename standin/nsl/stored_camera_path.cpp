@@ -5,6 +5,7 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "project_records.h"
+#include "standin/nsl/stored_list.h"
 
 namespace standin {
 
@@ -13,74 +14,48 @@ namespace {
 constexpr size_t kPathBytes = 28;
 constexpr size_t kKeyBytes = 44;
 
-}  // namespace
-
-void storeCameraPath(ByteWriter& out, const CameraPath& path, uint32_t clipIndex) {
-    out.i32(path.pathId);
-    out.zeros(8);
-    out.i32(listCount(&path.keys));
-    out.i32(0);
-    out.u32(clipIndex);
-    out.u32(0);  // the spline is made again from the keys when needed
-    for (auto* k = static_cast<const CameraKey*>(listFirst(&path.keys)); k;
-         k = static_cast<const CameraKey*>(listNext(k))) {
-        out.zeros(12);  // link header
-        out.i32(k->type);
-        out.i16(k->x);
-        out.i16(k->y);
-        out.i32(k->moveMode);
-        out.i32(k->holdFrames);
-        out.i32(k->travelFrames);
-        out.i32(k->easeOut);
-        out.i32(k->easeIn);
-        out.i16(k->sizeIn);
-        out.i16(k->sizeOut);
-    }
+// The path record and its keys in stored order, once for storing (`io` a
+// writer, a const record) and loading (`io` a reader). The words that stand
+// for pointers (the key list, the clip, the spline) are handed in apart.
+template <typename Io, typename Path>
+void pathMembers(Io& io, Path& path, int32_t& keyCount, uint32_t& clipIndex, uint32_t& spline) {
+    common::members(io, path.pathId);
+    io.pad(8);
+    common::members(io, keyCount);
+    io.pad(4);
+    common::members(io, clipIndex, spline);
 }
 
-CameraPath* loadCameraPath(ByteReader& in, uint32_t& clipIndex) {
-    if (in.left() < kPathBytes) {
-        in.fail();
-        return nullptr;
-    }
-    auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
-    if (!path) {
-        in.fail();
-        return nullptr;
-    }
+template <typename Io, typename Key>
+void keyMembers(Io& io, Key& k) {
+    io.pad(12);  // link header
+    common::members(io, k.type, k.x, k.y, k.moveMode, k.holdFrames, k.travelFrames, k.easeOut, k.easeIn, k.sizeIn,
+                    k.sizeOut);
+}
+
+// The members of one list node, for storeNodes and loadNodes.
+constexpr auto kKeyMembers = [](auto& io, auto& key) { keyMembers(io, key); };
+
+}  // namespace
+
+void storeCameraPath(common::MemoryWriter& out, const CameraPath& path, uint32_t clipIndex) {
+    int32_t count = listCount(&path.keys);
+    uint32_t spline = 0;  // the spline is made again from the keys when needed
+    pathMembers(out, path, count, clipIndex, spline);
+    storeNodes<CameraKey>(out, path.keys, kKeyMembers);
+}
+
+CameraPath* loadCameraPath(common::MemoryReader& in, uint32_t& clipIndex) {
+    auto* path = newStoredRecord<CameraPath>(in, kPathBytes);
+    if (!path) return nullptr;
     listInit(&path->keys);
-    int32_t count = 0, reserved = 0;
+    int32_t count = 0;
     uint32_t spline = 0;
-    in.i32(path->pathId);
-    in.skip(8);
-    in.i32(count);
-    in.i32(reserved);
-    in.u32(clipIndex);
-    in.u32(spline);
-    if (!in.ok() || spline != 0 || count < 0 || static_cast<size_t>(count) > in.left() / kKeyBytes) {
-        in.fail();
+    pathMembers(in, *path, count, clipIndex, spline);
+    if (spline != 0) in.fail();
+    if (!loadNodes<CameraKey>(in, path->keys, count, kKeyBytes, kKeyMembers)) {
         releaseCameraPath(path);
         return nullptr;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        auto* k = static_cast<CameraKey*>(std::calloc(1, sizeof(CameraKey)));
-        if (!k) {
-            in.fail();
-            releaseCameraPath(path);
-            return nullptr;
-        }
-        in.skip(12);
-        in.i32(k->type);
-        in.i16(k->x);
-        in.i16(k->y);
-        in.i32(k->moveMode);
-        in.i32(k->holdFrames);
-        in.i32(k->travelFrames);
-        in.i32(k->easeOut);
-        in.i32(k->easeIn);
-        in.i16(k->sizeIn);
-        in.i16(k->sizeOut);
-        listAppend(&path->keys, k);
     }
     return path;
 }

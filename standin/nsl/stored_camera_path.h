@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "standin/nsl/store_bytes.h"
+#include "byte_stream.h"
 
 struct CameraPath;
 
 namespace standin {
 
-void storeCameraPath(ByteWriter& out, const CameraPath& path, uint32_t clipIndex);
+void storeCameraPath(common::MemoryWriter& out, const CameraPath& path, uint32_t clipIndex);
 // A new camera path (malloc'd, keys too, as the plug-in frees them) without
 // its rendered clip, whose index comes back in `clipIndex`; null for a
 // malformed record.
-CameraPath* loadCameraPath(ByteReader& in, uint32_t& clipIndex);
+CameraPath* loadCameraPath(common::MemoryReader& in, uint32_t& clipIndex);
 // Frees a camera path and its keys and deletes its rendered clip.
 void releaseCameraPath(CameraPath* path);
 

@@ -4,6 +4,7 @@
 
 #include "host_list.h"
 #include "project_records.h"
+#include "standin/nsl/stored_list.h"
 
 namespace standin {
 
@@ -12,235 +13,86 @@ namespace {
 constexpr size_t kCollageBytes = 188;
 constexpr size_t kItemBytes = 2864;
 
-void storeFileRef(ByteWriter& out, const ImageFileRef& f) {
-    out.raw(f.tag, sizeof f.tag);
-    out.i32(f.alpha);
-    out.i32(f.reserved);
-    out.raw(f.path, sizeof f.path);
+// Each record's members in stored order, once for both directions: `io` is a
+// writer (storing a const record) or a reader (loading into a new one). A
+// member is stored in the width of its declared type.
+
+template <typename Io, typename Ref>
+void fileRefMembers(Io& io, Ref& f) {
+    io.raw(f.tag, sizeof f.tag);
+    common::members(io, f.alpha, f.reserved);
+    io.text(f.path);
 }
 
-bool loadFileRef(ByteReader& in, ImageFileRef& f) {
-    in.raw(f.tag, sizeof f.tag);
-    in.i32(f.alpha);
-    in.i32(f.reserved);
-    in.raw(f.path, sizeof f.path);
-    f.path[sizeof f.path - 1] = '\0';
-    return in.ok();
+template <typename Io, typename Fill>
+void fillMembers(Io& io, Fill& f) {
+    common::members(io, f.fillKind, f.colour);
+    fileRefMembers(io, f.imageFile);
+    common::members(io, f.imageFileChosen, f.elementId, f.fit, f.zoom, f.offsetX, f.offsetY);
 }
 
-void storeFill(ByteWriter& out, const CollageFill& f) {
-    out.i32(f.fillKind);
-    out.u32(f.colour);
-    storeFileRef(out, f.imageFile);
-    out.i32(f.imageFileChosen);
-    out.i32(f.elementId);
-    out.i32(f.fit);
-    out.u32(f.zoom);
-    out.i16(f.offsetX);
-    out.i16(f.offsetY);
+template <typename Io, typename Style>
+void styleMembers(Io& io, Style& s) {
+    io.raw(s.tag, sizeof s.tag);
+    common::members(io, s.reserved4, s.reserved8, s.faceColour, s.outlineColour, s.outlineSize, s.reserved24,
+                    s.reserved28, s.reserved32, s.shadowSize, s.shadowColour, s.reserved44, s.reserved56, s.reserved60);
+    io.raw(s.reserved64, sizeof s.reserved64);
+    common::members(io, s.reserved460);
+    io.raw(s.reserved464, sizeof s.reserved464);
 }
 
-bool loadFill(ByteReader& in, CollageFill& f) {
-    in.i32(f.fillKind);
-    in.u32(f.colour);
-    loadFileRef(in, f.imageFile);
-    in.i32(f.imageFileChosen);
-    in.i32(f.elementId);
-    in.i32(f.fit);
-    in.u32(f.zoom);
-    in.i16(f.offsetX);
-    in.i16(f.offsetY);
-    return in.ok();
+template <typename Io, typename Item>
+void itemMembers(Io& io, Item& item) {
+    io.pad(12);  // link header
+    common::members(io, item.itemId, item.itemKind);
+    fillMembers(io, item.source);
+    common::members(io, item.screenBoxValid, item.screenCorners, item.reserved180, item.placed, item.centreX,
+                    item.centreY, item.itemWidth, item.itemHeight);
+    io.pad(4);
+    common::members(io, item.angle, item.opacity, item.frameOn);
+    fillMembers(io, item.frame);
+    common::members(io, item.frameWidth, item.shadowOn, item.shadowColour, item.shadowDirection, item.shadowDistance,
+                    item.reserved376);
+    io.text(item.text);
+    io.text(item.fontName);
+    common::members(io, item.fontSize);
+    styleMembers(io, item.style);
+    common::members(io, item.fadeInStart, item.fadeOutStart, item.fadeInLength, item.fadeOutLength);
+    io.pad(4);
 }
 
-void storeStyle(ByteWriter& out, const SaveStyle& s) {
-    out.raw(s.tag, sizeof s.tag);
-    out.i32(s.reserved4);
-    out.i32(s.reserved8);
-    out.u32(s.faceColour);
-    out.u32(s.outlineColour);
-    out.i32(s.outlineSize);
-    out.i32(s.reserved24);
-    out.i32(s.reserved28);
-    out.i32(s.reserved32);
-    out.i32(s.shadowSize);
-    out.u32(s.shadowColour);
-    for (int32_t v : s.reserved44) out.i32(v);
-    out.i32(s.reserved56);
-    out.i32(s.reserved60);
-    out.raw(s.reserved64, sizeof s.reserved64);
-    out.i32(s.reserved460);
-    out.raw(s.reserved464, sizeof s.reserved464);
+// The collage record without its items; the item list header is stored as
+// its two node pointers as zeros, then the item count.
+template <typename Io, typename C>
+void collageMembers(Io& io, C& c, int32_t& itemCount) {
+    common::members(io, c.collageId, c.width, c.height, c.keepFrameProportions, c.duration, c.lengthMode);
+    fillMembers(io, c.background);
+    common::members(io, c.sectionX, c.sectionY, c.sectionWidth, c.sectionHeight, c.sectionActive);
+    io.pad(8);
+    common::members(io, itemCount);
+    io.pad(4);
 }
 
-bool loadStyle(ByteReader& in, SaveStyle& s) {
-    in.raw(s.tag, sizeof s.tag);
-    in.i32(s.reserved4);
-    in.i32(s.reserved8);
-    in.u32(s.faceColour);
-    in.u32(s.outlineColour);
-    in.i32(s.outlineSize);
-    in.i32(s.reserved24);
-    in.i32(s.reserved28);
-    in.i32(s.reserved32);
-    in.i32(s.shadowSize);
-    in.u32(s.shadowColour);
-    for (int32_t& v : s.reserved44) in.i32(v);
-    in.i32(s.reserved56);
-    in.i32(s.reserved60);
-    in.raw(s.reserved64, sizeof s.reserved64);
-    in.i32(s.reserved460);
-    in.raw(s.reserved464, sizeof s.reserved464);
-    return in.ok();
-}
-
-void storeItem(ByteWriter& out, const CollageItem& item) {
-    out.zeros(12);  // link header
-    out.u32(item.itemId);
-    out.i32(item.itemKind);
-    storeFill(out, item.source);
-    out.i32(item.screenBoxValid);
-    for (int16_t v : item.screenCorners) out.i16(v);
-    out.i32(item.reserved180);
-    out.i32(item.placed);
-    out.i16(item.centreX);
-    out.i16(item.centreY);
-    out.i16(item.itemWidth);
-    out.i16(item.itemHeight);
-    out.i32(0);
-    out.f64(item.angle);
-    out.i32(item.opacity);
-    out.i32(item.frameOn);
-    storeFill(out, item.frame);
-    out.i32(item.frameWidth);
-    out.i32(item.shadowOn);
-    out.u32(item.shadowColour);
-    out.i32(item.shadowDirection);
-    out.i32(item.shadowDistance);
-    out.i32(item.reserved376);
-    for (xchar c : item.text) out.i16(static_cast<int16_t>(c));
-    for (xchar c : item.fontName) out.i16(static_cast<int16_t>(c));
-    out.u32(item.fontSize);
-    storeStyle(out, item.style);
-    out.u32(item.fadeInStart);
-    out.u32(item.fadeOutStart);
-    out.u32(item.fadeInLength);
-    out.u32(item.fadeOutLength);
-    out.i32(0);
-}
-
-bool loadItem(ByteReader& in, CollageItem& item) {
-    int32_t gap = 0;
-    in.skip(12);
-    in.u32(item.itemId);
-    in.i32(item.itemKind);
-    loadFill(in, item.source);
-    in.i32(item.screenBoxValid);
-    for (int16_t& v : item.screenCorners) in.i16(v);
-    in.i32(item.reserved180);
-    in.i32(item.placed);
-    in.i16(item.centreX);
-    in.i16(item.centreY);
-    in.i16(item.itemWidth);
-    in.i16(item.itemHeight);
-    in.i32(gap);
-    in.f64(item.angle);
-    in.i32(item.opacity);
-    in.i32(item.frameOn);
-    loadFill(in, item.frame);
-    in.i32(item.frameWidth);
-    in.i32(item.shadowOn);
-    in.u32(item.shadowColour);
-    in.i32(item.shadowDirection);
-    in.i32(item.shadowDistance);
-    in.i32(item.reserved376);
-    for (xchar& c : item.text) {
-        int16_t v = 0;
-        in.i16(v);
-        c = static_cast<xchar>(v);
-    }
-    for (xchar& c : item.fontName) {
-        int16_t v = 0;
-        in.i16(v);
-        c = static_cast<xchar>(v);
-    }
-    item.text[std::size(item.text) - 1] = 0;
-    item.fontName[std::size(item.fontName) - 1] = 0;
-    in.u32(item.fontSize);
-    loadStyle(in, item.style);
-    in.u32(item.fadeInStart);
-    in.u32(item.fadeOutStart);
-    in.u32(item.fadeInLength);
-    in.u32(item.fadeOutLength);
-    in.i32(gap);
-    return in.ok();
-}
+// The members of one list node, for storeNodes and loadNodes.
+constexpr auto kItemMembers = [](auto& io, auto& item) { itemMembers(io, item); };
 
 }  // namespace
 
-void storeCollage(ByteWriter& out, const Collage& c) {
-    out.u32(c.collageId);
-    out.i16(c.width);
-    out.i16(c.height);
-    out.i32(c.keepFrameProportions);
-    out.i32(c.duration);
-    out.i32(c.lengthMode);
-    storeFill(out, c.background);
-    out.i16(c.sectionX);
-    out.i16(c.sectionY);
-    out.i16(c.sectionWidth);
-    out.i16(c.sectionHeight);
-    out.i32(c.sectionActive);
-    // The item list header: its two node pointers as zeros, then the count.
-    out.zeros(8);
-    out.i32(listCount(&c.items));
-    out.i32(0);
-    for (auto* item = static_cast<const CollageItem*>(listFirst(&c.items)); item;
-         item = static_cast<const CollageItem*>(listNext(item)))
-        storeItem(out, *item);
+void storeCollage(common::MemoryWriter& out, const Collage& c) {
+    int32_t count = listCount(&c.items);
+    collageMembers(out, c, count);
+    storeNodes<CollageItem>(out, c.items, kItemMembers);
 }
 
-Collage* loadCollage(ByteReader& in) {
-    if (in.left() < kCollageBytes) {
-        in.fail();
-        return nullptr;
-    }
-    auto* c = static_cast<Collage*>(std::calloc(1, sizeof(Collage)));
-    if (!c) {
-        in.fail();
-        return nullptr;
-    }
+Collage* loadCollage(common::MemoryReader& in) {
+    auto* c = newStoredRecord<Collage>(in, kCollageBytes);
+    if (!c) return nullptr;
     listInit(&c->items);
-    int32_t count = 0, reserved = 0;
-    in.u32(c->collageId);
-    in.i16(c->width);
-    in.i16(c->height);
-    in.i32(c->keepFrameProportions);
-    in.i32(c->duration);
-    in.i32(c->lengthMode);
-    loadFill(in, c->background);
-    in.i16(c->sectionX);
-    in.i16(c->sectionY);
-    in.i16(c->sectionWidth);
-    in.i16(c->sectionHeight);
-    in.i32(c->sectionActive);
-    in.skip(8);
-    in.i32(count);
-    in.i32(reserved);
-    if (!in.ok() || count < 0 || static_cast<size_t>(count) > in.left() / kItemBytes) {
-        in.fail();
+    int32_t count = 0;
+    collageMembers(in, *c, count);
+    if (!loadNodes<CollageItem>(in, c->items, count, kItemBytes, kItemMembers)) {
         releaseCollage(c);
         return nullptr;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        auto* item = static_cast<CollageItem*>(std::calloc(1, sizeof(CollageItem)));
-        if (!item || !loadItem(in, *item)) {
-            std::free(item);
-            in.fail();
-            releaseCollage(c);
-            return nullptr;
-        }
-        listAppend(&c->items, item);
     }
     return c;
 }

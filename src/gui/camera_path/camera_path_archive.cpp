@@ -8,13 +8,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "byte_stream.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
 #include "host_image.h"
@@ -71,85 +70,10 @@ std::string fileName(const char* baseName) { return std::string(baseName) + ".lm
 
 // --- writing ---------------------------------------------------------------
 
-struct Writer {
-    int fd;
-    bool put(const void* bytes, size_t n, int32_t code) {
-        if (::write(fd, bytes, n) == static_cast<ssize_t>(n)) return true;
-        logError(code, MODULE_GUI);
-        return false;
-    }
-    bool putInt(int32_t v, int32_t code) {
-        const auto u = static_cast<uint32_t>(v);
-        const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
-        return put(b, 4, code);
-    }
-    bool putDouble(double v, int32_t code) {
-        const auto u = std::bit_cast<uint64_t>(v);
-        uint8_t b[8];
-        for (int i = 0; i < 8; ++i) b[i] = uint8_t(u >> (8 * i));
-        return put(b, 8, code);
-    }
-};
-
 // Dimension over value, 0.0 for a zero value.
 double ratio(int32_t dimension, int16_t value) { return value ? static_cast<double>(dimension) / value : 0.0; }
 
 // --- reading ---------------------------------------------------------------
-
-// Bytes in memory, taken in order; a read past the end fails.
-struct Bytes {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool take(uint8_t* out, size_t n) {
-        if (size - at < n) return false;
-        std::memcpy(out, data + at, n);
-        at += n;
-        return true;
-    }
-};
-
-// A file read in small chunks, so a count in the header never decides how much is read at once.
-struct File {
-    int fd = -1;
-    uint8_t buffer[4096] = {};
-    size_t filled = 0;
-    size_t at = 0;
-    bool take(uint8_t* out, size_t n) {
-        while (n > 0) {
-            if (at == filled) {
-                const ssize_t got = ::read(fd, buffer, sizeof buffer);
-                if (got <= 0) return false;
-                filled = static_cast<size_t>(got);
-                at = 0;
-            }
-            const size_t part = std::min(n, filled - at);
-            std::memcpy(out, buffer + at, part);
-            at += part;
-            out += part;
-            n -= part;
-        }
-        return true;
-    }
-};
-
-template <typename Source>
-bool takeInt(Source& in, int32_t& v) {
-    uint8_t b[4];
-    if (!in.take(b, 4)) return false;
-    v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    return true;
-}
-
-template <typename Source>
-bool takeDouble(Source& in, double& v) {
-    uint8_t b[8];
-    if (!in.take(b, 8)) return false;
-    uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = u << 8 | b[i];
-    v = std::bit_cast<double>(u);
-    return true;
-}
 
 // Values from the file are clamped before any integer conversion: NaN,
 // infinities and values beyond 16 bits become the nearest valid value.
@@ -195,10 +119,10 @@ void freePath(CameraPath* path) {
     std::free(path);
 }
 
-template <typename Source>
-CameraPath* parse(Source& in, int32_t width, int32_t height, int32_t fps, int32_t pathId) {
+template <typename Reader>
+CameraPath* parse(Reader& in, int32_t width, int32_t height, int32_t fps, int32_t pathId) {
     int32_t version = 0, count = 0;
-    if (!takeInt(in, version)) {
+    if (!in.i32(version)) {
         logError(kReadVersion, MODULE_GUI);
         return nullptr;
     }
@@ -214,7 +138,7 @@ CameraPath* parse(Source& in, int32_t width, int32_t height, int32_t fps, int32_
         freePath(path);
         return nullptr;
     };
-    if (!takeInt(in, count)) return failed(kReadCount);
+    if (!in.i32(count)) return failed(kReadCount);
 
     const auto n = static_cast<uint32_t>(count);
     for (uint32_t i = 0; i < n; ++i) {
@@ -223,21 +147,21 @@ CameraPath* parse(Source& in, int32_t width, int32_t height, int32_t fps, int32_
         // The key joins the path at once, so a failure below frees it with the rest.
         listAppend(&path->keys, key);
         double r = 0;
-        if (!takeInt(in, key->type)) return failed(kReadType);
-        if (!takeDouble(in, r)) return failed(kReadX);
+        if (!in.i32(key->type)) return failed(kReadType);
+        if (!in.f64(r)) return failed(kReadX);
         key->x = position(r, width);
-        if (!takeDouble(in, r)) return failed(kReadY);
+        if (!in.f64(r)) return failed(kReadY);
         key->y = position(r, height);
-        if (!takeInt(in, key->moveMode)) return failed(kReadMode);
-        if (!takeDouble(in, r)) return failed(kReadHold);
+        if (!in.i32(key->moveMode)) return failed(kReadMode);
+        if (!in.f64(r)) return failed(kReadHold);
         key->holdFrames = frames(r, fps);
-        if (!takeDouble(in, r)) return failed(kReadTravel);
+        if (!in.f64(r)) return failed(kReadTravel);
         key->travelFrames = frames(r, fps);
-        if (!takeInt(in, key->easeOut)) return failed(kReadEaseOut);
-        if (!takeInt(in, key->easeIn)) return failed(kReadEaseIn);
-        if (!takeDouble(in, r)) return failed(kReadSizeIn);
+        if (!in.i32(key->easeOut)) return failed(kReadEaseOut);
+        if (!in.i32(key->easeIn)) return failed(kReadEaseIn);
+        if (!in.f64(r)) return failed(kReadSizeIn);
         key->sizeIn = windowWidth(r, width);
-        if (!takeDouble(in, r)) return failed(kReadSizeOut);
+        if (!in.f64(r)) return failed(kReadSizeOut);
         key->sizeOut = windowWidth(r, width);
     }
     (void)version;  // written as 1, not checked
@@ -270,17 +194,22 @@ int32_t cameraPathWriteArchive(const CameraPath* path, const char* baseName, int
         return -1;
     }
     const double fps = framesPerSecond();
-    Writer out{fd};
-    bool ok = out.putInt(kVersion, kWriteVersion) && out.putInt(listCount(&path->keys), kWriteCount);
+    common::FileWriter out(common::FileSink{fd});
+    // Each value in a write call of its own; the first that fails logs its code.
+    auto step = [](bool written, int32_t code) {
+        if (!written) logError(code, MODULE_GUI);
+        return written;
+    };
+    bool ok = step(out.i32(kVersion), kWriteVersion) && step(out.i32(listCount(&path->keys)), kWriteCount);
     for (auto* k = static_cast<const CameraKey*>(listFirst(&path->keys)); ok && k;
          k = static_cast<const CameraKey*>(listNext(k))) {
-        ok = out.putInt(k->type, kWriteType) && out.putDouble(ratio(width, k->x), kWriteX) &&
-             out.putDouble(ratio(height, k->y), kWriteY) && out.putInt(k->moveMode, kWriteMode) &&
-             out.putDouble(static_cast<uint32_t>(k->holdFrames) / fps, kWriteHold) &&
-             out.putDouble(static_cast<uint32_t>(k->travelFrames) / fps, kWriteTravel) &&
-             out.putInt(k->easeOut, kWriteEaseOut) && out.putInt(k->easeIn, kWriteEaseIn) &&
-             out.putDouble(ratio(width, k->sizeIn), kWriteSizeIn) &&
-             out.putDouble(ratio(width, k->sizeOut), kWriteSizeOut);
+        ok = step(out.i32(k->type), kWriteType) && step(out.f64(ratio(width, k->x)), kWriteX) &&
+             step(out.f64(ratio(height, k->y)), kWriteY) && step(out.i32(k->moveMode), kWriteMode) &&
+             step(out.f64(static_cast<uint32_t>(k->holdFrames) / fps), kWriteHold) &&
+             step(out.f64(static_cast<uint32_t>(k->travelFrames) / fps), kWriteTravel) &&
+             step(out.i32(k->easeOut), kWriteEaseOut) && step(out.i32(k->easeIn), kWriteEaseIn) &&
+             step(out.f64(ratio(width, k->sizeIn)), kWriteSizeIn) &&
+             step(out.f64(ratio(width, k->sizeOut)), kWriteSizeOut);
     }
     ::close(fd);
     return ok ? 0 : -1;
@@ -288,7 +217,7 @@ int32_t cameraPathWriteArchive(const CameraPath* path, const char* baseName, int
 
 CameraPath* cameraPathParseArchive(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t fps,
                                    int32_t pathId) {
-    Bytes in{data, data ? size : 0};
+    common::MemoryReader in(data, size);
     return parse(in, width, height, fps, pathId);
 }
 
@@ -297,8 +226,7 @@ int32_t cameraPathReadArchive(Element* element, const char* baseName, int32_t wi
     const int fd = ::open(fileName(baseName).c_str(), O_RDWR);
     if (fd < 0) return -1;
     const int32_t id = element->cameraPath ? element->cameraPath->pathId : zrtlGetUniqueID();
-    File in{};
-    in.fd = fd;
+    common::FileReader in(fd);
     CameraPath* path = parse(in, width, height, framesPerSecond(), id);
     ::close(fd);
     if (!path) return -1;

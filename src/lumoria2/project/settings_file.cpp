@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "byte_stream.h"
 #include "host_text.h"
 #include "lumoria2/entry/log.h"
 #include "lumoria2/entry/screen_size.h"
@@ -72,32 +75,15 @@ int16_t rescale(int16_t value, int32_t now, int32_t saved) {
 
 // ---------------------------------------------------------------- writing
 
+// Every value goes out in a write call of its own and logs its step's code
+// when that call does not write all of it.
 class Writer {
 public:
-    explicit Writer(int fd) : fd_(fd) {}
+    explicit Writer(int fd) : out_(common::FileSink{fd}) {}
 
-    // One write call; false (with the step's code logged) when it does not write everything.
-    bool bytes(const void* data, size_t size, int32_t code) {
-        if (size == 0) return true;
-        const ssize_t written = ::write(fd_, data, size);
-        if (written < 0 || static_cast<size_t>(written) != size) {
-            logError(code);
-            return false;
-        }
-        return true;
-    }
-
-    bool int32(int32_t value, int32_t code) {
-        const auto v = static_cast<uint32_t>(value);
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        return bytes(b, 4, code);
-    }
-
-    bool int16(int16_t value, int32_t code) {
-        const auto v = static_cast<uint16_t>(value);
-        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        return bytes(b, 2, code);
-    }
+    bool bytes(const void* data, size_t size, int32_t code) { return step(out_.raw(data, size), code); }
+    bool int32(int32_t value, int32_t code) { return step(out_.i32(value), code); }
+    bool int16(int16_t value, int32_t code) { return step(out_.i16(value), code); }
 
     bool list(const HostList& list, const ListCodes& codes) {
         if (!int32(listCount(&list), codes.count)) return false;
@@ -114,7 +100,11 @@ public:
     }
 
 private:
-    int fd_;
+    static bool step(bool written, int32_t code) {
+        if (!written) logError(code);
+        return written;
+    }
+    common::FileWriter out_;
 };
 
 bool writeFields(Writer& w, const ShowSettings& s) {
@@ -127,13 +117,11 @@ bool writeFields(Writer& w, const ShowSettings& s) {
     const size_t fileLength = s.jingleFile ? std::strlen(s.jingleFile) : 0;
     if (!w.int32(static_cast<int32_t>(fileLength), 347) || !w.bytes(s.jingleFile, fileLength, 355)) return false;
 
+    // The title's 16-bit units in one write.
     const int32_t titleUnits = xcslen(s.jingleTitle);
-    std::string title(static_cast<size_t>(titleUnits) * 2, '\0');
-    for (int32_t i = 0; i < titleUnits; ++i) {
-        title[2 * i] = static_cast<char>(s.jingleTitle[i] & 0xFF);
-        title[2 * i + 1] = static_cast<char>(s.jingleTitle[i] >> 8);
-    }
-    if (!w.int32(titleUnits, 370) || !w.bytes(title.data(), title.size(), 378)) return false;
+    common::MemoryWriter title;
+    for (int32_t i = 0; i < titleUnits; ++i) title.u16(s.jingleTitle[i]);
+    if (!w.int32(titleUnits, 370) || !w.bytes(title.bytes().data(), title.size(), 378)) return false;
 
     return w.int32(s.usePanEffects, 386) && w.int32(s.randomPanOrder, 392) && w.int32(s.panChangeIndex, 398) &&
            w.list(s.panEffectList, kPanWrite) && w.int32(s.selectedElementIndex, 458) &&
@@ -149,61 +137,27 @@ enum class ReadResult { Ok, Broken, NoMemory };
 
 class Reader {
 public:
-    Reader(int fd, int64_t size) : fd_(fd), remaining_(size) {}
+    Reader(int fd, int64_t size) : in_(fd, static_cast<uint64_t>(size)) {}
 
     // Whether `size` more bytes can still come from the file.
-    bool fits(int64_t size) const { return size >= 0 && size <= remaining_; }
+    bool fits(int64_t size) const { return size >= 0 && static_cast<uint64_t>(size) <= in_.left(); }
 
     bool bytes(void* data, int64_t size, int32_t code) {
-        if (!fits(size)) {
-            logError(code);
-            return false;
-        }
-        auto* out = static_cast<uint8_t*>(data);
-        int64_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::read(fd_, out + done, static_cast<size_t>(size - done));
-            if (got <= 0) {
-                logError(code);
-                return false;
-            }
-            done += got;
-        }
-        remaining_ -= size;
-        return true;
+        return step(fits(size) && in_.raw(data, static_cast<size_t>(size)), code);
     }
-
-    bool int32(int32_t& value, int32_t code) {
-        uint8_t b[4];
-        if (!bytes(b, 4, code)) return false;
-        value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-        return true;
-    }
-
-    bool int16(int16_t& value, int32_t code) {
-        uint8_t b[2];
-        if (!bytes(b, 2, code)) return false;
-        value = static_cast<int16_t>(uint16_t(b[0] | b[1] << 8));
-        return true;
-    }
+    bool int32(int32_t& value, int32_t code) { return step(in_.i32(value), code); }
+    bool int16(int16_t& value, int32_t code) { return step(in_.i16(value), code); }
+    bool uint16(uint16_t& value, int32_t code) { return step(in_.u16(value), code); }
 
     // A length or size word; a negative one makes the file broken.
     bool length(int32_t& value, int32_t code) {
         if (!int32(value, code)) return false;
-        if (value < 0) {
-            logError(code);
-            return false;
-        }
-        return true;
+        return step(value >= 0, code);
     }
 
     // Checked before a buffer is allocated for `size` bytes: more than what
     // is left of the file cannot be read, and fails as the read would.
-    bool available(int64_t size, int32_t code) {
-        if (fits(size)) return true;
-        logError(code);
-        return false;
-    }
+    bool available(int64_t size, int32_t code) { return step(fits(size), code); }
 
     ReadResult entry(HostList& list, const ListCodes& codes) {
         auto* entry = static_cast<OperatorEntry*>(std::calloc(1, sizeof(OperatorEntry)));
@@ -262,8 +216,11 @@ public:
     }
 
 private:
-    int fd_;
-    int64_t remaining_;
+    static bool step(bool read, int32_t code) {
+        if (!read) logError(code);
+        return read;
+    }
+    common::FileReader in_;
 };
 
 ReadResult readFields(Reader& r, ShowSettings& s) {
@@ -294,15 +251,15 @@ ReadResult readFields(Reader& r, ShowSettings& s) {
     int32_t titleUnits = 0;
     if (!r.length(titleUnits, 1099) || !r.available(int64_t{titleUnits} * 2, 1110)) return ReadResult::Broken;
     if (titleUnits > 0) {
-        std::string raw(static_cast<size_t>(titleUnits) * 2, '\0');
-        if (!r.bytes(raw.data(), static_cast<int64_t>(raw.size()), 1110)) return ReadResult::Broken;
-        s.jingleTitle = static_cast<xchar*>(std::malloc((static_cast<size_t>(titleUnits) + 1) * sizeof(xchar)));
+        std::vector<xchar> units(static_cast<size_t>(titleUnits));
+        for (xchar& unit : units)
+            if (!r.uint16(unit, 1110)) return ReadResult::Broken;
+        s.jingleTitle = static_cast<xchar*>(std::malloc((units.size() + 1) * sizeof(xchar)));
         if (!s.jingleTitle) {
             logError(1110);
             return ReadResult::Broken;
         }
-        for (int32_t i = 0; i < titleUnits; ++i)
-            s.jingleTitle[i] = static_cast<xchar>(uint8_t(raw[2 * i]) | uint8_t(raw[2 * i + 1]) << 8);
+        std::copy(units.begin(), units.end(), s.jingleTitle);
         s.jingleTitle[titleUnits] = 0;
     }
 
