@@ -40,8 +40,8 @@ Image* picture(int w, int h, int aspect = 1000) {
     return image;
 }
 
-// Whether the picture was made; it is freed.
-bool madeAndFreed(Image* picture) {
+// Whether the picture was made; it is freed. (Only the video cases use it.)
+[[maybe_unused]] bool madeAndFreed(Image* picture) {
     const bool made = picture != nullptr;
     opFreeImage(picture);
     return made;
