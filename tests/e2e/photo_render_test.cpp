@@ -10,6 +10,7 @@
 #include "host_nsl.h"
 #include "support/plugin_host.h"
 #include "project_records.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -40,9 +41,6 @@ protected:
     void TearDown() override {
         fs::remove(path);
         PluginHost::TearDown();
-    }
-    static int luma(Image* image, int x, int y) {
-        return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x] >> 24;
     }
     std::string path;
     AVRecord scene = 0;

@@ -9,6 +9,7 @@
 #include "host_nsl.h"
 #include "picture_command.h"
 #include "support/plugin_host.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -42,9 +43,6 @@ protected:
         args.push_back(out);
         if (runPictureCommand(plugin, args, render) != 0) return nullptr;
         return nslGetLumoria(standinAddSceneFile(out));
-    }
-    static int luma(Image* image, int x, int y) {
-        return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x] >> 24;
     }
     fs::path dir;
     std::string input;

@@ -8,6 +8,7 @@
 #include "host_image.h"
 #include "lumoria2/picture/output_fit.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ protected:
     void SetUp() override { standinReset(); }
     void TearDown() override { EXPECT_EQ(standinLiveImageCount(), 0); }
 };
-
-uint32_t at(Image* image, int x, int y) { return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x]; }
 
 Image* grey(int w, int h, int aspect) {
     Image* image = opAllocImage(w, h, 1, 0);

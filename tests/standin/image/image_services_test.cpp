@@ -16,6 +16,7 @@
 #include "host_image.h"
 #include "row_split.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ protected:
     }
 };
 
-uint32_t* px(Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
-uint32_t at(Image* image, int x, int y) { return px(image)[y * image->width + x]; }
 
 Image* filled(int w, int h, uint32_t colour, int format = 1) {
     Image* image = opAllocImage(w, h, format, 0);
@@ -40,7 +39,7 @@ Image* filled(int w, int h, uint32_t colour, int format = 1) {
 Image* noise(int w, int h, unsigned seed, bool opaque = true) {
     Image* image = opAllocImage(w, h, 1, 0);
     std::mt19937 rng(seed);
-    for (int i = 0; i < w * h; ++i) px(image)[i] = opaque ? (rng() | 0xFF) : rng();
+    for (int i = 0; i < w * h; ++i) words(image)[i] = opaque ? (rng() | 0xFF) : rng();
     return image;
 }
 
@@ -50,7 +49,7 @@ TEST_F(ImageServices, SameSizeScaleIsExact) {
     Image* source = noise(37, 23, 1);
     Image* target = opAllocImage(37, 23, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
-    for (int i = 0; i < 37 * 23; ++i) ASSERT_EQ(px(target)[i], px(source)[i]) << i;
+    for (int i = 0; i < 37 * 23; ++i) ASSERT_EQ(words(target)[i], words(source)[i]) << i;
     opFreeImage(source);
     opFreeImage(target);
 }
@@ -60,7 +59,7 @@ TEST_F(ImageServices, UniformColourStaysExactAtAnySize) {
     for (auto [w, h] : {std::pair{17, 9}, {50, 31}, {173, 101}, {1, 1}}) {
         Image* target = opAllocImage(w, h, 1, 0);
         ASSERT_EQ(opScaleImage(source, target, 0), 0);
-        for (int i = 0; i < w * h; ++i) ASSERT_EQ(px(target)[i], 0x7A3CC8FFu) << w << "x" << h << " at " << i;
+        for (int i = 0; i < w * h; ++i) ASSERT_EQ(words(target)[i], 0x7A3CC8FFu) << w << "x" << h << " at " << i;
         opFreeImage(target);
     }
     opFreeImage(source);
@@ -71,7 +70,7 @@ TEST_F(ImageServices, ShrinkingAveragesAreas) {
     Image* source = opAllocImage(4, 2, 1, 0);
     const uint32_t values[8] = {0x10808000 | 0xFF, 0x30808000 | 0xFF, 0xC0808000 | 0xFF, 0xC0808000 | 0xFF,
                                 0x50808000 | 0xFF, 0x70808000 | 0xFF, 0x20808000 | 0xFF, 0x40808000 | 0xFF};
-    for (int i = 0; i < 8; ++i) px(source)[i] = values[i];
+    for (int i = 0; i < 8; ++i) words(source)[i] = values[i];
     Image* target = opAllocImage(2, 1, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
     EXPECT_EQ(at(target, 0, 0), 0x408080FFu);  // (0x10 + 0x30 + 0x50 + 0x70) / 4
@@ -82,8 +81,8 @@ TEST_F(ImageServices, ShrinkingAveragesAreas) {
 
 TEST_F(ImageServices, TransparentPixelsLendNoColour) {
     Image* source = opAllocImage(2, 1, 1, 0);
-    px(source)[0] = 0x515AF0FF;  // opaque red
-    px(source)[1] = 0x91362200;  // fully transparent green
+    words(source)[0] = 0x515AF0FF;  // opaque red
+    words(source)[1] = 0x91362200;  // fully transparent green
     Image* target = opAllocImage(1, 1, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
     EXPECT_EQ(at(target, 0, 0) & 0xFFFFFF00u, 0x515AF000u);
@@ -105,7 +104,7 @@ TEST_F(ImageServices, EnlargingARampStaysCloseToTheRamp) {
     // A luma ramp enlarged 4x: bicubic reproduces a linear ramp inside the picture.
     Image* source = opAllocImage(16, 4, 1, 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 16; ++x) px(source)[y * 16 + x] = (uint32_t(16 + 12 * x) << 24) | 0x008080FF;
+        for (int x = 0; x < 16; ++x) words(source)[y * 16 + x] = (uint32_t(16 + 12 * x) << 24) | 0x008080FF;
     Image* target = opAllocImage(64, 16, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
     for (int x = 8; x < 56; ++x) {
@@ -245,7 +244,7 @@ TEST_F(ImageServices, ScaleGivesTheBitsOfThePlainTwoPassFilter) {
         for (const bool opaque : {false, true}) {
             Image* source = noise(c.sw, c.sh, static_cast<unsigned>(c.tw * 7 + c.th), opaque);
             if (!opaque)
-                for (int i = 0; i < c.sw * c.sh; i += 11) px(source)[i] &= 0xFFFFFF00u;  // some fully transparent pixels
+                for (int i = 0; i < c.sw * c.sh; i += 11) words(source)[i] &= 0xFFFFFF00u;  // some fully transparent pixels
             Image* target = opAllocImage(c.tw, c.th, 1, 0);
             const bool whole = c.w == c.sw && c.h == c.sh;
             ASSERT_EQ(whole ? opScaleImage(source, target, 0) : fastPartScale(source, c.x, c.y, c.w, c.h, target, 0), 0);
@@ -253,9 +252,9 @@ TEST_F(ImageServices, ScaleGivesTheBitsOfThePlainTwoPassFilter) {
             size_t differing = 0, translucent = 0;
             for (size_t i = 0; i < expected.size(); ++i) {
                 for (int shift : {0, 8, 16, 24})
-                    differing += std::abs(channel(px(target)[i], shift) - channel(expected[i], shift)) >
+                    differing += std::abs(channel(words(target)[i], shift) - channel(expected[i], shift)) >
                                  (opaque ? 1 : tolerance);
-                translucent += opaque && channel(px(target)[i], 0) != 255;
+                translucent += opaque && channel(words(target)[i], 0) != 255;
             }
             EXPECT_EQ(differing, 0u) << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th << (opaque ? " opaque" : "");
             EXPECT_EQ(translucent, 0u);
@@ -335,12 +334,12 @@ TEST_F(ImageServices, FormatOneToOthersKeepsSharedChromaExactly) {
     Image* source = opAllocImage(4, 2, 1, 0);
     const uint32_t colours[2] = {0x20304050, 0xD0C0B0A0};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) px(source)[y * 4 + x] = colours[x / 2];
+        for (int x = 0; x < 4; ++x) words(source)[y * 4 + x] = colours[x / 2];
     for (int format : {0, 2, 7}) {
         Image* other = opConvertImage(source, format, 1);
         ASSERT_NE(other, nullptr);
         Image* back = opConvertImage(other, 1, 0);
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(px(back)[i], (colours[(i % 4) / 2] & 0xFFFFFF00u) | 0xFF) << format;
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(words(back)[i], (colours[(i % 4) / 2] & 0xFFFFFF00u) | 0xFF) << format;
         opFreeImage(back);
     }
     // Taking over a picture already in the format returns it.
