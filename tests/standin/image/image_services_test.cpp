@@ -195,11 +195,16 @@ TEST_F(ImageServices, FlatPicturesStayFlatInEveryCase) {
 }
 
 TEST_F(ImageServices, OneThreadEqualsManyInEveryCase) {
-    // Opaque noise and noise with transparent pixels.
-    const char* const kinds[] = {"opaque", "transparent pixels"};
+    // Opaque noise, noise with transparent pixels, and opaque noise with a
+    // translucent stripe across its middle: rows above and below it opaque,
+    // whichever band of rows they fall in.
+    const char* const kinds[] = {"opaque", "transparent pixels", "translucent stripe"};
     for (const ScaleCase& c : kScaleCases)
-        for (int kind = 0; kind < 2; ++kind) {
+        for (int kind = 0; kind < 3; ++kind) {
             Image* source = caseNoise(c, kind != 1);
+            if (kind == 2)
+                for (int y = c.sh / 2 - 2; y < c.sh / 2 + 2; ++y)
+                    for (int x = 0; x < c.sw; ++x) at(source, x, y) = (at(source, x, y) & 0xFFFFFF00u) | 0x80;
             common::setRowSplitThreads(1);
             Image* one = scaleCase(source, c);
             common::setRowSplitThreads(8);
