@@ -254,22 +254,45 @@ TEST_F(Adjust, EngineCountsOnlyOpaqueNeighbours) {
 }
 
 TEST_F(Adjust, CropRectanglesFollowTheTurn) {
-    for (int16_t rotation : {0, 90, 180, 270}) {
+    // A 300 x 200 rectangle at (10, 20) of a 1000 x 600 source, and where it
+    // lies in the source turned clockwise (600 x 1000 after a quarter turn).
+    struct Case {
+        int16_t rotation;
+        int x, y, w, h;
+    } cases[] = {
+        {0, 10, 20, 300, 200},
+        {90, 600 - 20 - 200, 10, 200, 300},                 // its left side is now on top
+        {180, 1000 - 10 - 300, 600 - 20 - 200, 300, 200},  // its far corner is now near
+        {270, 20, 1000 - 10 - 300, 200, 300},              // its top is now on the left
+    };
+    for (const Case& c : cases) {
         Element e = {};
-        e.rotation = rotation;
+        e.rotation = c.rotation;
         e.cropX = 10, e.cropY = 20, e.cropWidth = 300, e.cropHeight = 200;
         cropToRotated(&e, 1000, 600);
-        if (rotation == 90) {
-            EXPECT_EQ(e.cropX, 600 - 20 - 200);
-            EXPECT_EQ(e.cropY, 10);
-            EXPECT_EQ(e.cropWidth, 200);
-            EXPECT_EQ(e.cropHeight, 300);
-        }
+        EXPECT_EQ(e.cropX, c.x) << c.rotation;
+        EXPECT_EQ(e.cropY, c.y) << c.rotation;
+        EXPECT_EQ(e.cropWidth, c.w) << c.rotation;
+        EXPECT_EQ(e.cropHeight, c.h) << c.rotation;
         cropFromRotated(&e, 1000, 600);
-        EXPECT_EQ(e.cropX, 10) << rotation;
-        EXPECT_EQ(e.cropY, 20) << rotation;
-        EXPECT_EQ(e.cropWidth, 300) << rotation;
-        EXPECT_EQ(e.cropHeight, 200) << rotation;
+        EXPECT_EQ(e.cropX, 10) << c.rotation;
+        EXPECT_EQ(e.cropY, 20) << c.rotation;
+        EXPECT_EQ(e.cropWidth, 300) << c.rotation;
+        EXPECT_EQ(e.cropHeight, 200) << c.rotation;
+    }
+    // In pixels: the rectangle turned with the picture cuts from the turned
+    // picture exactly the pixels it cut before the turn, turned.
+    for (int16_t rotation : {90, 180, 270}) {
+        Element e = {};
+        e.rotation = rotation;
+        e.cropX = 3, e.cropY = 2, e.cropWidth = 5, e.cropHeight = 4;
+        cropToRotated(&e, 20, 10);
+        Image* turnedThenCut =
+            cropPicture(rotateQuarter(numbered(20, 10), rotation), e.cropX, e.cropY, e.cropWidth, e.cropHeight);
+        Image* cutThenTurned = rotateQuarter(cropPicture(numbered(20, 10), 3, 2, 5, 4), rotation);
+        EXPECT_TRUE(samePixels(turnedThenCut, cutThenTurned)) << rotation;
+        opFreeImage(turnedThenCut);
+        opFreeImage(cutThenTurned);
     }
 }
 
