@@ -263,6 +263,31 @@ TEST_F(Startup, HostModeBitIsRecordedAndRendersOfTheOtherModeAreCleared) {
     EXPECT_EQ(standinTextRequests().size(), 1u);
 }
 
+TEST_F(Startup, OpeningWithTheBitAfterARunWithoutItKeepsTheRendersAndRecordsIt) {
+    ASSERT_EQ(startup(0), 0);
+    EXPECT_EQ(showSettings.renderedInMode10, 0);
+    shutdown();
+    const AVRecord rendered1 = standinNewAVRecord("render a", StandinMedia::Video, 50);
+    const AVRecord rendered2 = standinNewAVRecord("render b", StandinMedia::Video, 50);
+    const AVRecord clip = standinNewAVRecord("camera path render", StandinMedia::Video, 80);
+    storeElements({{rendered1, {-1, -1, -1, -1}}, {0, {-1, -1, -1, -1}, clip}, {rendered2, {-1, -1, -1, -1}}});
+
+    // Renders made without the bit stay when it is set: no notice, nothing deleted.
+    const int records = standinAVRecordCount(), hookCalls = standinSaveHookCalls();
+    ASSERT_EQ(startup(0x10), 0);
+    EXPECT_EQ(showSettings.renderedInMode10, 1);
+    EXPECT_EQ(renderedCount(), 3);
+    EXPECT_EQ(standinAVRecordCount(), records + 6);  // three elements and their three renders read back, none deleted
+    EXPECT_EQ(standinSaveHookCalls(), hookCalls);
+    EXPECT_EQ(standinTextRequests().size(), 0u);
+    shutdown();
+
+    // The bit was recorded: the next opening without it clears those renders.
+    ASSERT_EQ(startup(0), 0);
+    EXPECT_EQ(renderedCount(), 0);
+    EXPECT_EQ(standinTextRequests().size(), 1u);
+}
+
 TEST_F(Startup, EditRectsFollowANewScreenSize) {
     ASSERT_EQ(startup(0), 0);  // settings stored at 1280 x 720
     shutdown();
