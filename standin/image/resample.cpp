@@ -253,6 +253,9 @@ bool sumDown(const uint32_t* line, ptrdiff_t sw, int width, const int* rows, con
         acc3 = _mm_srai_epi32(_mm_add_epi32(acc3, half), kDownShift);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x), _mm_packs_epi32(acc0, acc1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x + 8), _mm_packs_epi32(acc2, acc3));
+        // Every row is tried: one with transparency in its first 64 pixels gives up there.
+        if (x == 60 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(seen, alpha), alpha)) != 0xFFFF)
+            return false;
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(seen, alpha), alpha)) != 0xFFFF) return false;
 #else
@@ -304,10 +307,12 @@ void sumAcross(const int16_t* mid, const FixedAxis& across, int tw, uint32_t* ou
 }
 
 // Scales the rectangle of a format-1 source into a format-1 target. The
-// output rows are split over threads. A band takes the fixed-point path while
-// the rows it reads are opaque; otherwise it filters the source rows it needs
-// across as it reaches them and keeps the last few, so the intermediate rows
-// stay in the cache instead of filling a picture of their own.
+// output rows are split over threads. An output row takes the fixed-point
+// path when the source rows it reads are opaque, decided row by row so that
+// the bits never depend on where the bands begin; otherwise its band filters
+// the source rows it needs across as it reaches them and keeps the last few,
+// so the intermediate rows stay in the cache instead of filling a picture of
+// their own.
 // `out` is the first output row, `outRow` the distance between two output
 // rows in pixels.
 bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint32_t* out, int tw, int th,
@@ -334,16 +339,12 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
         std::vector<int> slotRow(static_cast<size_t>(slots), -1);
         std::vector<const Premultiplied*> lines(static_cast<size_t>(down.taps));
         std::vector<float> weights(static_cast<size_t>(down.taps));
-        bool opaque = true;  // until a row of this band shows transparency
         for (int y = begin; y < end; ++y) {
-            if (opaque) {
-                const size_t at = static_cast<size_t>(y) * downFixed.taps;
-                opaque = sumDown(src + x0, sw, width, &downFixed.index[at], &downFixed.weight[at],
-                                 &downFixed.pair[at / 2], downFixed.taps, mid.get());
-                if (opaque) {
-                    sumAcross(mid.get(), acrossFixed, tw, out + y * outRow);
-                    continue;
-                }
+            const size_t at = static_cast<size_t>(y) * downFixed.taps;
+            if (sumDown(src + x0, sw, width, &downFixed.index[at], &downFixed.weight[at], &downFixed.pair[at / 2],
+                        downFixed.taps, mid.get())) {
+                sumAcross(mid.get(), acrossFixed, tw, out + y * outRow);
+                continue;
             }
             if (!filtered) {
                 filtered.reset(new (std::nothrow) Premultiplied[static_cast<size_t>(slots) * tw]);

@@ -14,12 +14,12 @@
 #include "host_video.h"
 #include "support/plugin_host.h"
 #include "project_records.h"
+#include "support/pixels.h"
 
 namespace {
 
 constexpr int kW = 400, kH = 300, kFrames = 10;
 
-uint32_t* pixelsOf(const Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
 
 class CameraPathRender : public PluginHost {
 protected:
@@ -29,7 +29,7 @@ protected:
         source = opAllocImage(kW, kH, IMAGE_FORMAT_YUVA, 0);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                pixelsOf(source)[y * kW + x] =
+                words(source)[y * kW + x] =
                     (uint32_t(16 + x % 200) << 24) | (uint32_t(16 + y % 200) << 16) | (uint32_t(16 + (x * y) % 200) << 8) | 0xFF;
         element.kind = ELEM_PHOTO;
         element.uid = 7;
@@ -76,7 +76,7 @@ protected:
             for (int x = 0; x < w; ++x) {
                 const int px = cx - w / 2 + x, py = cy - h / 2 + y;
                 const bool inside = px >= 0 && px < kW && py >= 0 && py < kH && y < (h / 2) * 2;
-                pixelsOf(window)[y * w + x] = inside ? pixelsOf(source)[py * kW + px] : IMAGE_BLACK;
+                words(window)[y * w + x] = inside ? words(source)[py * kW + px] : IMAGE_BLACK;
             }
         Image* field = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
         opScaleImage(window, field, 0);
@@ -101,7 +101,7 @@ TEST_F(CameraPathRender, ClipHoldsTheWindowOfEveryField) {
         ASSERT_EQ(cmGetField(cmOpen(0, 0), got, 0, 2 * nslGetVideoFrameOffset(clip, i / 2) + i % 2), 0);
         Image* expected = expectedField(i);
         size_t differing = 0;
-        for (int p = 0; p < 720 * 288; ++p) differing += pixelsOf(got)[p] != pixelsOf(expected)[p];
+        for (int p = 0; p < 720 * 288; ++p) differing += words(got)[p] != words(expected)[p];
         EXPECT_EQ(differing, 0u) << "field " << i;
         opFreeImage(got), opFreeImage(expected);
     }

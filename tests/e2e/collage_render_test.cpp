@@ -9,6 +9,7 @@
 #include "host_list.h"
 #include "support/plugin_host.h"
 #include "project_records.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -47,10 +48,6 @@ protected:
         listUnlink(&collage.items, &item);
         PluginHost::TearDown();
         EXPECT_EQ(standinLiveImageCount(), 0);
-    }
-
-    static uint32_t at(const Image* image, int x, int y) {
-        return reinterpret_cast<const uint32_t*>(image->pixels)[y * image->width + x];
     }
 
     static constexpr uint32_t kBackground = 0x3C8080FFu;

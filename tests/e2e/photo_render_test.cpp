@@ -10,6 +10,7 @@
 #include "host_nsl.h"
 #include "support/plugin_host.h"
 #include "project_records.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -40,9 +41,6 @@ protected:
     void TearDown() override {
         fs::remove(path);
         PluginHost::TearDown();
-    }
-    static int luma(Image* image, int x, int y) {
-        return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x] >> 24;
     }
     std::string path;
     AVRecord scene = 0;
@@ -144,6 +142,27 @@ TEST_F(PhotoRender, DoPhotoAdjustsWithoutFineRotationOrFit) {
     EXPECT_EQ(result->width, 32);
     EXPECT_EQ(result->height, 32);
     EXPECT_NEAR(luma(result, 16, 16), 40, 6);
+    opFreeImage(result);
+
+    // A 32 x 24 crop of grey 100 inside a frame of 30, with a 4 x 3 mark of
+    // 220 at its top left: a quarter turn back (the top left goes bottom left,
+    // 24 x 32) then the mirror put the mark, 3 x 4 now, at the bottom right.
+    // Every other pixel is the crop's grey, exactly: no fine turn, no fit.
+    Image* marked = opAllocImage(48, 40, 1, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const bool inCrop = x >= 8 && x < 40 && y >= 4 && y < 28, inMark = x >= 8 && x < 12 && y >= 4 && y < 7;
+            at(marked, x, y) = (uint32_t(inMark ? 220 : inCrop ? 100 : 30) << 24) | 0x008080FF;
+        }
+    element.cropX = 8, element.cropY = 4, element.cropWidth = 32, element.cropHeight = 24;
+    result = plugin.doPhoto(&element, marked);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->width, 24);
+    ASSERT_EQ(result->height, 32);
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 24; ++x) wrong += at(result, x, y) != ((uint32_t(x >= 21 && y >= 28 ? 220 : 100) << 24) | 0x008080FF);
+    EXPECT_EQ(wrong, 0);
     opFreeImage(result);
 }
 

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "host_image.h"
 #include "host_nsl.h"
 #include "picture_command.h"
 #include "support/plugin_host.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -42,9 +44,6 @@ protected:
         args.push_back(out);
         if (runPictureCommand(plugin, args, render) != 0) return nullptr;
         return nslGetLumoria(standinAddSceneFile(out));
-    }
-    static int luma(Image* image, int x, int y) {
-        return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x] >> 24;
     }
     fs::path dir;
     std::string input;
@@ -85,12 +84,49 @@ TEST_F(PictureCommand, EachOptionShapesThePicture) {
     EXPECT_NEAR(luma(turned, 20, 10), 60, 3);
     EXPECT_NEAR(luma(turned, 20, 70), 200, 3);
     opFreeImage(turned);
+    // Turned 10 degrees clockwise and zoomed to fill: the split between the
+    // halves leans, right of the middle above the centre and left of it
+    // below, and the corners are picture, not black. The picture is 720 x 384
+    // between bars of 96 rows, 9 frame pixels to a photo pixel across: at a
+    // quarter and three quarters of its height, 10 photo rows from the
+    // centre, the split is 9 x 10 x tan 10 = 16 pixels off the middle.
+    Image* leaning = run({"--fit", "--angle", "10"});
+    ASSERT_NE(leaning, nullptr);
+    auto split = [&](int y) {
+        int x = 0;
+        while (x < leaning->width && luma(leaning, x, y) < 130) ++x;
+        return x;
+    };
+    EXPECT_NEAR(split(96 + 96), 360 + 16, 2);
+    EXPECT_NEAR(split(96 + 288), 360 - 16, 2);
+    for (auto [x, y, want] : {std::tuple{4, 100, 60}, {715, 100, 200}, {4, 475, 60}, {715, 475, 200}})
+        EXPECT_NEAR(luma(leaning, x, y), want, 3) << x << "," << y;
+    opFreeImage(leaning);
     // Render gives the first finished field.
     Image* field = run({}, true);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->height, 288);
     EXPECT_EQ(luma(field, 360, 5), 16);  // a bar above the wide picture
     opFreeImage(field);
+}
+
+// The two fields are the frame's two sets of lines: with the host's first
+// field even, field 1 holds the even lines and field 2 the odd ones.
+TEST_F(PictureCommand, EachFieldHoldsItsOwnLines) {
+    Image* lines = opAllocImage(720, 576, 1, 0);
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 720; ++x) at(lines, x, y) = (uint32_t(y % 2 ? 180 : 60) << 24) | 0x008080FF;
+    input = (dir / "lines.png").string();
+    ASSERT_TRUE(standinWritePng(lines, input));
+    opFreeImage(lines);
+    standinSetFirstFieldStatus(0);
+    for (auto [field, want] : {std::pair{"1", 60}, {"2", 180}}) {
+        Image* picture = run({"--field", field});
+        ASSERT_NE(picture, nullptr) << field;
+        EXPECT_EQ(picture->height, 288) << field;
+        for (int y : {0, 1, 143, 287}) EXPECT_NEAR(luma(picture, 360, y), want, 3) << field << " row " << y;
+        opFreeImage(picture);
+    }
 }
 
 // --output is the host project's format: the plug-in, loaded afresh for each

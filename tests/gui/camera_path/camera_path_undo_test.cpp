@@ -101,11 +101,19 @@ TEST_F(CameraPathUndoTest, RedoSurvivesANewChange) {
 TEST_F(CameraPathUndoTest, DroppingTheNewestForgetsOneSnapshot) {
     change(1);
     change(2);
+    change(3);
+    undo();  // back to 2; redo holds 3
     pathSnapshotPush(&element, &pathUndoStack);  // an adjustment mode starts ...
     pathSnapshotDropNewest();                     // ... and is cancelled
     EXPECT_EQ(listCount(&pathUndoStack), 2);
+    EXPECT_EQ(listCount(&pathRedoStack), 1);  // the redo stack is left alone
+    EXPECT_EQ(firstX(), 2);
     undo();
     EXPECT_EQ(firstX(), 1);
+    redo();
+    EXPECT_EQ(firstX(), 2);
+    redo();
+    EXPECT_EQ(firstX(), 3);
     pathSnapshotClear(&pathUndoStack);
     pathSnapshotDropNewest();  // empty: nothing
     EXPECT_EQ(listCount(&pathUndoStack), 0);

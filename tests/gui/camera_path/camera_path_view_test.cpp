@@ -10,6 +10,7 @@
 #include "lumoria2/entry/output_format.h"
 #include "splpath/spl_path.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -23,13 +24,12 @@ protected:
         picture = opAllocImage(100, 80, IMAGE_FORMAT_YUVA, 0);
         picture->pixelAspect = 1000;
         for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 100; ++x) pixelsOf(picture)[y * 100 + x] = pictureWord(x, y);
+            for (int x = 0; x < 100; ++x) words(picture)[y * 100 + x] = pictureWord(x, y);
     }
     void TearDown() override {
         opFreeImage(picture);
         cameraPathFree(path);
     }
-    static uint32_t* pixelsOf(const Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
     static uint32_t pictureWord(int x, int y) { return 0x01000000u | (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0xFF; }
 
     // One field sample at index 0 (and fieldCount entries in all).
@@ -55,7 +55,7 @@ protected:
             for (int x = 0; x < w->width; ++x) {
                 const int px = left + x, py = top + y;
                 const bool inside = px >= 0 && px < 100 && py >= 0 && py < 80 && y < (w->height / 2) * 2;
-                ASSERT_EQ(pixelsOf(w)[y * w->width + x], inside ? pictureWord(px, py) : black)
+                ASSERT_EQ(words(w)[y * w->width + x], inside ? pictureWord(px, py) : black)
                     << "window pixel " << x << ", " << y;
             }
     }
@@ -132,8 +132,8 @@ TEST_F(CameraPathWindowTest, AWindowAtTheLeftEdgeKeepsItsLeftHalfBlack) {
     Image* w = cameraPathFieldWindow(picture, path, 0);
     ASSERT_NE(w, nullptr);
     for (int y = 0; y < 14; ++y) {
-        for (int x = 0; x < 10; ++x) EXPECT_EQ(pixelsOf(w)[y * 20 + x], IMAGE_BLACK);
-        EXPECT_EQ(pixelsOf(w)[y * 20 + 10], pictureWord(0, 33 + y));
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(words(w)[y * 20 + x], IMAGE_BLACK);
+        EXPECT_EQ(words(w)[y * 20 + 10], pictureWord(0, 33 + y));
     }
     opFreeImage(w);
 }

@@ -15,12 +15,11 @@
 #include "gui/collage/collage_render.h"
 #include "host_imagefile.h"
 #include "lumoria2/picture/picture_source.h"
+#include "support/pixels.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t& at(Image* image, int x, int y) { return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x]; }
 
 class CollageGolden : public CollageTest {
 protected:

@@ -12,12 +12,11 @@
 #include "lumoria2/project/collage_references.h"
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/picture/picture_source.h"
+#include "support/pixels.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t& at(Image* image, int x, int y) { return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x]; }
 
 constexpr uint32_t kRed = 0x515AF0FFu;
 constexpr uint32_t kBackground = 0x3C8080FFu;

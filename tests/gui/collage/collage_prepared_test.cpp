@@ -17,12 +17,11 @@
 #include "gui/collage/collage_sources.h"
 #include "host_imagefile.h"
 #include "lumoria2/picture/picture_source.h"
+#include "support/pixels.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t& at(Image* image, int x, int y) { return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x]; }
 
 struct Difference {
     int largest = 0;     // in any byte
@@ -32,8 +31,8 @@ struct Difference {
 Difference compare(Image* a, Image* b) {
     Difference d;
     const size_t n = static_cast<size_t>(a->width) * a->height;
-    const auto* p = reinterpret_cast<const uint32_t*>(a->pixels);
-    const auto* q = reinterpret_cast<const uint32_t*>(b->pixels);
+    const auto* p = words(a);
+    const auto* q = words(b);
     double sum = 0;
     for (size_t i = 0; i < n; ++i)
         for (int shift = 0; shift < 32; shift += 8) {
@@ -43,11 +42,6 @@ Difference compare(Image* a, Image* b) {
         }
     d.mean = sum / (4.0 * n);
     return d;
-}
-
-bool samePixels(const Image* a, const Image* b) {
-    return a->width == b->width && a->height == b->height &&
-           std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->width) * a->height * 4) == 0;
 }
 
 class CollagePrepared : public CollageTest {

@@ -6,6 +6,7 @@
 #include "support/collage_fixture.h"
 #include "gui/collage/collage_background.h"
 #include "gui/collage/collage_render.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -14,17 +15,10 @@ constexpr uint32_t kGreen = 0x91362280u;
 constexpr uint32_t kBlue = 0x29F06EFFu;
 constexpr uint32_t kShadow = 0x108080FFu;
 
-uint32_t& at(Image* image, int x, int y) { return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x]; }
-
 Image* filled(int w, int h, uint32_t word) {
     Image* image = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
     gxSetImage(image, word, 0);
     return image;
-}
-
-bool samePixels(const Image* a, const Image* b) {
-    return a->width == b->width && a->height == b->height &&
-           std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->width) * a->height * 4) == 0;
 }
 
 class CollageRender : public CollageTest {

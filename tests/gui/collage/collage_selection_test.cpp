@@ -8,10 +8,9 @@
 #include "gui/shell/overlay_draw.h"
 #include "host_res.h"
 #include "lumoria2/entry/startup.h"
+#include "support/pixels.h"
 
 namespace {
-
-uint32_t at(const Image* image, int x, int y) { return reinterpret_cast<const uint32_t*>(image->pixels)[y * image->width + x]; }
 
 class CollageEditorSelection : public CollageTest {
 protected:

@@ -12,6 +12,7 @@
 #include "lumoria2/entry/startup.h"
 #include "project_records.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         opFreeImage(canvas);
         EXPECT_EQ(standinLiveImageCount(), 0);
     }
-    uint32_t at(int x, int y) const { return reinterpret_cast<uint32_t*>(canvas->pixels)[y * 40 + x]; }
+    uint32_t at(int x, int y) const { return ::at(canvas, x, y); }
     static constexpr uint32_t kA = 0xEB8080FF, kB = 0x29F06EFF;
     Image* canvas = nullptr;
 };
@@ -144,7 +145,7 @@ protected:
         imageCatalogue = nullptr;
         scaledResImageHook = nullptr;
     }
-    uint32_t at(int x, int y) const { return reinterpret_cast<uint32_t*>(canvas->pixels)[y * 200 + x]; }
+    uint32_t at(int x, int y) const { return ::at(canvas, x, y); }
     // The colour of the k-th square of the outline, counted from the first
     // corner: five white, then six blue, six white, and so on.
     static uint32_t dash(int k) {

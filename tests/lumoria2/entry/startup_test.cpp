@@ -80,6 +80,14 @@ protected:
         nslFreeLumoria2Project(project().c_str(), &list, 0);
     }
 
+    // Two rendered photos and, between them, one whose camera path has a rendered clip.
+    void storeRenderedElements() {
+        const AVRecord rendered1 = standinNewAVRecord("render a", StandinMedia::Video, 50);
+        const AVRecord rendered2 = standinNewAVRecord("render b", StandinMedia::Video, 50);
+        const AVRecord clip = standinNewAVRecord("camera path render", StandinMedia::Video, 80);
+        storeElements({{rendered1, {-1, -1, -1, -1}}, {0, {-1, -1, -1, -1}, clip}, {rendered2, {-1, -1, -1, -1}}});
+    }
+
     std::vector<std::array<int16_t, 4>> editRects() const {
         std::vector<std::array<int16_t, 4>> out;
         for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e)))
@@ -229,10 +237,7 @@ TEST_F(Startup, HostModeBitIsRecordedAndRendersOfTheOtherModeAreCleared) {
     ASSERT_EQ(startup(0x10), 0);
     EXPECT_EQ(showSettings.renderedInMode10, 1);
     shutdown();
-    const AVRecord rendered1 = standinNewAVRecord("render a", StandinMedia::Video, 50);
-    const AVRecord rendered2 = standinNewAVRecord("render b", StandinMedia::Video, 50);
-    const AVRecord clip = standinNewAVRecord("camera path render", StandinMedia::Video, 80);
-    storeElements({{rendered1, {-1, -1, -1, -1}}, {0, {-1, -1, -1, -1}, clip}, {rendered2, {-1, -1, -1, -1}}});
+    storeRenderedElements();
 
     // Opening again with the bit keeps the renders.
     ASSERT_EQ(startup(0x10), 0);
@@ -260,6 +265,28 @@ TEST_F(Startup, HostModeBitIsRecordedAndRendersOfTheOtherModeAreCleared) {
     shutdown();
     ASSERT_EQ(startup(0), 0);
     EXPECT_EQ(showSettings.renderedInMode10, 0);
+    EXPECT_EQ(standinTextRequests().size(), 1u);
+}
+
+TEST_F(Startup, OpeningWithTheBitAfterARunWithoutItKeepsTheRendersAndRecordsIt) {
+    ASSERT_EQ(startup(0), 0);
+    EXPECT_EQ(showSettings.renderedInMode10, 0);
+    shutdown();
+    storeRenderedElements();
+
+    // Renders made without the bit stay when it is set: no notice, nothing deleted.
+    const int records = standinAVRecordCount(), hookCalls = standinSaveHookCalls();
+    ASSERT_EQ(startup(0x10), 0);
+    EXPECT_EQ(showSettings.renderedInMode10, 1);
+    EXPECT_EQ(renderedCount(), 3);
+    EXPECT_EQ(standinAVRecordCount(), records + 6);  // three elements and their three renders read back, none deleted
+    EXPECT_EQ(standinSaveHookCalls(), hookCalls);
+    EXPECT_EQ(standinTextRequests().size(), 0u);
+    shutdown();
+
+    // The bit was recorded: the next opening without it clears those renders.
+    ASSERT_EQ(startup(0), 0);
+    EXPECT_EQ(renderedCount(), 0);
     EXPECT_EQ(standinTextRequests().size(), 1u);
 }
 

@@ -3,11 +3,13 @@
 
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "host_image.h"
 #include "lumoria2/picture/output_fit.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -16,8 +18,6 @@ protected:
     void SetUp() override { standinReset(); }
     void TearDown() override { EXPECT_EQ(standinLiveImageCount(), 0); }
 };
-
-uint32_t at(Image* image, int x, int y) { return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x]; }
 
 Image* grey(int w, int h, int aspect) {
     Image* image = opAllocImage(w, h, 1, 0);
@@ -178,16 +178,23 @@ TEST_F(Fit, AnySizeAndAspectIsPaddedToTheTargetShape) {
         const int w = 2 + rng() % 900, h = 2 + rng() % 900;
         const int A = aspects[rng() % 4], B = aspects[rng() % 2];
         const auto [W, H] = targets[rng() % 2];
+        const std::string what = std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(A) + " -> " +
+                                 std::to_string(W) + "x" + std::to_string(H) + " " + std::to_string(B);
         standinClearLog();
         Image* fitted = fitToFrame(grey(w, h, A), W, H, B);
         ASSERT_NE(fitted, nullptr);
-        EXPECT_TRUE(standinLogCodes().empty()) << w << "x" << h << " " << A << " -> " << W << "x" << H << " " << B;
-        if (fitted->width != w || fitted->height != h) {
-            EXPECT_NEAR(double(fitted->width) / fitted->height, double(W) / H, 2.0 / fitted->height)
-                << w << "x" << h << " " << A << " -> " << W << "x" << H << " " << B;
-            EXPECT_LE(fitted->width, W + 1);
-            EXPECT_LE(fitted->height, H + 1);
-        }
+        EXPECT_TRUE(standinLogCodes().empty()) << what;
+        // Whatever comes back has the target's shape, the picture in its
+        // middle: a fit that handed back its input would show here.
+        EXPECT_NEAR(double(fitted->width) / fitted->height, double(W) / H, 2.0 / fitted->height) << what;
+        EXPECT_LE(fitted->width, W + 1);
+        EXPECT_LE(fitted->height, H + 1);
+        const int fw = fitted->width, fh = fitted->height;
+        auto picture = [&](int x, int y) { return at(fitted, x, y) == 0x908080FFu; };
+        EXPECT_TRUE(picture(fw / 2, fh / 2)) << what;
+        // Scaled to fill the width or the height: the picture reaches two opposite edges.
+        EXPECT_TRUE((picture(1, fh / 2) && picture(fw - 2, fh / 2)) || (picture(fw / 2, 1) && picture(fw / 2, fh - 2)))
+            << what;
         opFreeImage(fitted);
     }
 }

@@ -10,6 +10,7 @@
 #include "lumoria2/picture/picture_adjust.h"
 #include "project_records.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -19,14 +20,12 @@ protected:
     void TearDown() override { EXPECT_EQ(standinLiveImageCount(), 0); }
 };
 
-uint32_t* px(Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
-uint32_t at(Image* image, int x, int y) { return px(image)[y * image->width + x]; }
 
 // Every pixel distinct: (x, y) -> luma 16 + x + 10 y, chroma from y, opaque.
 Image* numbered(int w, int h) {
     Image* image = opAllocImage(w, h, 1, 0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px(image)[y * w + x] = (uint32_t(16 + x + 10 * y) << 24) | (uint32_t(100 + y) << 16) | 0x8000FF;
+        for (int x = 0; x < w; ++x) words(image)[y * w + x] = (uint32_t(16 + x + 10 * y) << 24) | (uint32_t(100 + y) << 16) | 0x8000FF;
     return image;
 }
 
@@ -124,7 +123,7 @@ int chromaLevel(int i, int s) { return std::clamp(s * (i - 128) / 100 + 128, 16,
 TEST_F(Adjust, NeutralLevelsKeepLegalValues) {
     Image* picture = opAllocImage(225, 1, 1, 0);
     for (int i = 0; i < 225; ++i)
-        px(picture)[i] = (uint32_t(16 + std::min(i, 219)) << 24) | (uint32_t(16 + i) << 16) | (uint32_t(240 - i) << 8) | (i & 0xFF);
+        words(picture)[i] = (uint32_t(16 + std::min(i, 219)) << 24) | (uint32_t(16 + i) << 16) | (uint32_t(240 - i) << 8) | (i & 0xFF);
     Image* reference = opCloneImage(picture, 0);
     applyLevels(picture, 100, 100, 100, 0);
     EXPECT_EQ(std::memcmp(picture->pixels, reference->pixels, 225 * 4), 0);
@@ -139,10 +138,10 @@ TEST_F(Adjust, LevelsPullTowardTheMiddleInEveryFormat) {
     for (const Levels& l : settings) {
         // Format 1: luma and both chroma bytes through their tables, alpha kept.
         Image* yuva = opAllocImage(256, 1, 1, 0);
-        for (int i = 0; i < 256; ++i) px(yuva)[i] = (uint32_t(i) << 24) | (uint32_t(i) << 16) | (uint32_t(255 - i) << 8) | 0x37;
+        for (int i = 0; i < 256; ++i) words(yuva)[i] = (uint32_t(i) << 24) | (uint32_t(i) << 16) | (uint32_t(255 - i) << 8) | 0x37;
         applyLevels(yuva, l.b, l.c, l.s, l.g);
         for (int i = 0; i < 256; ++i) {
-            const uint32_t p = px(yuva)[i];
+            const uint32_t p = words(yuva)[i];
             ASSERT_EQ(int(p >> 24), lumaLevel(i, l.b, l.c, l.g)) << i;
             ASSERT_EQ(int(p >> 16 & 0xFF), chromaLevel(i, l.s)) << i;
             ASSERT_EQ(int(p >> 8 & 0xFF), chromaLevel(255 - i, l.s)) << i;
@@ -191,7 +190,7 @@ TEST_F(Adjust, FineRotationZoomsToFillTheFrame) {
     // A white column 200 pixels right of the centre of a black 720 x 576 picture.
     Image* picture = opAllocImage(720, 576, 1, 0);
     gxSetImage(picture, IMAGE_BLACK, 0);
-    for (int y = 0; y < 576; ++y) px(picture)[y * 720 + 560] = 0xEB8080FF;
+    for (int y = 0; y < 576; ++y) words(picture)[y * 720 + 560] = 0xEB8080FF;
     Image* turned = rotateFine(picture, 5.0);
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(turned->width, 720);
@@ -243,7 +242,7 @@ TEST_F(Adjust, EngineCountsOnlyOpaqueNeighbours) {
     // Half a pixel between an opaque and a transparent pixel keeps the opaque
     // colour, with half its alpha.
     Image* picture = opAllocImage(4, 4, 1, 0);
-    for (int i = 0; i < 16; ++i) px(picture)[i] = (i % 4 < 2) ? 0xC04060FF : 0x20A0A000;
+    for (int i = 0; i < 16; ++i) words(picture)[i] = (i % 4 < 2) ? 0xC04060FF : 0x20A0A000;
     Image* turned = rotateImage(2, 2, picture, 1, 180.0);
     ASSERT_NE(turned, nullptr);
     // Turned half a turn about (2, 2): the opaque half lies on the right now.
@@ -255,22 +254,45 @@ TEST_F(Adjust, EngineCountsOnlyOpaqueNeighbours) {
 }
 
 TEST_F(Adjust, CropRectanglesFollowTheTurn) {
-    for (int16_t rotation : {0, 90, 180, 270}) {
+    // A 300 x 200 rectangle at (10, 20) of a 1000 x 600 source, and where it
+    // lies in the source turned clockwise (600 x 1000 after a quarter turn).
+    struct Case {
+        int16_t rotation;
+        int x, y, w, h;
+    } cases[] = {
+        {0, 10, 20, 300, 200},
+        {90, 600 - 20 - 200, 10, 200, 300},                 // its left side is now on top
+        {180, 1000 - 10 - 300, 600 - 20 - 200, 300, 200},  // its far corner is now near
+        {270, 20, 1000 - 10 - 300, 200, 300},              // its top is now on the left
+    };
+    for (const Case& c : cases) {
         Element e = {};
-        e.rotation = rotation;
+        e.rotation = c.rotation;
         e.cropX = 10, e.cropY = 20, e.cropWidth = 300, e.cropHeight = 200;
         cropToRotated(&e, 1000, 600);
-        if (rotation == 90) {
-            EXPECT_EQ(e.cropX, 600 - 20 - 200);
-            EXPECT_EQ(e.cropY, 10);
-            EXPECT_EQ(e.cropWidth, 200);
-            EXPECT_EQ(e.cropHeight, 300);
-        }
+        EXPECT_EQ(e.cropX, c.x) << c.rotation;
+        EXPECT_EQ(e.cropY, c.y) << c.rotation;
+        EXPECT_EQ(e.cropWidth, c.w) << c.rotation;
+        EXPECT_EQ(e.cropHeight, c.h) << c.rotation;
         cropFromRotated(&e, 1000, 600);
-        EXPECT_EQ(e.cropX, 10) << rotation;
-        EXPECT_EQ(e.cropY, 20) << rotation;
-        EXPECT_EQ(e.cropWidth, 300) << rotation;
-        EXPECT_EQ(e.cropHeight, 200) << rotation;
+        EXPECT_EQ(e.cropX, 10) << c.rotation;
+        EXPECT_EQ(e.cropY, 20) << c.rotation;
+        EXPECT_EQ(e.cropWidth, 300) << c.rotation;
+        EXPECT_EQ(e.cropHeight, 200) << c.rotation;
+    }
+    // In pixels: the rectangle turned with the picture cuts from the turned
+    // picture exactly the pixels it cut before the turn, turned.
+    for (int16_t rotation : {90, 180, 270}) {
+        Element e = {};
+        e.rotation = rotation;
+        e.cropX = 3, e.cropY = 2, e.cropWidth = 5, e.cropHeight = 4;
+        cropToRotated(&e, 20, 10);
+        Image* turnedThenCut =
+            cropPicture(rotateQuarter(numbered(20, 10), rotation), e.cropX, e.cropY, e.cropWidth, e.cropHeight);
+        Image* cutThenTurned = rotateQuarter(cropPicture(numbered(20, 10), 3, 2, 5, 4), rotation);
+        EXPECT_TRUE(samePixels(turnedThenCut, cutThenTurned)) << rotation;
+        opFreeImage(turnedThenCut);
+        opFreeImage(cutThenTurned);
     }
 }
 
@@ -278,7 +300,7 @@ TEST_F(Adjust, CropRectanglesFollowTheTurn) {
 // on several threads, odd in both sizes, every pixel different.
 Image* large(int w, int h) {
     Image* image = opAllocImage(w, h, 1, 0);
-    for (size_t i = 0; i < size_t(w) * h; ++i) px(image)[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (size_t i = 0; i < size_t(w) * h; ++i) words(image)[i] = static_cast<uint32_t>(i * 2654435761u);
     return image;
 }
 

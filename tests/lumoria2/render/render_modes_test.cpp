@@ -11,6 +11,7 @@
 
 #include "support/camera_keys.h"
 #include "support/collage_fixture.h"
+#include "support/pixels.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_preview.h"
 #include "host_gui.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kPictureWidth = 400, kPictureHeight = 300;
 
-uint32_t* pixelsOf(const Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
 
 // A picture whose every pixel tells where it is.
 uint32_t pictureWord(int x, int y) {
@@ -38,7 +38,7 @@ protected:
         previewState = {};
         Image* picture = opAllocImage(kPictureWidth, kPictureHeight, IMAGE_FORMAT_YUVA, 0);
         for (int y = 0; y < kPictureHeight; ++y)
-            for (int x = 0; x < kPictureWidth; ++x) pixelsOf(picture)[y * kPictureWidth + x] = pictureWord(x, y);
+            for (int x = 0; x < kPictureWidth; ++x) words(picture)[y * kPictureWidth + x] = pictureWord(x, y);
         source = opCloneImage(picture, 0);
         photo = newElement(ELEM_PHOTO);
         photo->avRecord = standinAddPictureScene("gradient", picture);
@@ -105,7 +105,7 @@ protected:
                 const int px = cx - w / 2 + x, py = cy - h / 2 + y;
                 const bool inside = px >= 0 && px < kPictureWidth && py >= 0 && py < kPictureHeight &&
                                     px <= cx + w / 2 - 1 && py <= cy + h / 2 - 1;
-                pixelsOf(window)[y * w + x] = inside ? pixelsOf(source)[py * kPictureWidth + px] : IMAGE_BLACK;
+                words(window)[y * w + x] = inside ? words(source)[py * kPictureWidth + px] : IMAGE_BLACK;
             }
         return window;
     }
@@ -131,7 +131,7 @@ protected:
     static size_t differingPixels(const Image* a, const Image* b) {
         if (a->width != b->width || a->height != b->height) return SIZE_MAX;
         size_t differing = 0;
-        for (size_t i = 0; i < size_t(a->width) * a->height; ++i) differing += pixelsOf(a)[i] != pixelsOf(b)[i];
+        for (size_t i = 0; i < size_t(a->width) * a->height; ++i) differing += words(a)[i] != words(b)[i];
         return differing;
     }
 
@@ -305,11 +305,11 @@ TEST_F(RenderModes, OverviewFrameIsTheTruncatedSize) {
     // A row of the field through the middle of the window: only the two sides are drawn.
     std::vector<int> drawn;
     for (int x = 0; x < 720; ++x)
-        if (pixelsOf(fields[0])[100 * 720 + x] != IMAGE_BLACK) drawn.push_back(x);
+        if (words(fields[0])[100 * 720 + x] != IMAGE_BLACK) drawn.push_back(x);
     EXPECT_EQ(drawn, (std::vector<int>{250, 350}));
     opFreeImage(fields[0]);
     // The picture shown is a copy: the camera picture stays clean.
-    for (int x = 0; x < 720; ++x) ASSERT_EQ(pixelsOf(picture)[200 * 720 + x], IMAGE_BLACK);
+    for (int x = 0; x < 720; ++x) ASSERT_EQ(words(picture)[200 * 720 + x], IMAGE_BLACK);
     previewState.cameraPicture = nullptr;
     opFreeImage(picture);
 }
@@ -424,7 +424,7 @@ TEST_F(RenderModes, CollageFieldIsTheFrameSizedComposition) {
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0]->width, 720);
     EXPECT_EQ(fields[0]->height, 576);
-    EXPECT_EQ(pixelsOf(fields[0])[288 * 720 + 360], vgRGB2YUV(0x00FF00FF));
+    EXPECT_EQ(words(fields[0])[288 * 720 + 360], vgRGB2YUV(0x00FF00FF));
     opFreeImage(fields[0]);
 }
 

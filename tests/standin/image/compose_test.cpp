@@ -3,6 +3,7 @@
 
 #include "host_image.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ protected:
         Image* image = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
         gxSetImage(image, word, 0);
         return image;
-    }
-    static uint32_t& at(Image* image, int x, int y) {
-        return reinterpret_cast<uint32_t*>(image->pixels)[y * image->width + x];
     }
 };
 

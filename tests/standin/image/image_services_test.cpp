@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <array>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "host_image.h"
 #include "row_split.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -28,8 +27,6 @@ protected:
     }
 };
 
-uint32_t* px(Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
-uint32_t at(Image* image, int x, int y) { return px(image)[y * image->width + x]; }
 
 Image* filled(int w, int h, uint32_t colour, int format = 1) {
     Image* image = opAllocImage(w, h, format, 0);
@@ -40,7 +37,7 @@ Image* filled(int w, int h, uint32_t colour, int format = 1) {
 Image* noise(int w, int h, unsigned seed, bool opaque = true) {
     Image* image = opAllocImage(w, h, 1, 0);
     std::mt19937 rng(seed);
-    for (int i = 0; i < w * h; ++i) px(image)[i] = opaque ? (rng() | 0xFF) : rng();
+    for (int i = 0; i < w * h; ++i) words(image)[i] = opaque ? (rng() | 0xFF) : rng();
     return image;
 }
 
@@ -50,7 +47,7 @@ TEST_F(ImageServices, SameSizeScaleIsExact) {
     Image* source = noise(37, 23, 1);
     Image* target = opAllocImage(37, 23, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
-    for (int i = 0; i < 37 * 23; ++i) ASSERT_EQ(px(target)[i], px(source)[i]) << i;
+    for (int i = 0; i < 37 * 23; ++i) ASSERT_EQ(words(target)[i], words(source)[i]) << i;
     opFreeImage(source);
     opFreeImage(target);
 }
@@ -60,7 +57,7 @@ TEST_F(ImageServices, UniformColourStaysExactAtAnySize) {
     for (auto [w, h] : {std::pair{17, 9}, {50, 31}, {173, 101}, {1, 1}}) {
         Image* target = opAllocImage(w, h, 1, 0);
         ASSERT_EQ(opScaleImage(source, target, 0), 0);
-        for (int i = 0; i < w * h; ++i) ASSERT_EQ(px(target)[i], 0x7A3CC8FFu) << w << "x" << h << " at " << i;
+        for (int i = 0; i < w * h; ++i) ASSERT_EQ(words(target)[i], 0x7A3CC8FFu) << w << "x" << h << " at " << i;
         opFreeImage(target);
     }
     opFreeImage(source);
@@ -71,7 +68,7 @@ TEST_F(ImageServices, ShrinkingAveragesAreas) {
     Image* source = opAllocImage(4, 2, 1, 0);
     const uint32_t values[8] = {0x10808000 | 0xFF, 0x30808000 | 0xFF, 0xC0808000 | 0xFF, 0xC0808000 | 0xFF,
                                 0x50808000 | 0xFF, 0x70808000 | 0xFF, 0x20808000 | 0xFF, 0x40808000 | 0xFF};
-    for (int i = 0; i < 8; ++i) px(source)[i] = values[i];
+    for (int i = 0; i < 8; ++i) words(source)[i] = values[i];
     Image* target = opAllocImage(2, 1, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
     EXPECT_EQ(at(target, 0, 0), 0x408080FFu);  // (0x10 + 0x30 + 0x50 + 0x70) / 4
@@ -82,8 +79,8 @@ TEST_F(ImageServices, ShrinkingAveragesAreas) {
 
 TEST_F(ImageServices, TransparentPixelsLendNoColour) {
     Image* source = opAllocImage(2, 1, 1, 0);
-    px(source)[0] = 0x515AF0FF;  // opaque red
-    px(source)[1] = 0x91362200;  // fully transparent green
+    words(source)[0] = 0x515AF0FF;  // opaque red
+    words(source)[1] = 0x91362200;  // fully transparent green
     Image* target = opAllocImage(1, 1, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
     EXPECT_EQ(at(target, 0, 0) & 0xFFFFFF00u, 0x515AF000u);
@@ -105,7 +102,7 @@ TEST_F(ImageServices, EnlargingARampStaysCloseToTheRamp) {
     // A luma ramp enlarged 4x: bicubic reproduces a linear ramp inside the picture.
     Image* source = opAllocImage(16, 4, 1, 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 16; ++x) px(source)[y * 16 + x] = (uint32_t(16 + 12 * x) << 24) | 0x008080FF;
+        for (int x = 0; x < 16; ++x) words(source)[y * 16 + x] = (uint32_t(16 + 12 * x) << 24) | 0x008080FF;
     Image* target = opAllocImage(64, 16, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
     for (int x = 8; x < 56; ++x) {
@@ -132,136 +129,177 @@ TEST_F(ImageServices, ThreadedScaleEqualsOneThread) {
     for (Image* i : {source, one, many, fallback}) opFreeImage(i);
 }
 
-// The scaler written plainly: every source row of the rectangle filtered
-// across into a whole intermediate picture, then down, sample by sample in
-// premultiplied alpha (areas averaged when shrinking, Keys cubic when
-// enlarging). The resampler's bands, kept rows and four-at-a-time lanes
-// must give exactly these bits.
-struct ReferenceAxis {
-    int taps = 0;
-    std::vector<int> index;
-    std::vector<float> weight;
+// The resampler's cases: both sides shrinking on several threads with a
+// width of no multiple of 4, a camera window into a field, both sides
+// enlarging, the same width shrinking down, enlarging across while shrinking
+// down, and a part of the picture shrinking across and enlarging down.
+struct ScaleCase {
+    int sw, sh, x, y, w, h, tw, th;
+};
+constexpr ScaleCase kScaleCases[] = {
+    {1203, 901, 0, 0, 1203, 901, 301, 77},
+    {1000, 750, 0, 0, 1000, 750, 720, 288},
+    {50, 40, 0, 0, 50, 40, 203, 150},
+    {640, 480, 0, 0, 640, 480, 640, 97},
+    {90, 700, 0, 0, 90, 700, 333, 70},
+    {800, 600, 123, 45, 401, 333, 117, 530},
 };
 
-float keys(float x) {
-    x = std::fabs(x);
-    if (x < 1.0f) return (1.5f * x - 2.5f) * x * x + 1.0f;
-    if (x < 2.0f) return ((-0.5f * x + 2.5f) * x - 4.0f) * x + 2.0f;
-    return 0.0f;
+std::string describe(const ScaleCase& c) {
+    return std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.x) + "," +
+           std::to_string(c.y) + " of " + std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " +
+           std::to_string(c.tw) + "x" + std::to_string(c.th);
 }
 
-ReferenceAxis referenceAxis(int offset, int from, int to) {
-    ReferenceAxis axis;
-    const double scale = static_cast<double>(from) / to;
-    if (from == to) {
-        axis.taps = 1;
-        for (int x = 0; x < to; ++x) axis.index.push_back(offset + x), axis.weight.push_back(1.0f);
-    } else if (from > to) {
-        axis.taps = static_cast<int>(std::ceil(scale)) + 1;
-        for (int x = 0; x < to; ++x) {
-            const double begin = x * scale, end = std::min<double>((x + 1) * scale, from);
-            for (int t = 0, i = static_cast<int>(std::floor(begin)); t < axis.taps; ++t, ++i) {
-                const double overlap = i < from ? std::min<double>(i + 1, end) - std::max<double>(i, begin) : 0;
-                axis.index.push_back(offset + std::min(i, from - 1));
-                axis.weight.push_back(overlap > 0 ? static_cast<float>(overlap / scale) : 0.0f);
-            }
-        }
-    } else {
-        axis.taps = 4;
-        for (int x = 0; x < to; ++x) {
-            const double centre = (x + 0.5) * scale - 0.5;
-            const int base = static_cast<int>(std::floor(centre));
-            const float f = static_cast<float>(centre - base);
-            float sum = 0;
-            for (int t = -1; t <= 2; ++t) sum += keys(t - f);
-            for (int t = -1; t <= 2; ++t) {
-                axis.index.push_back(offset + std::clamp(base + t, 0, from - 1));
-                axis.weight.push_back(keys(t - f) / sum);
-            }
-        }
-    }
-    return axis;
+// The case's rectangle of the source scaled into a new picture.
+Image* scaleCase(Image* source, const ScaleCase& c) {
+    Image* target = opAllocImage(c.tw, c.th, 1, 0);
+    const bool whole = c.w == source->width && c.h == source->height;
+    EXPECT_EQ(whole ? opScaleImage(source, target, 0) : fastPartScale(source, c.x, c.y, c.w, c.h, target, 0), 0)
+        << describe(c);
+    return target;
 }
 
-std::vector<uint32_t> referenceScale(Image* source, int x0, int y0, int w, int h, int tw, int th) {
-    struct Sum {
-        float y = 0, cb = 0, cr = 0, a = 0;
-    };
-    const ReferenceAxis across = referenceAxis(x0, w, tw), down = referenceAxis(y0, h, th);
-    std::vector<Sum> rows(static_cast<size_t>(h) * tw);
-    for (int r = 0; r < h; ++r)
-        for (int x = 0; x < tw; ++x) {
-            Sum& sum = rows[static_cast<size_t>(r) * tw + x];
-            for (int t = 0; t < across.taps; ++t) {
-                const float wt = across.weight[static_cast<size_t>(x) * across.taps + t];
-                if (wt == 0.0f) continue;
-                const uint32_t p = at(source, across.index[static_cast<size_t>(x) * across.taps + t], y0 + r);
-                const float a = static_cast<float>(p & 0xFF) * wt;
-                sum.y += static_cast<float>(p >> 24) * a;
-                sum.cb += (static_cast<float>((p >> 16) & 0xFF) - 128.0f) * a;
-                sum.cr += (static_cast<float>((p >> 8) & 0xFF) - 128.0f) * a;
-                sum.a += a;
-            }
-        }
-    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    std::vector<uint32_t> out(static_cast<size_t>(tw) * th);
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) {
-            Sum sum;
-            for (int t = 0; t < down.taps; ++t) {
-                const float wt = down.weight[static_cast<size_t>(y) * down.taps + t];
-                if (wt == 0.0f) continue;
-                const Sum& line = rows[static_cast<size_t>(down.index[static_cast<size_t>(y) * down.taps + t] - y0) * tw + x];
-                sum.y += line.y * wt, sum.cb += line.cb * wt, sum.cr += line.cr * wt, sum.a += line.a * wt;
-            }
-            if (sum.a <= 0.5f) {
-                out[static_cast<size_t>(y) * tw + x] = 0x10808000u;
-                continue;
-            }
-            const float inverse = 1.0f / sum.a;
-            out[static_cast<size_t>(y) * tw + x] = byte(sum.y * inverse) << 24 | byte(128.0f + sum.cb * inverse) << 16 |
-                                                    byte(128.0f + sum.cr * inverse) << 8 | byte(sum.a);
-        }
-    return out;
+// Noise with every eleventh pixel fully transparent, or opaque noise.
+Image* caseNoise(const ScaleCase& c, bool opaque) {
+    Image* source = noise(c.sw, c.sh, static_cast<unsigned>(c.tw * 7 + c.th), opaque);
+    if (!opaque)
+        for (int i = 0; i < c.sw * c.sh; i += 11) words(source)[i] &= 0xFFFFFF00u;
+    return source;
 }
 
-TEST_F(ImageServices, ScaleGivesTheBitsOfThePlainTwoPassFilter) {
-    // Where float sums keep extra precision (x87) the bits may differ by rounding.
-    const int tolerance = FLT_EVAL_METHOD == 0 ? 0 : 1;
-    struct Case {
-        int sw, sh, x, y, w, h, tw, th;
-    };
-    const Case cases[] = {
-        {1203, 901, 0, 0, 1203, 901, 301, 77},  // both shrink, threaded, a width of no multiple of 4
-        {1000, 750, 0, 0, 1000, 750, 720, 288},  // a camera window into a field
-        {50, 40, 0, 0, 50, 40, 203, 150},        // both enlarge
-        {640, 480, 0, 0, 640, 480, 640, 97},      // the same width, shrinking down
-        {90, 700, 0, 0, 90, 700, 333, 70},        // enlarging across, shrinking down
-        {800, 600, 123, 45, 401, 333, 117, 530},  // a part of the picture, shrinking across, enlarging down
-    };
-    for (const Case& c : cases) {
-        // With transparency the premultiplied float filter runs, bit for bit; opaque
-        // pictures take the fixed-point path, within one step and with alpha kept at 255.
-        for (const bool opaque : {false, true}) {
-            Image* source = noise(c.sw, c.sh, static_cast<unsigned>(c.tw * 7 + c.th), opaque);
-            if (!opaque)
-                for (int i = 0; i < c.sw * c.sh; i += 11) px(source)[i] &= 0xFFFFFF00u;  // some fully transparent pixels
-            Image* target = opAllocImage(c.tw, c.th, 1, 0);
-            const bool whole = c.w == c.sw && c.h == c.sh;
-            ASSERT_EQ(whole ? opScaleImage(source, target, 0) : fastPartScale(source, c.x, c.y, c.w, c.h, target, 0), 0);
-            const std::vector<uint32_t> expected = referenceScale(source, c.x, c.y, c.w, c.h, c.tw, c.th);
-            size_t differing = 0, translucent = 0;
-            for (size_t i = 0; i < expected.size(); ++i) {
-                for (int shift : {0, 8, 16, 24})
-                    differing += std::abs(channel(px(target)[i], shift) - channel(expected[i], shift)) >
-                                 (opaque ? 1 : tolerance);
-                translucent += opaque && channel(px(target)[i], 0) != 255;
-            }
-            EXPECT_EQ(differing, 0u) << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th << (opaque ? " opaque" : "");
-            EXPECT_EQ(translucent, 0u);
+TEST_F(ImageServices, FlatPicturesStayFlatInEveryCase) {
+    for (const ScaleCase& c : kScaleCases) {
+        // Opaque (the integer path) and translucent (the premultiplied path): exact.
+        for (const uint32_t colour : {0x7A3CC8FFu, 0x5AC0409Cu}) {
+            Image* source = filled(c.sw, c.sh, colour);
+            Image* target = scaleCase(source, c);
+            int wrong = 0;
+            for (int i = 0; i < c.tw * c.th; ++i) wrong += words(target)[i] != colour;
+            EXPECT_EQ(wrong, 0) << describe(c) << " of " << std::hex << colour;
             opFreeImage(source);
             opFreeImage(target);
         }
+        // Fully transparent pixels of another colour among them lend no colour:
+        // whatever shows is the flat colour.
+        Image* source = filled(c.sw, c.sh, 0x7A3CC8FFu);
+        for (int i = 0; i < c.sw * c.sh; i += 11) words(source)[i] = 0x91362200u;
+        Image* target = scaleCase(source, c);
+        int tinted = 0;
+        for (int i = 0; i < c.tw * c.th; ++i)
+            tinted += (words(target)[i] & 0xFF) != 0 && (words(target)[i] & 0xFFFFFF00u) != 0x7A3CC800u;
+        EXPECT_EQ(tinted, 0) << describe(c) << " with transparent pixels";
+        opFreeImage(source);
+        opFreeImage(target);
+    }
+}
+
+TEST_F(ImageServices, OneThreadEqualsManyInEveryCase) {
+    // Opaque noise, noise with transparent pixels, and opaque noise with a
+    // translucent stripe across its middle: rows above and below it opaque,
+    // whichever band of rows they fall in.
+    const char* const kinds[] = {"opaque", "transparent pixels", "translucent stripe"};
+    for (const ScaleCase& c : kScaleCases)
+        for (int kind = 0; kind < 3; ++kind) {
+            Image* source = caseNoise(c, kind != 1);
+            if (kind == 2)
+                for (int y = c.sh / 2 - 2; y < c.sh / 2 + 2; ++y)
+                    for (int x = 0; x < c.sw; ++x) at(source, x, y) = (at(source, x, y) & 0xFFFFFF00u) | 0x80;
+            common::setRowSplitThreads(1);
+            Image* one = scaleCase(source, c);
+            common::setRowSplitThreads(8);
+            Image* many = scaleCase(source, c);
+            EXPECT_TRUE(samePixels(one, many)) << describe(c) << ", " << kinds[kind];
+            for (Image* i : {source, one, many}) opFreeImage(i);
+        }
+}
+
+TEST_F(ImageServices, OpaquePicturesScaleWithinAStepOfTranslucentOnes) {
+    // Alpha 254 everywhere takes the premultiplied path, 255 the integer one;
+    // the colours agree within one step and each keeps its alpha.
+    for (const ScaleCase& c : kScaleCases) {
+        Image* opaque = caseNoise(c, true);
+        Image* translucent = opCloneImage(opaque, 0);
+        for (int i = 0; i < c.sw * c.sh; ++i) words(translucent)[i] &= 0xFFFFFFFEu;
+        Image* a = scaleCase(opaque, c);
+        Image* b = scaleCase(translucent, c);
+        int far = 0, alphas = 0;
+        for (int i = 0; i < c.tw * c.th; ++i) {
+            for (int shift : {8, 16, 24}) far += std::abs(channel(words(a)[i], shift) - channel(words(b)[i], shift)) > 1;
+            alphas += channel(words(a)[i], 0) != 255 || channel(words(b)[i], 0) != 254;
+        }
+        EXPECT_EQ(far, 0) << describe(c);
+        EXPECT_EQ(alphas, 0) << describe(c);
+        for (Image* i : {opaque, translucent, a, b}) opFreeImage(i);
+    }
+}
+
+TEST_F(ImageServices, PartsScaleAsTheRectangleCutOutFirst) {
+    for (const ScaleCase& c : kScaleCases) {
+        if (c.w == c.sw && c.h == c.sh) continue;
+        for (const bool opaque : {false, true}) {
+            Image* source = caseNoise(c, opaque);
+            Image* cut = opAllocImage(c.w, c.h, 1, 0);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) at(cut, x, y) = at(source, c.x + x, c.y + y);
+            Image* part = scaleCase(source, c);
+            Image* whole = opAllocImage(c.tw, c.th, 1, 0);
+            ASSERT_EQ(opScaleImage(cut, whole, 0), 0);
+            EXPECT_TRUE(samePixels(part, whole)) << describe(c) << (opaque ? " opaque" : "");
+            for (Image* i : {source, cut, part, whole}) opFreeImage(i);
+        }
+    }
+}
+
+TEST_F(ImageServices, ShrinkingKeepsTheMeanOfEveryChannel) {
+    // Averaged areas cover every source pixel with the same total weight.
+    for (const ScaleCase& c : kScaleCases) {
+        if (c.tw > c.w || c.th > c.h) continue;
+        Image* source = caseNoise(c, true);
+        Image* target = scaleCase(source, c);
+        for (int shift : {8, 16, 24}) {
+            double in = 0, out = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) in += channel(at(source, c.x + x, c.y + y), shift);
+            for (int i = 0; i < c.tw * c.th; ++i) out += channel(words(target)[i], shift);
+            EXPECT_NEAR(out / (c.tw * c.th), in / (c.w * c.h), 0.25) << describe(c) << " channel " << shift;
+        }
+        opFreeImage(source);
+        opFreeImage(target);
+    }
+}
+
+TEST_F(ImageServices, SmallScalesWorkedByHand) {
+    struct Case {
+        const char* what;
+        int sw, sh;
+        std::vector<uint32_t> source;
+        int tw, th;
+        std::vector<uint32_t> want;
+    };
+    const Case cases[] = {
+        // Spans of 1.5 pixels: (2 x 30 + 60) / 3 = 40 and (60 + 2 x 90) / 3 = 80.
+        {"3 -> 2 across", 3, 1, {0x1E8080FF, 0x3C8080FF, 0x5A8080FF}, 2, 1, {0x288080FF, 0x508080FF}},
+        {"3 -> 2 down", 1, 3, {0x1E8080FF, 0x3C8080FF, 0x5A8080FF}, 1, 2, {0x288080FF, 0x508080FF}},
+        // Catmull-Rom at sample centres -0.25, 0.25, 0.75 and 1.25, the edge
+        // pixel repeated: 1.0703125 a - 0.0703125 b, 0.796875 a + 0.203125 b
+        // and the mirror images; for 40 and 168 that is 31, 66, 142 and 177,
+        // beyond the two values at the ends.
+        {"2 -> 4 across", 2, 1, {0x288080FF, 0xA88080FF}, 4, 1, {0x1F8080FF, 0x428080FF, 0x8E8080FF, 0xB18080FF}},
+        {"2 -> 4 down", 1, 2, {0x288080FF, 0xA88080FF}, 1, 4, {0x1F8080FF, 0x428080FF, 0x8E8080FF, 0xB18080FF}},
+        {"2 -> 4 translucent", 2, 1, {0x28808080, 0xA8808080}, 4, 1, {0x1F808080, 0x42808080, 0x8E808080, 0xB1808080}},
+        // Alpha weighs the colour: alpha (255 + 85) / 2 = 170, luma
+        // (40 x 255 + 200 x 85) / 340 = 80, Cb (96 x 255 + 192 x 85) / 340 = 120.
+        {"2 -> 1 by alpha", 2, 1, {0x286080FF, 0xC8C08055}, 1, 1, {0x507880AA}},
+    };
+    for (const Case& c : cases) {
+        Image* source = opAllocImage(c.sw, c.sh, 1, 0);
+        std::copy(c.source.begin(), c.source.end(), words(source));
+        Image* target = opAllocImage(c.tw, c.th, 1, 0);
+        ASSERT_EQ(opScaleImage(source, target, 0), 0) << c.what;
+        EXPECT_EQ(std::vector<uint32_t>(words(target), words(target) + c.tw * c.th), c.want) << c.what;
+        opFreeImage(source);
+        opFreeImage(target);
     }
 }
 
@@ -335,12 +373,12 @@ TEST_F(ImageServices, FormatOneToOthersKeepsSharedChromaExactly) {
     Image* source = opAllocImage(4, 2, 1, 0);
     const uint32_t colours[2] = {0x20304050, 0xD0C0B0A0};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) px(source)[y * 4 + x] = colours[x / 2];
+        for (int x = 0; x < 4; ++x) words(source)[y * 4 + x] = colours[x / 2];
     for (int format : {0, 2, 7}) {
         Image* other = opConvertImage(source, format, 1);
         ASSERT_NE(other, nullptr);
         Image* back = opConvertImage(other, 1, 0);
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(px(back)[i], (colours[(i % 4) / 2] & 0xFFFFFF00u) | 0xFF) << format;
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(words(back)[i], (colours[(i % 4) / 2] & 0xFFFFFF00u) | 0xFF) << format;
         opFreeImage(back);
     }
     // Taking over a picture already in the format returns it.

@@ -14,6 +14,7 @@
 #include "host_nsl.h"
 #include "standin/standin.h"
 #include "standin/video/video_store.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int kFrames = 5;
 
-uint32_t* px(Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
 
 // The luma frame k of the test clip is filled with.
 uint32_t frameColour(int k) { return (uint32_t(40 + 30 * k) << 24) | 0x008080FF; }
@@ -69,7 +69,7 @@ TEST_F(PlayScene, TrimmedFramesAreKeptInMemory) {
     std::vector<Image*> played = standinTakePlayedFrames();
     ASSERT_EQ(played.size(), 3u);
     for (size_t i = 0; i < played.size(); ++i) {
-        EXPECT_EQ(px(played[i])[0], frameColour(static_cast<int>(i) + 1)) << "frame " << i;
+        EXPECT_EQ(words(played[i])[0], frameColour(static_cast<int>(i) + 1)) << "frame " << i;
         opFreeImage(played[i]);
     }
     EXPECT_EQ(standinPlayCalls(), 1);
@@ -85,7 +85,7 @@ TEST_F(PlayScene, FramesWrittenAsPictures) {
     const AVRecord last = standinAddSceneFile((dir / "frame-00004.png").string());
     Image* picture = nslGetLumoria(last);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(px(picture)[0] >> 24, frameColour(kFrames - 1) >> 24);
+    EXPECT_EQ(words(picture)[0] >> 24, frameColour(kFrames - 1) >> 24);
     opFreeImage(picture);
 }
 

@@ -12,14 +12,11 @@
 #include "host_image.h"
 #include "host_res.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t pixel(const Image* image, int x, int y) {
-    return reinterpret_cast<const uint32_t*>(image->pixels)[y * image->width + x];
-}
 
 void writePng(const fs::path& path, int width, int height, uint32_t format, const std::vector<uint8_t>& bytes) {
     png_image png = {};
@@ -74,14 +71,14 @@ TEST_F(ImageCatalogue, DecodesPngIconsIntoColourWords) {
     EXPECT_EQ(icon->width, 2);
     EXPECT_EQ(icon->height, 2);
     EXPECT_EQ(icon->pixelAspect, 1000);
-    EXPECT_EQ(pixel(icon, 0, 0), vgRGB2YUV(0xFF0000FF));
-    EXPECT_EQ(pixel(icon, 1, 0), vgRGB2YUV(0x00FF0080));
-    EXPECT_EQ(pixel(icon, 0, 1), vgRGB2YUV(0x0000FFFF));
-    EXPECT_EQ(pixel(icon, 1, 1), vgRGB2YUV(0xFFFFFF00));
+    EXPECT_EQ(at(icon, 0, 0), vgRGB2YUV(0xFF0000FF));
+    EXPECT_EQ(at(icon, 1, 0), vgRGB2YUV(0x00FF0080));
+    EXPECT_EQ(at(icon, 0, 1), vgRGB2YUV(0x0000FFFF));
+    EXPECT_EQ(at(icon, 1, 1), vgRGB2YUV(0xFFFFFF00));
 
     const Image* grey = resGetImage(catalogue, 12);
     ASSERT_NE(grey, nullptr);
-    EXPECT_EQ(pixel(grey, 0, 0), vgRGB2YUV(0x646464FF));
+    EXPECT_EQ(at(grey, 0, 0), vgRGB2YUV(0x646464FF));
 
     EXPECT_EQ(resGetImage(catalogue, 5), nullptr);  // unreadable, logged
     EXPECT_EQ(resGetImage(catalogue, 3), nullptr);  // not named by a number
@@ -108,10 +105,10 @@ TEST_F(ImageCatalogue, BundledCatalogueHasEveryIconTheEditorsUse) {
         ASSERT_NE(icon, nullptr) << number;
         EXPECT_EQ(icon->format, IMAGE_FORMAT_YUVA) << number;
         EXPECT_EQ(icon->width, 16) << number;
-        EXPECT_EQ(pixel(icon, 0, 0) & 0xFF, 0u) << number << ": corners are transparent";
+        EXPECT_EQ(at(icon, 0, 0) & 0xFF, 0u) << number << ": corners are transparent";
     }
     // The move handle is opaque at its centre, as keyed copies need.
-    EXPECT_EQ(pixel(resGetImage(catalogue, 89), 8, 8), vgRGB2YUV(0xFFFFFFFF));
+    EXPECT_EQ(at(resGetImage(catalogue, 89), 8, 8), vgRGB2YUV(0xFFFFFFFF));
     EXPECT_EQ(standinLogCodes(), std::vector<int>{});
     resFreeImages(catalogue);
 }

@@ -18,6 +18,7 @@
 #include "host_nsl.h"
 #include "support/host_folder_fixture.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ protected:
     PhotoDecode() : HostFolderTest("decode-") {}
 };
 
-const uint32_t* words(const Image* image) { return reinterpret_cast<const uint32_t*>(image->pixels); }
 
 // Gradients in all three channels and a fine pattern: hardly two pixels alike.
 Image* colourful(int w, int h) {

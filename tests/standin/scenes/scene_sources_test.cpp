@@ -13,6 +13,7 @@
 #include "host_video.h"
 #include "support/host_folder_fixture.h"
 #include "standin/standin.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ protected:
     SceneSources() : HostFolderTest("scenes-") {}
 };
 
-uint32_t* px(Image* image) { return reinterpret_cast<uint32_t*>(image->pixels); }
-int lumaAt(Image* image, int x, int y) { return px(image)[y * image->width + x] >> 24; }
-
 // 32 x 16 picture with four quadrant lumas: top left 40, top right 100,
 // bottom left 160, bottom right 220 (grey, so JPEG keeps them closely).
 Image* quadrants() {
@@ -33,7 +31,7 @@ Image* quadrants() {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
             const uint32_t luma = (y < 8 ? (x < 16 ? 40 : 100) : (x < 16 ? 160 : 220));
-            px(image)[y * 32 + x] = (luma << 24) | 0x008080FF;
+            words(image)[y * 32 + x] = (luma << 24) | 0x008080FF;
         }
     return image;
 }
@@ -61,9 +59,9 @@ TEST_F(SceneSources, ExifOrientationTurnsPhotosUpright) {
         EXPECT_EQ(photo->height, c.height) << c.orientation;
         EXPECT_EQ(photo->pixelAspect, 1000);
         const int w = photo->width, h = photo->height;
-        EXPECT_NEAR(lumaAt(photo, 2, 2), c.topLeft, 4) << c.orientation;
-        EXPECT_NEAR(lumaAt(photo, w - 3, 2), c.topRight, 4) << c.orientation;
-        EXPECT_NEAR(lumaAt(photo, 2, h - 3), c.bottomLeft, 4) << c.orientation;
+        EXPECT_NEAR(luma(photo, 2, 2), c.topLeft, 4) << c.orientation;
+        EXPECT_NEAR(luma(photo, w - 3, 2), c.topRight, 4) << c.orientation;
+        EXPECT_NEAR(luma(photo, 2, h - 3), c.bottomLeft, 4) << c.orientation;
         opFreeImage(photo);
     }
     opFreeImage(stored);
@@ -98,7 +96,7 @@ TEST_F(SceneSources, PngOrientationComesFromItsExifChunk) {
     ASSERT_NE(photo, nullptr) << standinLastSceneError();
     EXPECT_EQ(photo->width, 16);
     EXPECT_EQ(photo->height, 32);
-    EXPECT_NEAR(lumaAt(photo, 2, 2), 160, 2);  // turned clockwise: the bottom-left quadrant on top
+    EXPECT_NEAR(luma(photo, 2, 2), 160, 2);  // turned clockwise: the bottom-left quadrant on top
     opFreeImage(photo);
     // A chunk length past the end of the file is not followed.
     png.replace(afterHeader, 4, bigEndian(0x7FFFFFF0u));
@@ -110,14 +108,14 @@ TEST_F(SceneSources, PngOrientationComesFromItsExifChunk) {
 TEST_F(SceneSources, PngKeepsColoursAndAlpha) {
     Image* picture = opAllocImage(5, 3, 1, 0);
     const uint32_t colours[3] = {0x515AF0FF, 0x91362280, 0x29F06E00};
-    for (int i = 0; i < 15; ++i) px(picture)[i] = colours[i % 3];
+    for (int i = 0; i < 15; ++i) words(picture)[i] = colours[i % 3];
     ASSERT_TRUE(standinWritePng(picture, file("p.png")));
     const AVRecord scene = standinAddSceneFile(file("p.png"));
     Image* back = nslGetLumoria(scene);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->width, 5);
     for (int i = 0; i < 15; ++i) {
-        const uint32_t a = px(back)[i], b = colours[i % 3];
+        const uint32_t a = words(back)[i], b = colours[i % 3];
         for (int shift : {24, 16, 8}) EXPECT_NEAR(int(a >> shift & 0xFF), int(b >> shift & 0xFF), 2) << i;
         EXPECT_EQ(a & 0xFF, b & 0xFF) << i;
     }
@@ -198,7 +196,7 @@ std::vector<Image*> clipFrames(int count, int w = 32, int h = 16) {
     for (int i = 0; i < count; ++i) {
         Image* f = opAllocImage(w, h, 1, 0);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) px(f)[y * w + x] = (uint32_t((y & 1 ? 120 : 20) + 10 * i) << 24) | 0x008080FF;
+            for (int x = 0; x < w; ++x) words(f)[y * w + x] = (uint32_t((y & 1 ? 120 : 20) + 10 * i) << 24) | 0x008080FF;
         frames.push_back(f);
     }
     return frames;
@@ -244,18 +242,18 @@ TEST_F(SceneSources, FieldsAreTheLinesOfAFrameInTheSetOrder) {
     // Field 2 f is the first in time of frame f: the even lines when field 0 leads.
     for (int f : {0, 3, 1, 4}) {
         ASSERT_EQ(cmGetField(stream, field, 0, 2 * f), 0);
-        EXPECT_EQ(lumaAt(field, 5, 3), 20 + 10 * f) << f;
+        EXPECT_EQ(luma(field, 5, 3), 20 + 10 * f) << f;
         ASSERT_EQ(cmGetField(stream, field, 2, 2 * f + 1), 0);
-        EXPECT_EQ(lumaAt(field, 5, 3), 120 + 10 * f) << f;
+        EXPECT_EQ(luma(field, 5, 3), 120 + 10 * f) << f;
     }
     EXPECT_EQ(standinVideoFramesDecoded(), 4);  // both fields of a frame decode it once
     standinSetFirstFieldStatus(1);
     ASSERT_EQ(cmGetField(stream, field, 0, 6), 0);
-    EXPECT_EQ(lumaAt(field, 5, 3), 150);  // frame 3, odd lines first
+    EXPECT_EQ(luma(field, 5, 3), 150);  // frame 3, odd lines first
     // Scaled into any field size.
     Image* big = opAllocImage(64, 20, 1, 0);
     ASSERT_EQ(cmGetField(stream, big, 0, 7), 0);
-    EXPECT_EQ(lumaAt(big, 40, 10), 50);
+    EXPECT_EQ(luma(big, 40, 10), 50);
     EXPECT_EQ(cmGetField(stream, field, 0, 10), -1);  // past the store
     EXPECT_EQ(cmGetField(stream, field, 1, 0), -1);   // unknown mode
     opFreeImage(field);
@@ -279,7 +277,7 @@ TEST_F(SceneSources, CompressedClipsAreReadInAnyOrder) {
     Image* field = opAllocImage(64, 16, 1, 0);
     for (int frame : {0, 1, 2, 20, 3, 29, 28, 13, 5, 14}) {
         ASSERT_EQ(cmGetField(stream, field, 0, 2 * frame), 0) << frame;
-        EXPECT_NEAR(lumaAt(field, 30, 8), 20 + 6 * frame, 3) << frame;
+        EXPECT_NEAR(luma(field, 30, 8), 20 + 6 * frame, 3) << frame;
     }
     opFreeImage(field);
 }

@@ -9,6 +9,7 @@
 #include "host_title.h"
 #include "standin/standin.h"
 #include "standin/title/fonts.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -37,21 +38,17 @@ protected:
         return vtTextImageStyle(&request);
     }
 
-    static uint32_t pixel(const Image* image, int x, int y) {
-        return reinterpret_cast<const uint32_t*>(image->pixels)[y * image->width + x];
-    }
-
     // Pixels whose word (alpha included) equals `word`, and pixels with any ink.
     static int count(const Image* image, uint32_t word) {
         int n = 0;
         for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) n += pixel(image, x, y) == word;
+            for (int x = 0; x < image->width; ++x) n += at(image, x, y) == word;
         return n;
     }
     static int inked(const Image* image) {
         int n = 0;
         for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) n += (pixel(image, x, y) & 0xFF) != 0;
+            for (int x = 0; x < image->width; ++x) n += (at(image, x, y) & 0xFF) != 0;
         return n;
     }
 
@@ -88,8 +85,8 @@ TEST_F(TitleLibrary, LettersAreInkInTheFaceColourOnTransparency) {
     EXPECT_GT(image->width, 40);
     EXPECT_GE(image->height, 48);
     EXPECT_LT(image->height, 80);
-    EXPECT_EQ(pixel(image, 0, 0) & 0xFF, 0u);
-    EXPECT_EQ(pixel(image, image->width - 1, image->height - 1) & 0xFF, 0u);
+    EXPECT_EQ(at(image, 0, 0) & 0xFF, 0u);
+    EXPECT_EQ(at(image, image->width - 1, image->height - 1) & 0xFF, 0u);
     // The stems of H and I are solid ink of exactly the face colour.
     EXPECT_GT(count(image, vgRGB2YUV(0xFFFFFFFFu)), 300);
     opFreeImage(image);
@@ -134,7 +131,7 @@ TEST_F(TitleLibrary, OutlineAndShadowGrowThePictureAndPaintTheirColours) {
     // The shadow shows right of and below the outlined letter, never at the top left.
     EXPECT_GT(count(shadowed, vgRGB2YUV(0x00FF00FFu)), 50);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < shadowed->width; ++x) EXPECT_NE(pixel(shadowed, x, y), vgRGB2YUV(0x00FF00FFu));
+        for (int x = 0; x < shadowed->width; ++x) EXPECT_NE(at(shadowed, x, y), vgRGB2YUV(0x00FF00FFu));
     opFreeImage(plain);
     opFreeImage(outlined);
     opFreeImage(shadowed);
