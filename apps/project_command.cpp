@@ -221,16 +221,12 @@ Element* makeElement(const ShowElement& s, int32_t pictureFrames, std::string& e
 // A collage element without its collage's contents yet: the items refer to
 // other elements by uid, so they are made once every element exists.
 Element* makeCollageElement(const ShowElement& s, int32_t pictureFrames, std::string& error) {
-    auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    Element* e = elementNew(ELEM_COLLAGE);
     if (!e) {
         error = s.key + ": out of memory";
         return nullptr;
     }
-    e->kind = ELEM_COLLAGE;
-    e->uid = zrtlGetUniqueID();
-    e->brightness = e->contrast = e->saturation = 100;
     e->inShow = s.inShow ? 1 : 0;
-    for (int16_t& v : e->editRect) v = -1;
     e->duration = s.collage.duration != -1 ? s.collage.duration : pictureFrames;
     const int32_t fps = cmGetFramesPerSecond(cmOpen(0, 0), 0);
     if (s.collage.duration != -1 && (e->duration < fps || e->duration > 300 * fps)) {

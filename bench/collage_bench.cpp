@@ -42,12 +42,8 @@ AVRecord photoScene() {
 }
 
 Element* newElement(int kind) {
-    auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
-    e->kind = kind;
-    e->uid = zrtlGetUniqueID();
-    e->brightness = e->contrast = e->saturation = 100;
+    Element* e = elementNew(kind);
     e->duration = 125;
-    e->inShow = 1;
     listAppend(&ElementList, e);
     return e;
 }

@@ -19,6 +19,7 @@
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/picture_adjust.h"
 #include "lumoria2/picture/picture_source.h"
+#include "lumoria2/project/element_list.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "standin/standin.h"
@@ -101,12 +102,11 @@ void elementField(benchmark::State& state, bool adjusted, bool cold) {
     }
     takeOutputFormat();
     Element element = {};
-    element.kind = ELEM_PHOTO;
+    elementInit(&element, ELEM_PHOTO);
     element.uid = 77;
     element.avRecord = standinAddSceneFile(path);
     element.cropWidth = 4000;
     element.cropHeight = 3000;
-    element.brightness = element.contrast = element.saturation = 100;
     if (adjusted) {
         element.cropX = 200, element.cropY = 150, element.cropWidth = 3200, element.cropHeight = 2400;
         element.rotation = 90;

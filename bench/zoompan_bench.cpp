@@ -45,6 +45,7 @@
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/picture_source.h"
+#include "lumoria2/project/element_list.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "ratio_reporter.h"
@@ -126,12 +127,11 @@ void ours(benchmark::State& state) {
             break;
         }
         Element element = {};
-        element.kind = ELEM_PHOTO;
+        elementInit(&element, ELEM_PHOTO);
         element.uid = 5;
         element.avRecord = standinAddSceneFile(jpegPath);
         element.cropWidth = element.sourceWidth = kPhotoWidth;
         element.cropHeight = element.sourceHeight = kPhotoHeight;
-        element.brightness = element.contrast = element.saturation = 100;
         element.cameraPath = straightZoom();
         malloc_trim(0);  // what earlier iterations freed leaves the resident set first
         const long before = statusKb("VmRSS");

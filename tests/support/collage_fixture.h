@@ -48,13 +48,8 @@ protected:
     }
 
     Element* newElement(int32_t kind) {
-        auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
-        e->kind = kind;
-        e->uid = zrtlGetUniqueID();
-        e->brightness = e->contrast = e->saturation = 100;
+        Element* e = elementNew(kind);
         e->duration = 125;
-        e->inShow = 1;
-        for (int16_t& r : e->editRect) r = -1;
         listAppend(&ElementList, e);
         return e;
     }

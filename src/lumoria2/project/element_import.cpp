@@ -27,21 +27,16 @@ Element* elementFromScene(AVRecord scene, int32_t videoAsClip, int32_t durationF
     SceneElementFailure ignored;
     if (!failure) failure = &ignored;
     *failure = SceneElementFailure::None;
-    auto* element = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    const int32_t kind =
+        nslAVRecordGetPhoto(scene, nullptr) == 0 ? ELEM_PHOTO : videoAsClip == 1 ? ELEM_VIDEO : ELEM_VIDEO_STILL;
+    Element* element = elementNew(kind);
     if (!element) {
         *failure = SceneElementFailure::NoMemory;
         return nullptr;
     }
-    element->kind = nslAVRecordGetPhoto(scene, nullptr) == 0 ? ELEM_PHOTO : videoAsClip == 1 ? ELEM_VIDEO : ELEM_VIDEO_STILL;
-    element->uid = zrtlGetUniqueID();
     element->avRecord = nslCopyAVRecord(scene, 0);
     if (element->avRecord) callSaveHook();
-    element->brightness = 100;
-    element->contrast = 100;
-    element->saturation = 100;
-    element->inShow = 1;
     element->duration = durationFrames;
-    for (int16_t& v : element->editRect) v = -1;
     Image* picture = element->avRecord ? elementStillPicture(element) : nullptr;
     if (!picture) {
         if (element->avRecord) {

@@ -49,6 +49,22 @@ bool copyRecord(AVRecord source, AVRecord& copy) {
 
 }  // namespace
 
+void elementInit(Element* element, int32_t kind) {
+    element->kind = kind;
+    element->brightness = element->contrast = element->saturation = 100;
+    element->gamma = 0;
+    element->inShow = 1;
+    for (int16_t& v : element->editRect) v = -1;
+}
+
+Element* elementNew(int32_t kind) {
+    auto* element = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+    if (!element) return nullptr;
+    elementInit(element, kind);
+    element->uid = zrtlGetUniqueID();
+    return element;
+}
+
 Element* elementDuplicate(Element* element) {
     if (!element) return nullptr;
     auto* copy = static_cast<Element*>(std::malloc(sizeof(Element)));

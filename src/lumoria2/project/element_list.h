@@ -10,6 +10,15 @@
 extern HostList ElementList;
 extern HostList DeletedElementList;
 
+// Gives a zeroed element of `kind` the defaults every new element has:
+// levels 100, 100, 100 with gamma 0, in the show, and no picture editor
+// frame (editRect all -1). The caller sets the rest, the duration among them.
+void elementInit(Element* element, int32_t kind);
+
+// A new zeroed element with those defaults and a new uid, in no list; the
+// caller frees it. Null when memory is short.
+Element* elementNew(int32_t kind);
+
 // A copy of `element` with a new uid and its own copies of the AV records
 // (the save hook after each), inserted right after it. Null on failure.
 Element* elementDuplicate(Element* element);

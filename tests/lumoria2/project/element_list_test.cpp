@@ -34,13 +34,9 @@ protected:
 
     // A photo element with its own copy of a new scene, appended to the list.
     Element* addPhoto(const char* name) {
-        auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
-        e->kind = ELEM_PHOTO;
-        e->uid = zrtlGetUniqueID();
+        Element* e = elementNew(ELEM_PHOTO);
         e->avRecord = standinNewAVRecord(name, StandinMedia::Photo, 0);
-        e->brightness = e->contrast = e->saturation = 100;
         e->duration = 125;
-        e->inShow = 1;
         listAppend(&ElementList, e);
         return e;
     }
@@ -52,6 +48,32 @@ protected:
         return out;
     }
 };
+
+// A new element has neutral levels, is in the show, has no picture editor
+// frame and its own uid; everything else starts empty, in no list.
+TEST_F(ElementListTest, NewElementsHaveTheDefaults) {
+    Element* a = elementNew(ELEM_COLLAGE);
+    Element* b = elementNew(ELEM_VIDEO);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->kind, ELEM_COLLAGE);
+    EXPECT_EQ(b->kind, ELEM_VIDEO);
+    EXPECT_NE(a->uid, 0);
+    EXPECT_NE(a->uid, b->uid);
+    EXPECT_EQ(a->brightness, 100);
+    EXPECT_EQ(a->contrast, 100);
+    EXPECT_EQ(a->saturation, 100);
+    EXPECT_EQ(a->gamma, 0);
+    EXPECT_EQ(a->inShow, 1);
+    for (int16_t v : a->editRect) EXPECT_EQ(v, -1);
+    EXPECT_EQ(a->avRecord, 0);
+    EXPECT_EQ(a->duration, 0);
+    EXPECT_EQ(a->cropWidth, 0);
+    EXPECT_EQ(a->collage, nullptr);
+    EXPECT_EQ(listCount(&ElementList), 0);
+    std::free(a);
+    std::free(b);
+}
 
 TEST_F(ElementListTest, UndeleteBringsBackTheLastDeleted) {
     Element* a = addPhoto("a");
