@@ -6,6 +6,7 @@
 #include "host_video.h"
 #include "lumoria2/entry/log.h"
 #include "splpath/spl_curve.h"
+#include "list_free.h"
 
 namespace {
 
@@ -29,12 +30,11 @@ int32_t fail(int32_t code) {
 }  // namespace
 
 void splPathFreeSegments(SplPath* path) {
-    while (auto* segment = static_cast<SplPathSegment*>(listFirst(&path->segments))) {
-        listUnlink(&path->segments, segment);
+    common::listFreeAll(&path->segments, [](void* node) {
+        auto* segment = static_cast<SplPathSegment*>(node);
         std::free(segment->xs);
         std::free(segment->ys);
-        std::free(segment);
-    }
+    });
 }
 
 void splPathFreeFields(SplPath* path) {
@@ -60,10 +60,7 @@ SplPath* splPathNew(int32_t width, int32_t height) {
 
 int32_t splPathFree(SplPath* path) {
     if (!path) return fail(kFreeNull);
-    while (void* node = listFirst(&path->nodes)) {
-        listUnlink(&path->nodes, node);
-        std::free(node);
-    }
+    common::listFreeAll(&path->nodes);
     splPathFreeSegments(path);
     splPathFreeFields(path);
     std::free(path);

@@ -13,6 +13,7 @@
 #include "host_gui.h"
 #include "host_main.h"
 #include "host_nsl.h"
+#include "list_free.h"
 
 namespace {
 
@@ -100,10 +101,7 @@ Choice chooseLines(const char* requester, const std::u16string& title, const std
                 choice.lines.push_back(static_cast<int>(p));
     }
     choice.topRow = g ? g->topRow : std::max(0, top);
-    while (void* node = listFirst(&items)) {
-        listUnlink(&items, node);
-        std::free(node);
-    }
+    common::listFreeAll(&items);
     return choice;
 }
 

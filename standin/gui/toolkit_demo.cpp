@@ -19,6 +19,7 @@
 #include "host_requester.h"
 #include "host_title.h"
 #include "standin/standin.h"
+#include "list_free.h"
 
 namespace {
 
@@ -56,12 +57,7 @@ ListItem* newItem(HostList* list, int32_t flags, const char16_t* text, int32_t u
     return item;
 }
 
-void freeList(HostList* list) {
-    while (void* node = listFirst(list)) {
-        listUnlink(list, node);
-        std::free(node);
-    }
-}
+void freeList(HostList* list) { common::listFreeAll(list); }
 
 void say(FILE* echo, const std::string& text) {
     if (echo) std::fprintf(echo, "%s\n", text.c_str());

@@ -15,6 +15,7 @@
 #include "standin/scenes/photo_codec.h"
 #include "standin/gui/toolkit.h"
 #include "standin/standin.h"
+#include "list_free.h"
 
 namespace {
 
@@ -192,10 +193,7 @@ bool runWindow(TxRequest* request, const std::u16string& title, const std::strin
         const std::u16string typed = sounds ? gadgetText(panel, name) : u"";
         taken = take(request, chosenPath(), alpha, typed == shownTitle ? u"" : typed);
     }
-    while (void* node = listFirst(&items)) {
-        listUnlink(&items, node);
-        std::free(node);
-    }
+    common::listFreeAll(&items);
     return taken;
 }
 

@@ -6,6 +6,7 @@
 #include "host_nsl.h"
 #include "project_records.h"
 #include "standin/nsl/stored_list.h"
+#include "list_free.h"
 
 namespace standin {
 
@@ -62,10 +63,7 @@ CameraPath* loadCameraPath(common::MemoryReader& in, uint32_t& clipIndex) {
 
 void releaseCameraPath(CameraPath* path) {
     if (!path) return;
-    while (void* key = listFirst(&path->keys)) {
-        listUnlink(&path->keys, key);
-        std::free(key);
-    }
+    common::listFreeAll(&path->keys);
     if (path->renderedClip) nslDeleteAVRecord(path->renderedClip);
     std::free(path);
 }

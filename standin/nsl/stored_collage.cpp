@@ -5,6 +5,7 @@
 #include "host_list.h"
 #include "project_records.h"
 #include "standin/nsl/stored_list.h"
+#include "list_free.h"
 
 namespace standin {
 
@@ -99,10 +100,7 @@ Collage* loadCollage(common::MemoryReader& in) {
 
 void releaseCollage(Collage* collage) {
     if (!collage) return;
-    while (void* item = listFirst(&collage->items)) {
-        listUnlink(&collage->items, item);
-        std::free(item);
-    }
+    common::listFreeAll(&collage->items);
     std::free(collage);
 }
 

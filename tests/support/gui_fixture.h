@@ -14,6 +14,7 @@
 #include "host_requester.h"
 #include "standin/gui/toolkit.h"
 #include "standin/standin.h"
+#include "list_free.h"
 
 namespace guitest {
 
@@ -29,12 +30,7 @@ inline ListItem* newItem(int32_t flags, const char16_t* label, int32_t userValue
     return item;
 }
 
-inline void freeItems(HostList& list) {
-    while (void* node = listFirst(&list)) {
-        listUnlink(&list, node);
-        std::free(node);
-    }
-}
+inline void freeItems(HostList& list) { common::listFreeAll(&list); }
 
 class Gui : public ::testing::Test {
 protected:

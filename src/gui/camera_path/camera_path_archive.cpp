@@ -24,6 +24,7 @@
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/picture_source.h"
 #include "splpath/spl_path.h"
+#include "list_free.h"
 
 namespace {
 
@@ -112,10 +113,7 @@ int32_t frames(double seconds, int32_t fps) {
 }
 
 void freePath(CameraPath* path) {
-    while (void* key = listFirst(&path->keys)) {
-        listUnlink(&path->keys, key);
-        std::free(key);
-    }
+    common::listFreeAll(&path->keys);
     std::free(path);
 }
 

@@ -10,6 +10,7 @@
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/log.h"
 #include "splpath/spl_path.h"
+#include "list_free.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ void deleteClip(CameraPath* path) {
     callSaveHook();
 }
 
-void freeKeys(HostList* keys) {
-    while (void* key = listFirst(keys)) {
-        listUnlink(keys, key);
-        std::free(key);
-    }
-}
+void freeKeys(HostList* keys) { common::listFreeAll(keys); }
 
 }  // namespace
 

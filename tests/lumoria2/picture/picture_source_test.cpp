@@ -19,6 +19,7 @@
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "standin/standin.h"
+#include "list_free.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ protected:
     }
     void TearDown() override {
         stillCacheFree();
-        while (auto* e = static_cast<Element*>(listFirst(&ElementList))) {
-            listUnlink(&ElementList, e);
-            std::free(e);
-        }
+        common::listFreeAll(&ElementList);
         previewState = {};
         for (Image* f : standinTakeFields()) opFreeImage(f);
         fs::remove_all(dir);
@@ -276,10 +274,7 @@ TEST_F(Sources, ImportTakesVideosAsAsked) {
         ASSERT_EQ(importScenes(c.includeVideo, c.videoAsClip, 50), 0);
         ASSERT_EQ(listCount(&ElementList), c.count);
         EXPECT_EQ(static_cast<Element*>(listLast(&ElementList))->kind, c.lastKind);
-        while (auto* e = static_cast<Element*>(listFirst(&ElementList))) {
-            listUnlink(&ElementList, e);
-            std::free(e);
-        }
+        common::listFreeAll(&ElementList);
         stillCacheFree();
     }
 }

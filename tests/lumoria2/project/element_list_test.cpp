@@ -11,6 +11,7 @@
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/host_entries.h"
 #include "standin/standin.h"
+#include "list_free.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ protected:
 
     void TearDown() override {
         for (HostList* list : {&ElementList, &DeletedElementList})
-            while (void* node = listFirst(list)) {
-                listUnlink(list, node);
-                cameraPathFree(static_cast<Element*>(node)->cameraPath);
-                std::free(node);
-            }
+            common::listFreeAll(list, [](void* node) { cameraPathFree(static_cast<Element*>(node)->cameraPath); });
     }
 
     // A photo element with its own copy of a new scene, appended to the list.

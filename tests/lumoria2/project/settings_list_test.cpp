@@ -14,6 +14,7 @@
 #include "lumoria2/project/show_settings.h"
 #include "lumoria2/entry/startup.h"
 #include "standin/standin.h"
+#include "list_free.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ protected:
     void TearDown() override {
         vreqDeleteRequest(&record);
         msgQDelete(queue);
-        while (void* line = listFirst(&lines)) {
-            listUnlink(&lines, line);
-            std::free(line);
-        }
+        common::listFreeAll(&lines);
         resFreeImages(imageCatalogue);
         imageCatalogue = nullptr;
         resetSettings();
