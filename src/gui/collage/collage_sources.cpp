@@ -60,22 +60,13 @@ Image* collageScaledPicture(const Image* picture, int32_t width, int32_t height,
 namespace {
 
 // The element's crop rectangle on a W x H source, clamped as cropPicture
-// clamps it; the whole source where cropPicture would keep it whole.
-struct Rect {
-    int x, y, width, height;
-};
-Rect cropRect(const Element* e, int W, int H) {
-    int x = std::max<int>(e->cropX, 0), y = std::max<int>(e->cropY, 0), w = e->cropWidth, h = e->cropHeight;
-    if (x >= W) x = 0;
-    if (x + w > W) w = W - x;
-    if (y >= H) y = 0;
-    if (y + h > H) h = H - y;
-    if (w <= 0 || h <= 0) return {0, 0, W, H};
-    return {x, y, w, h};
+// clamps it.
+CropRect cropRect(const Element* e, int W, int H) {
+    return clampCrop(e->cropX, e->cropY, e->cropWidth, e->cropHeight, W, H);
 }
 
 // The rectangle of the source scaled into the target.
-int32_t scaleRect(const Image* source, const Rect& r, Image* target) {
+int32_t scaleRect(const Image* source, const CropRect& r, Image* target) {
     if (r.x == 0 && r.y == 0 && r.width == source->width && r.height == source->height) {
         if (!scaleCallback) findScaleCallback();
         return scaleCallback(source, target, 0);
@@ -88,7 +79,7 @@ bool isPlainPicture(const Image* picture) {
 }
 
 // The rows of the crop as one picture sharing the source's pixels.
-Image cropRows(const Image* source, const Rect& r) {
+Image cropRows(const Image* source, const CropRect& r) {
     Image band = *source;
     band.pixels = source->pixels + static_cast<size_t>(r.y) * source->width * 4;
     band.height = static_cast<int16_t>(r.height);
@@ -97,7 +88,7 @@ Image cropRows(const Image* source, const Rect& r) {
 
 // Whether the element's levels leave every pixel of the crop as it is: the
 // levels of each byte value are read off a picture of all 256 values.
-bool levelsKeepCrop(const Element* e, const Image* source, const Rect& r) {
+bool levelsKeepCrop(const Element* e, const Image* source, const CropRect& r) {
     uint32_t values[256];
     for (uint32_t i = 0; i < 256; ++i) values[i] = (i << 24) | (i << 16) | (i << 8) | 0xFF;
     Image probe = {};
@@ -128,7 +119,7 @@ bool levelsKeepCrop(const Element* e, const Image* source, const Rect& r) {
 // fine angle turns a picture of the turned crop's proportions that just
 // covers w x h (never more than the crop itself), which is then brought to
 // w x h. The source stays with the caller.
-Image* preparedFromCrop(const Element* e, const Image* source, const Rect& r, int32_t w, int32_t h) {
+Image* preparedFromCrop(const Element* e, const Image* source, const CropRect& r, int32_t w, int32_t h) {
     const bool quarter = e->rotation == 90 || e->rotation == 270;
     const int turnedW = quarter ? r.height : r.width, turnedH = quarter ? r.width : r.height;
     int fw = w, fh = h;
@@ -166,7 +157,7 @@ Image* preparedFromOwned(const Element* e, Image* picture, int32_t w, int32_t h)
     ImageGuard source(picture);
     if (!isPlainPicture(picture))
         return collageScaledPicture(ImageGuard(adjustPicture(e, source.release())).image, w, h, 1000);
-    const Rect r = cropRect(e, picture->width, picture->height);
+    const CropRect r = cropRect(e, picture->width, picture->height);
     Image band = cropRows(picture, r);
     applyLevels(&band, e->brightness, e->contrast, e->saturation, e->gamma);
     return preparedFromCrop(e, picture, r, w, h);
@@ -179,7 +170,7 @@ Image* preparedFromStill(const Element* e, int32_t w, int32_t h) {
     const Image* still = elementStillPictureInPlace(e);
     if (!still) return nullptr;
     if (isPlainPicture(still)) {
-        const Rect r = cropRect(e, still->width, still->height);
+        const CropRect r = cropRect(e, still->width, still->height);
         if (levelsKeepCrop(e, still, r)) return preparedFromCrop(e, still, r, w, h);
     }
     Image* copy = opCloneImage(still, 0);

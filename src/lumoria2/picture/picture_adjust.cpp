@@ -25,22 +25,27 @@ double aspectOf(const Image* image) { return (image->pixelAspect ? image->pixelA
 
 }  // namespace
 
+CropRect clampCrop(int32_t x, int32_t y, int32_t width, int32_t height, int32_t pictureWidth, int32_t pictureHeight) {
+    // A negative origin would read before the picture: clamp it like the far edges.
+    CropRect r = {std::max(x, 0), std::max(y, 0), width, height};
+    if (r.x >= pictureWidth) r.x = 0;
+    if (r.x + r.width > pictureWidth) r.width = pictureWidth - r.x;
+    if (r.y >= pictureHeight) r.y = 0;
+    if (r.y + r.height > pictureHeight) r.height = pictureHeight - r.y;
+    if (r.width <= 0 || r.height <= 0) return {0, 0, pictureWidth, pictureHeight};
+    return r;
+}
+
 Image* cropPicture(Image* image, int16_t x, int16_t y, int16_t width, int16_t height) {
     if (!image) return nullptr;
-    const int W = image->width, H = image->height;
-    // A negative origin would read before the picture: clamp it like the far edges.
-    int cx = std::max<int>(x, 0), cy = std::max<int>(y, 0), cw = width, ch = height;
-    if (cx >= W) cx = 0;
-    if (cx + cw > W) cw = W - cx;
-    if (cy >= H) cy = 0;
-    if (cy + ch > H) ch = H - cy;
-    if (cx == 0 && cy == 0 && cw == W && ch == H) return image;
-    if (cw <= 0 || ch <= 0 || image->format != IMAGE_FORMAT_YUVA) return image;
-    Image* result = opAllocImage(cw, ch, image->format, 0);
+    const CropRect c = clampCrop(x, y, width, height, image->width, image->height);
+    if (c.x == 0 && c.y == 0 && c.width == image->width && c.height == image->height) return image;
+    if (image->format != IMAGE_FORMAT_YUVA) return image;
+    Image* result = opAllocImage(c.width, c.height, image->format, 0);
     if (!result) return image;
     result->pixelAspect = image->pixelAspect;
-    common::splitRows(ch, size_t(cw), [&](int begin, int end) {
-        for (int r = begin; r < end; ++r) std::memcpy(row(result, r), row(image, cy + r) + cx, size_t(cw) * 4);
+    common::splitRows(c.height, size_t(c.width), [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) std::memcpy(row(result, r), row(image, c.y + r) + c.x, size_t(c.width) * 4);
     });
     opFreeImage(image);
     return result;

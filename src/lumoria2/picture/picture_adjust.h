@@ -8,7 +8,15 @@
 struct Element;
 struct Image;
 
-// The picture cut to the rectangle, clamped to the picture (possibly the same image).
+// A rectangle of a picture, in its pixels.
+struct CropRect {
+    int32_t x, y, width, height;
+};
+// The crop rectangle as it falls on a pictureWidth x pictureHeight picture:
+// a negative origin becomes 0, an origin beyond the picture 0 as well, and
+// the far edges are brought inside; the whole picture when nothing is left.
+CropRect clampCrop(int32_t x, int32_t y, int32_t width, int32_t height, int32_t pictureWidth, int32_t pictureHeight);
+// The picture cut to the rectangle clamped by clampCrop (possibly the same image).
 Image* cropPicture(Image* image, int16_t x, int16_t y, int16_t width, int16_t height);
 // Turned clockwise by 90, 180 or 270 degrees; any other value returns it as it is.
 Image* rotateQuarter(Image* image, int32_t degrees);
