@@ -39,13 +39,6 @@ constexpr int32_t kMinimumTile = 2;
 
 const Codes& codesOf(CollagePainter painter) { return painter == CollagePainter::Render ? kRenderCodes : kPreviewCodes; }
 
-// Collage units to pixels: trunc(c / s), taken as a 16-bit value.
-int32_t toPixels(double c, double s) {
-    const double v = std::trunc(c / s);
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
-}
-
 int16_t toUnits(int32_t pixels, double s) {
     const double v = std::trunc(pixels * s);
     return static_cast<int16_t>(raiseToEven(static_cast<int32_t>(std::clamp(v, -32768.0, 32766.0))));

@@ -380,3 +380,9 @@ OffsetRange collageOffsetRange(Element* element) {
     opFreeImage(p);
     return range;
 }
+
+int32_t toPixels(double c, double s) {
+    const double v = std::trunc(c / s);
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}

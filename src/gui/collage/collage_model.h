@@ -68,3 +68,7 @@ OffsetRange collageOffsetRange(Element* element);
 // Even-number rules of collage geometry.
 inline int32_t lowerToEven(int32_t v) { return (v & 1) ? v - 1 : v; }
 inline int32_t raiseToEven(int32_t v) { return (v & 1) ? v + 1 : v; }
+
+// Collage units to pixels at `s` units a pixel: trunc(c / s), taken as a
+// 16-bit value; 0 when the quotient is not finite.
+int32_t toPixels(double c, double s);

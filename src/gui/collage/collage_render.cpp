@@ -23,13 +23,6 @@ constexpr int32_t kTextLength = 500;
 constexpr int32_t kFontNameLength = 50;
 constexpr int32_t kImageFormat8Bit = 3;
 
-// Collage units to target pixels: trunc(c / s), taken as a 16-bit value.
-int32_t toPixels(double c, double s) {
-    const double v = std::trunc(c / s);
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
-}
-
 Image* filledPicture(int32_t width, int32_t height, uint32_t colour) {
     Image* image = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
     if (!image) return nullptr;
