@@ -13,6 +13,7 @@
 #include "host_screen.h"
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/entry/log.h"
+#include "lumoria2/project/element_list.h"
 #include "lumoria2/render/preview_state.h"
 #include "lumoria2/render/render_modes.h"
 
@@ -53,8 +54,8 @@ int32_t elementModeLength() {
     }
     switch (element->kind) {
         case ELEM_PHOTO:
-        case ELEM_VIDEO_STILL: reportLength(2 * element->duration); break;
-        case ELEM_VIDEO: reportLength(2 * nslGetTrimmedAVRecordLength(element->avRecord)); break;
+        case ELEM_VIDEO_STILL:
+        case ELEM_VIDEO: reportLength(2 * elementLength(element)); break;
         default: break;  // a collage element reports nothing in element mode
     }
     return 0;

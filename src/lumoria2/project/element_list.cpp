@@ -148,3 +148,11 @@ Element* elementFindByUid(int32_t uid) {
         if (e->uid == uid) return e;
     return nullptr;
 }
+
+int32_t elementLength(const Element* element) {
+    switch (element->kind) {
+        case ELEM_VIDEO: return nslGetTrimmedAVRecordLength(element->avRecord);
+        case ELEM_COLLAGE: return collageLength(element->collage);
+        default: return element->duration;
+    }
+}

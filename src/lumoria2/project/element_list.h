@@ -36,3 +36,7 @@ void purgeDeletedElements(const char* projectDirectory);
 
 // The first element of ElementList with that uid, or null.
 Element* elementFindByUid(int32_t uid);
+
+// The element's own length in frames, without its camera path: a clip's
+// trimmed length, a collage's length, otherwise its duration.
+int32_t elementLength(const Element* element);

@@ -2,26 +2,17 @@
 
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_preview.h"
-#include "gui/collage/collage_model.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "host_video.h"
 #include "lumoria2/entry/host_entries.h"
+#include "lumoria2/project/element_list.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
 
 namespace {
-
-// The element's own length in frames, without a camera path.
-int32_t elementLength(const Element* element) {
-    switch (element->kind) {
-        case ELEM_VIDEO: return nslGetTrimmedAVRecordLength(element->avRecord);
-        case ELEM_COLLAGE: return collageLength(element->collage);
-        default: return element->duration;
-    }
-}
 
 // Renders through the camera path: the picture it moves over is prepared
 // as the camera picture, the spline built and sampled for it, and both are
