@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "host_video.h"
 #include "lumoria2/entry/log.h"
+#include "lumoria2/entry/output_format.h"
 #include "splpath/spl_curve.h"
 #include "list_free.h"
 
@@ -78,7 +78,7 @@ SplPathNode* splPathNodeNew(int32_t type, double x, double y) {
     node->y = y;
     if (type == SPL_NODE_KEYFRAME) {
         node->moveMode = SPL_MOVE_CURVED;
-        const int32_t fps = cmGetFramesPerSecond(cmOpen(0, 0), 0);
+        const int32_t fps = framesPerSecond();
         node->holdFrames = 2 * fps;
         node->travelFrames = 10 * fps;
     }

@@ -18,7 +18,6 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
-#include "host_video.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/log.h"
 #include "lumoria2/entry/output_format.h"
@@ -64,8 +63,6 @@ constexpr int32_t kDirectoryTooLong = 17191;
 constexpr int32_t kApplyNoPicture = 17192;
 
 constexpr int32_t kVersion = 1;
-
-int32_t framesPerSecond() { return cmGetFramesPerSecond(cmOpen(0, 0), 0); }
 
 std::string fileName(const char* baseName) { return std::string(baseName) + ".lmc"; }
 

@@ -6,9 +6,9 @@
 
 #include "host_image.h"
 #include "host_nsl.h"
-#include "host_video.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/log.h"
+#include "lumoria2/entry/output_format.h"
 #include "splpath/spl_path.h"
 #include "list_free.h"
 
@@ -86,7 +86,7 @@ CameraKey* cameraPathNewKey(int32_t width, int32_t height) {
         logError(kNewKeyAlloc, MODULE_GUI);
         return nullptr;
     }
-    const int32_t fps = cmGetFramesPerSecond(cmOpen(0, 0), 0);
+    const int32_t fps = framesPerSecond();
     key->type = CAMERA_KEY_KEYFRAME;
     key->x = static_cast<int16_t>(evenDown(width / 2));
     key->y = static_cast<int16_t>(evenDown(height / 2));

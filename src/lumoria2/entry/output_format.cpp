@@ -1,6 +1,7 @@
 #include "lumoria2/entry/output_format.h"
 
 #include "host_image.h"
+#include "host_video.h"
 #include "lumoria2/entry/log.h"
 
 // Until the editor takes the host's geometry, the common PAL frame.
@@ -26,3 +27,5 @@ int32_t takeOutputFormat() {
 // Once taken (by the editor or an earlier render) the geometry stays as it
 // is, so every field of a render and every render of a session agree.
 int32_t takeOutputFormatOnce() { return taken ? 0 : takeOutputFormat(); }
+
+int32_t framesPerSecond() { return cmGetFramesPerSecond(cmOpen(0, 0), 0); }

@@ -1,5 +1,6 @@
 // The project's output geometry: the host's default image tells the width,
-// the field height (a frame is two fields) and the pixel aspect.
+// the field height (a frame is two fields) and the pixel aspect; and its
+// frame rate, which the host's video stream tells.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +23,7 @@ int32_t takeOutputFormat();
 // than the built-in default. 0, or -1 (logged) when the host gives no image,
 // which leaves the geometry as it was and tries again at the next render.
 int32_t takeOutputFormatOnce();
+
+// The host's frames per second: cmGetFramesPerSecond of the stream cmOpen
+// (0, 0) gives, asked again at every call.
+int32_t framesPerSecond();

@@ -5,8 +5,8 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
-#include "host_video.h"
 #include "lumoria2/entry/host_entries.h"
+#include "lumoria2/entry/output_format.h"
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
@@ -44,7 +44,7 @@ int32_t renderCameraPath(Element* element, int32_t operatorContext) {
 
 // Sets one mode, previews and clears it again.
 int32_t previewIn(int32_t& modeFlag) {
-    cmGetFramesPerSecond(cmOpen(0, 0), 0);
+    framesPerSecond();
     modeFlag = 1;
     const int32_t result = opPreview(0);
     modeFlag = 0;
