@@ -22,6 +22,7 @@
 #include "lumoria2/picture/picture_source.h"
 #include "standin/standin.h"
 #include "ratio_reporter.h"
+#include "support/collage_elements.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ AVRecord photoScene() {
     const AVRecord scene = standinAddPictureScene("12mp", p);
     opFreeImage(p);
     return scene;
-}
-
-Element* newElement(int kind) {
-    Element* e = elementNew(kind);
-    e->duration = 125;
-    listAppend(&ElementList, e);
-    return e;
 }
 
 // A collage of the output size: nine framed, shadowed, turned pictures and a text.

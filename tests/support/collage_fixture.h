@@ -1,11 +1,15 @@
 // A fresh stand-in host with an empty element list and helpers that make
-// photo, video and collage elements and collage items.
+// photo, video and collage elements and collage items, and a folder of the
+// test's own for the files it writes. Everything is freed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "support/collage_elements.h"
 #include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
 #include "gui/collage/collage_undo.h"
@@ -15,6 +19,7 @@
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/picture_source.h"
+#include "list_free.h"
 #include "standin/standin.h"
 
 class CollageTest : public ::testing::Test {
@@ -38,20 +43,31 @@ protected:
         collageSnapshotClear(&collageUndoStack);
         collageSnapshotClear(&collageRedoStack);
         for (HostList* list : {&ElementList, &DeletedElementList})
-            while (auto* e = static_cast<Element*>(listFirst(list))) {
-                listUnlink(list, e);
+            common::listFreeAll(list, [](void* node) {
+                auto* e = static_cast<Element*>(node);
                 collageFree(e->collage);
                 opFreeImage(e->stamp);
-                std::free(e);
-            }
+            });
         currentItem = nullptr;
+        stillCacheFree();
+        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 
-    Element* newElement(int32_t kind) {
-        Element* e = elementNew(kind);
-        e->duration = 125;
-        listAppend(&ElementList, e);
-        return e;
+    // Square output pixels, for tests that read collage units as picture pixels.
+    void useSquarePixels() {
+        standinSetOutputFormat({720, 576, 1000});
+        ASSERT_EQ(takeOutputFormat(), 0);
+    }
+
+    // A file of that name in the test's folder, made at the first call. The
+    // path stays short: an image-file reference holds at most 99 bytes.
+    std::string file(const std::string& name) {
+        if (folder.empty()) {
+            folder = std::filesystem::path(::testing::TempDir()) / ("collage-" + std::to_string(::getpid()));
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+        }
+        return (folder / name).string();
     }
 
     Element* addPhoto() {
@@ -85,7 +101,21 @@ protected:
         return p;
     }
 
+    // A new item centred at (x, y) collage units and marked placed, so that
+    // the preview does not centre it on the canvas.
+    static CollageItem* placeItem(Collage* c, int32_t kind, int16_t x, int16_t y, int32_t elementId = 0,
+                                  const ImageFileRef* imageFile = nullptr) {
+        CollageItem* added = collageItemNew(c, kind, elementId, imageFile);
+        added->centreX = x;
+        added->centreY = y;
+        added->placed = 1;
+        return added;
+    }
+
     static CollageItem* item(const Collage* c, int32_t n) {
         return static_cast<CollageItem*>(listNth(&c->items, n));
     }
+
+private:
+    std::filesystem::path folder;
 };

@@ -5,8 +5,6 @@
 // RGB. Tolerance (the 32-bit build's arithmetic rounds a few pixels the
 // other way): at most 1 % of the pixels may differ, none by more than 2 in a byte. LUMORIA2_UPDATE_GOLDEN=1 in the
 // environment writes new goldens instead of comparing.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,17 +22,8 @@ namespace {
 class CollageGolden : public CollageTest {
 protected:
     void SetUp() override {
-        standinSetOutputFormat({720, 576, 1000});
         CollageTest::SetUp();
-        standinSetOutputFormat({720, 576, 1000});
-        ASSERT_EQ(takeOutputFormat(), 0);
-        dir = fs::temp_directory_path() / ("collage_golden_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        CollageTest::TearDown();
-        stillCacheFree();
-        fs::remove_all(dir);
+        useSquarePixels();
     }
 
     // A picture with a diagonal colour ramp and, optionally, a transparent disc.
@@ -52,19 +41,14 @@ protected:
     }
 
     Collage* buildCollage() {
-        Element* photo = newElement(ELEM_PHOTO);
-        Image* p = ramp(400, 300, false);
-        photo->avRecord = standinAddPictureScene("ramp", p);
-        opFreeImage(p);
-        photo->cropWidth = 400;
-        photo->cropHeight = 300;
+        Element* photo = photoOf(ramp(400, 300, false), "ramp");
 
-        const std::string file = (dir / "holes.png").string();
+        const std::string holes = file("holes.png");
         Image* f = ramp(160, 120, true);
-        EXPECT_TRUE(standinWritePng(f, file));
+        EXPECT_TRUE(standinWritePng(f, holes));
         opFreeImage(f);
         ImageFileRef ref = {};
-        EXPECT_TRUE(standinImageFileRef(file, 200, &ref));
+        EXPECT_TRUE(standinImageFileRef(holes, 200, &ref));
 
         Element* k = addCollage();
         Collage* c = k->collage;
@@ -73,23 +57,17 @@ protected:
         c->background.fit = FIT_TILE;
         c->background.zoom = 50;
 
-        CollageItem* area = collageItemNew(c, ITEM_COLOUR, 0, nullptr);
+        CollageItem* area = placeItem(c, ITEM_COLOUR, 560, 430);
         area->source.colour = vgRGB2YUV(0xFFC000B0u);
-        area->centreX = 560;
-        area->centreY = 430;
         area->angle = 30.0;
         area->shadowOn = 1;
 
-        CollageItem* fileItem = collageItemNew(c, ITEM_IMAGE_FILE, 0, &ref);
-        fileItem->centreX = 180;
-        fileItem->centreY = 420;
+        CollageItem* fileItem = placeItem(c, ITEM_IMAGE_FILE, 180, 420, 0, &ref);
         fileItem->frameOn = 1;
         fileItem->frame.fillKind = FILL_IMAGE_FILE;
         fileItem->frame.imageFile = ref;
 
-        CollageItem* picture = collageItemNew(c, ITEM_PICTURE, photo->uid, nullptr);
-        picture->centreX = 300;
-        picture->centreY = 200;
+        CollageItem* picture = placeItem(c, ITEM_PICTURE, 300, 200, photo->uid);
         picture->frameOn = 1;
         picture->frameWidth = 8;
         picture->shadowOn = 1;
@@ -97,16 +75,13 @@ protected:
         picture->shadowDirection = 3;
         picture->angle = 345.0;
 
-        CollageItem* text = collageItemNew(c, ITEM_TEXT, 0, nullptr);
-        text->centreX = 420;
-        text->centreY = 100;
+        CollageItem* text = placeItem(c, ITEM_TEXT, 420, 100);
         text->fontSize = 80;
         text->angle = 10.0;
         text->style.outlineSize = 3;
         text->style.shadowSize = 4;
         const std::u16string words = u"Collage\nline two";
         for (size_t i = 0; i <= words.size(); ++i) text->text[i] = words.c_str()[i];
-        for (CollageItem* i : {area, fileItem, picture, text}) i->placed = 1;
         return c;
     }
 
@@ -120,13 +95,13 @@ protected:
         }
         // PNG keeps RGB: the picture goes through the same conversion as the
         // golden did, and the image-file library reads both from short paths.
-        const fs::path copy = dir / name;
+        const std::string copy = file(name);
         fs::copy_file(golden, copy);
-        const fs::path written = dir / ("new_" + name);
-        ASSERT_TRUE(standinWritePng(picture, written.string()));
+        const std::string written = file("new_" + name);
+        ASSERT_TRUE(standinWritePng(picture, written));
         ImageFileRef ref = {}, writtenRef = {};
-        ASSERT_TRUE(standinImageFileRef(copy.string(), 255, &ref));
-        ASSERT_TRUE(standinImageFileRef(written.string(), 255, &writtenRef));
+        ASSERT_TRUE(standinImageFileRef(copy, 255, &ref));
+        ASSERT_TRUE(standinImageFileRef(written, 255, &writtenRef));
         Image* expected = txGetOpImage(&ref, IMAGE_FORMAT_YUVA, 0);
         ASSERT_NE(expected, nullptr) << golden;
         picture = txGetOpImage(&writtenRef, IMAGE_FORMAT_YUVA, 0);
@@ -150,8 +125,6 @@ protected:
         opFreeImage(expected);
         opFreeImage(picture);
     }
-
-    fs::path dir;
 };
 
 TEST_F(CollageGolden, EveryItemKindAtTwoSizes) {

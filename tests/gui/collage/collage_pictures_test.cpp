@@ -1,9 +1,6 @@
 // Collages on real pictures: photo scenes and image files fitted, centred,
 // ranged and painted, and the finished-collage export.
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "support/collage_fixture.h"
@@ -14,8 +11,6 @@
 #include "lumoria2/picture/picture_source.h"
 #include "support/pixels.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr uint32_t kRed = 0x515AF0FFu;
@@ -24,20 +19,14 @@ constexpr uint32_t kBackground = 0x3C8080FFu;
 class CollagePictures : public CollageTest {
 protected:
     void SetUp() override {
-        standinSetOutputFormat({720, 576, 1000});
         CollageTest::SetUp();
-        standinSetOutputFormat({720, 576, 1000});
-        ASSERT_EQ(takeOutputFormat(), 0);
-        dir = fs::temp_directory_path() / ("collage_pictures_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        useSquarePixels();
         element = addCollage();
         collage = element->collage;
         collage->background.colour = kBackground;
     }
     void TearDown() override {
         CollageTest::TearDown();
-        stillCacheFree();
-        fs::remove_all(dir);
         EXPECT_EQ(standinLiveImageCount(), 0);
     }
 
@@ -48,19 +37,11 @@ protected:
         return p;
     }
 
-    Element* addPhotoOf(int w, int h, uint32_t word = kRed) {
-        Element* e = newElement(ELEM_PHOTO);
-        Image* p = solid(w, h, word);
-        e->avRecord = standinAddPictureScene("photo", p);
-        opFreeImage(p);
-        e->cropWidth = e->sourceWidth = static_cast<int16_t>(w);
-        e->cropHeight = e->sourceHeight = static_cast<int16_t>(h);
-        return e;
-    }
+    static Element* addPhotoOf(int w, int h, uint32_t word = kRed) { return photoOf(solid(w, h, word), "photo"); }
 
     // A PNG file of w x h in one colour, and a reference to it.
     ImageFileRef fileOf(int w, int h, uint32_t word, int alpha) {
-        const std::string path = (dir / ("file" + std::to_string(files++) + ".png")).string();
+        const std::string path = file("file" + std::to_string(files++) + ".png");
         Image* p = solid(w, h, word);
         EXPECT_TRUE(standinWritePng(p, path));
         opFreeImage(p);
@@ -69,7 +50,6 @@ protected:
         return ref;
     }
 
-    fs::path dir;
     int files = 0;
     Element* element = nullptr;
     Collage* collage = nullptr;
@@ -126,7 +106,7 @@ TEST_F(CollagePictures, ImageFilesAreReadWithTheirOpacity) {
     EXPECT_EQ(txGetOpImage(&none, IMAGE_FORMAT_YUVA, 0), nullptr);
     EXPECT_EQ(txGetAlpha(&none), 255);
     ImageFileRef gone = {};
-    ASSERT_TRUE(standinImageFileRef((dir / "missing.png").string(), 255, &gone));
+    ASSERT_TRUE(standinImageFileRef(file("missing.png"), 255, &gone));
     EXPECT_EQ(txGetOpImage(&gone, IMAGE_FORMAT_YUVA, 0), nullptr);
     EXPECT_TRUE(standinLogged(7301));
     EXPECT_FALSE(standinImageFileRef(std::string(120, 'x'), 255, &gone));
@@ -247,7 +227,7 @@ TEST_F(CollagePictures, ElementBackgroundFillsTheField) {
     opFreeImage(field);
 
     ImageFileRef gone = {};
-    ASSERT_TRUE(standinImageFileRef((dir / "gone.png").string(), 255, &gone));
+    ASSERT_TRUE(standinImageFileRef(file("gone.png"), 255, &gone));
     collage->background.fillKind = FILL_IMAGE_FILE;
     collage->background.imageFile = gone;
     standinClearLog();

@@ -2,12 +2,9 @@
 // the full-size chain (crop, quarter turn, levels, mirror, fine angle, then
 // scaling), and the pictures kept between fields: what they are keyed by,
 // when they are dropped and how much they hold.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +15,6 @@
 #include "host_imagefile.h"
 #include "lumoria2/picture/picture_source.h"
 #include "support/pixels.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,16 +42,13 @@ Difference compare(Image* a, Image* b) {
 class CollagePrepared : public CollageTest {
 protected:
     void SetUp() override {
-        standinSetOutputFormat({720, 576, 1000});
         CollageTest::SetUp();
-        standinSetOutputFormat({720, 576, 1000});
-        ASSERT_EQ(takeOutputFormat(), 0);
+        useSquarePixels();
         collagePictureCacheFree();
         collage = addCollage()->collage;
     }
     void TearDown() override {
         CollageTest::TearDown();
-        stillCacheFree();
         collagePictureCacheFree();
         EXPECT_EQ(standinLiveImageCount(), 0);
     }
@@ -76,19 +68,11 @@ protected:
                 if (y > h - h / 10) luma = legal ? ((x & 1) ? 235 : 16) : ((x & 1) ? 250 : 4);
                 at(p, x, y) = (luma << 24) | (cb << 16) | (cr << 8) | 0xFF;
             }
-        Element* e = newElement(ELEM_PHOTO);
-        e->avRecord = standinAddPictureScene("pattern", p);
-        opFreeImage(p);
-        e->cropWidth = e->sourceWidth = static_cast<int16_t>(w);
-        e->cropHeight = e->sourceHeight = static_cast<int16_t>(h);
-        return e;
+        return photoOf(p, "pattern");
     }
 
     CollageItem* addItem(Element* photo, int w, int h) {
-        CollageItem* item = collageItemNew(collage, ITEM_PICTURE, photo->uid, nullptr);
-        item->centreX = 360;
-        item->centreY = 288;
-        item->placed = 1;
+        CollageItem* item = placeItem(collage, ITEM_PICTURE, 360, 288, photo->uid);
         item->itemWidth = static_cast<int16_t>(w);
         item->itemHeight = static_cast<int16_t>(h);
         return item;
@@ -234,16 +218,10 @@ TEST_F(CollagePrepared, EveryChangeIsSeenByTheKeptPictures) {
     item->frameOn = 1;
     item->shadowOn = 1;
     item->angle = 10.0;
-    CollageItem* area = collageItemNew(collage, ITEM_COLOUR, 0, nullptr);
-    area->centreX = 150;
-    area->centreY = 150;
-    area->placed = 1;
+    CollageItem* area = placeItem(collage, ITEM_COLOUR, 150, 150);
     area->frameOn = 1;
     area->shadowOn = 1;
-    CollageItem* text = collageItemNew(collage, ITEM_TEXT, 0, nullptr);
-    text->centreX = 500;
-    text->centreY = 450;
-    text->placed = 1;
+    CollageItem* text = placeItem(collage, ITEM_TEXT, 500, 450);
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"crop", [&] { photo->cropX = 100, photo->cropWidth = 600; }},
         {"quarter turn", [&] { photo->rotation = 270; }},
@@ -378,18 +356,13 @@ TEST_F(CollagePrepared, StillCacheFreeDropsTheKeptPictures) {
 
 // Image files are read for every field: a file changed on disk shows at once.
 TEST_F(CollagePrepared, ImageFileItemsAreNotKept) {
-    const fs::path dir = fs::temp_directory_path() / ("collage_prepared_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "item.png").string();
+    const std::string path = file("item.png");
     Image* p = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
     gxSetImage(p, 0x515AF0FFu, 0);
     ASSERT_TRUE(standinWritePng(p, path));
     ImageFileRef ref = {};
     ASSERT_TRUE(standinImageFileRef(path, 255, &ref));
-    CollageItem* item = collageItemNew(collage, ITEM_IMAGE_FILE, 0, &ref);
-    item->centreX = 360;
-    item->centreY = 288;
-    item->placed = 1;
+    placeItem(collage, ITEM_IMAGE_FILE, 360, 288, 0, &ref);
     Image* first = render();
     gxSetImage(p, 0xD2108AFFu, 0);
     ASSERT_TRUE(standinWritePng(p, path));
@@ -400,7 +373,6 @@ TEST_F(CollagePrepared, ImageFileItemsAreNotKept) {
     EXPECT_GT(std::abs(static_cast<int>(at(first, 360, 288) >> 24) - static_cast<int>(at(second, 360, 288) >> 24)), 40);
     opFreeImage(first);
     opFreeImage(second);
-    fs::remove_all(dir);
 }
 
 // The kept pictures never hold more than their limit. Pictures of earlier

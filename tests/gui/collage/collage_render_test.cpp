@@ -36,13 +36,10 @@ protected:
 
     // A colour area centred at (cx, cy) collage units, w x h units.
     CollageItem* area(int16_t cx, int16_t cy, int16_t w, int16_t h, uint32_t colour) {
-        CollageItem* a = collageItemNew(collage, ITEM_COLOUR, 0, nullptr);
-        a->centreX = cx;
-        a->centreY = cy;
+        CollageItem* a = placeItem(collage, ITEM_COLOUR, cx, cy);
         a->itemWidth = w;
         a->itemHeight = h;
         a->source.colour = colour;
-        a->placed = 1;
         return a;
     }
 
@@ -233,10 +230,7 @@ TEST_F(CollageRender, ShadowFallsByDirectionAndUnknownDirectionsActAsUpLeft) {
 }
 
 TEST_F(CollageRender, TextHasNoFrameOrShadowOfItsOwn) {
-    CollageItem* t = collageItemNew(collage, ITEM_TEXT, 0, nullptr);
-    t->centreX = 360;
-    t->centreY = 288;
-    t->placed = 1;
+    CollageItem* t = placeItem(collage, ITEM_TEXT, 360, 288);
     Image* plain = renderHalf();
     ASSERT_NE(plain, nullptr);
     t->frameOn = 1;
@@ -295,10 +289,8 @@ TEST_F(CollageRender, PreviewPlacesItemsAndRecordsTheirBoxes) {
 class CollageBackground : public CollageRender {
 protected:
     void SetUp() override {
-        standinSetOutputFormat({720, 576, 1000});
         CollageRender::SetUp();
-        standinSetOutputFormat({720, 576, 1000});
-        ASSERT_EQ(takeOutputFormat(), 0);
+        useSquarePixels();
     }
 
     // A picture whose every pixel tells its position.

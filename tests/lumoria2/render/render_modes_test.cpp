@@ -40,12 +40,8 @@ protected:
         for (int y = 0; y < kPictureHeight; ++y)
             for (int x = 0; x < kPictureWidth; ++x) words(picture)[y * kPictureWidth + x] = pictureWord(x, y);
         source = opCloneImage(picture, 0);
-        photo = newElement(ELEM_PHOTO);
-        photo->avRecord = standinAddPictureScene("gradient", picture);
-        opFreeImage(picture);
+        photo = photoOf(picture, "gradient");
         ASSERT_NE(photo->avRecord, 0);
-        photo->sourceWidth = photo->cropWidth = kPictureWidth;
-        photo->sourceHeight = photo->cropHeight = kPictureHeight;
         // Holds 25, 50, 25 and travels 10, 20, 30 (the last one never counts),
         // a control point on the second travel.
         photo->cameraPath = makeCameraPath({{.x = 100, .y = 100, .hold = 25, .travel = 10, .sizeIn = 200, .sizeOut = 180},
