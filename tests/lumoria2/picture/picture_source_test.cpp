@@ -189,8 +189,8 @@ TEST_F(Sources, ImportWithoutAMeterTouchesNothing) {
 
 TEST_F(Sources, ElementModeRendersAPhotoField) {
     Element e = photoElement(400, 300);
+    elementInit(&e, ELEM_PHOTO);
     e.cropWidth = 400, e.cropHeight = 300;
-    e.brightness = e.contrast = e.saturation = 100;
     e.duration = 125;
     previewState.elementPreviewActive = 1;
     previewState.previewElement = &e;
