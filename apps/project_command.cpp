@@ -700,14 +700,6 @@ int settingsShow(const std::string& dir, FILE* out, FILE* err) {
     return 0;
 }
 
-const char* projectCommandUsage() {
-    return "  project create SHOW.json DIR\n"
-           "                  build a host project directory from a show file (see README)\n"
-           "  project show DIR\n"
-           "                  print the element list stored in a project directory\n"
-           "  settings DIR    print the settings file of a project directory\n";
-}
-
 int runProjectCommand(const std::vector<std::string>& args) {
     if (args.size() == 3 && args[0] == "create") return projectCreate(args[1], args[2], stderr);
     if (args.size() == 2 && args[0] == "show") return projectShow(args[1], stdout, stderr);
