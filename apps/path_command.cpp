@@ -22,6 +22,7 @@
 #include "host_nsl.h"
 #include "host_video.h"
 #include "lumoria2/entry/output_format.h"
+#include "lumoria2/picture/image_guard.h"
 #include "path_command.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
@@ -139,11 +140,6 @@ int runSamples(const Options& o) {
 }
 
 // --- drawing ---------------------------------------------------------------
-
-struct ImageGuard {
-    Image* image = nullptr;
-    ~ImageGuard() { opFreeImage(image); }
-};
 
 // A format-1 canvas with clipped drawing in colour words.
 struct Canvas {
