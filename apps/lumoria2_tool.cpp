@@ -1,20 +1,18 @@
 // The lumoria2 tool: loads the plug-in through its exported entry points, as
-// a host does, and runs it on the stand-in host.
-#include <dlfcn.h>
+// a host does, and runs it on the stand-in host. The commands that link the
+// plug-in's objects run in the developer program beside it.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
 #include <vector>
 
-#include "path_command.h"
+#include "command_line.h"
+#include "developer_commands.h"
 #include "picture_command.h"
-#include "project_command.h"
 #include "plugin_loader.h"
-#include "show_command.h"
 #include "standin/standin.h"
 
 namespace {
@@ -79,28 +77,33 @@ int runInfo(const std::string& path) {
     return 0;
 }
 
-int runToolkitDemo(int argc, char** argv) {
+int runToolkitDemo(const std::vector<std::string>& args) {
     bool window = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--window") {
-            window = true;
-        } else if (option == "--script" && i + 1 < argc) {
-            if (!standinLoadScript(argv[++i])) {
-                std::fprintf(stderr, "lumoria2: cannot read the script %s\n", argv[i]);
-                return 1;
-            }
-        } else if (option == "--size" && i + 1 < argc) {
-            int w = 0, h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 320 || h < 200) {
-                std::fprintf(stderr, "lumoria2: --size takes WIDTHxHEIGHT, at least 320x200\n");
-                return 2;
-            }
-            standinSetScreenSize(w, h);
-        } else {
-            std::fprintf(stderr, "lumoria2: unknown option '%s'\n", option.c_str());
+    const CommandOption options[] = {
+        {"--window", false, [&](const std::string&) { return window = true; }},
+        {"--script", true, [](const std::string& file) { return standinLoadScript(file); }},
+        {"--size", true,
+         [&](const std::string& size) {
+             int w = 0, h = 0;
+             if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 200) return false;
+             standinSetScreenSize(w, h);
+             return true;
+         },
+         "--size takes WIDTHxHEIGHT, at least 320x200"},
+    };
+    // Options run as they come: a script is loaded before the next option is read.
+    CommandLineError refused;
+    if (!readCommandLine(args, options, [](const std::string&) { return false; }, {}, refused)) {
+        if (refused.fault != CommandLineError::Fault::RefusedValue) {
+            std::fprintf(stderr, "lumoria2: unknown option '%s'\n", refused.argument.c_str());
             return 2;
         }
+        if (refused.argument == "--script") {
+            std::fprintf(stderr, "lumoria2: cannot read the script %s\n", refused.value.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "lumoria2: %s\n", refused.message.c_str());
+        return 2;
     }
     if (window && !standinOpenWindow(0, 0)) {
         std::fprintf(stderr, "lumoria2: no window can be opened here (no display, or no SDL2 in this build)\n");
@@ -117,6 +120,22 @@ int runToolkitDemo(int argc, char** argv) {
     return standinScriptErrors() == 0 ? 0 : 1;
 }
 
+// Runs the developer program beside this tool with the same arguments.
+// Returns only when it cannot be started: 2 after a one-line error.
+int execDeveloperProgram(char** argv) {
+    const std::string folder = executableFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "lumoria2: cannot find the tool's own folder\n");
+        return 2;
+    }
+    std::string program = folder + kDeveloperProgram;
+    argv[0] = program.data();
+    std::fflush(stdout);
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "lumoria2: cannot run %s\n", program.c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,12 +143,12 @@ int main(int argc, char** argv) {
         printUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
-    const std::string command = argv[1];
-    if (command == "info") return runInfo(argc > 2 ? argv[2] : defaultPluginPath());
-    if (command == "toolkit-demo") return runToolkitDemo(argc, argv);
-    // A show file's element is rendered by lumoria2-show; a photo here.
-    if (command == "collage" || command == "preview" || (command == "render" && namesShowFile(argc, argv)))
-        return execToolProgram("lumoria2-show", argc, argv, 1);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string& command = args[0];
+    if (command == "info") return runInfo(!rest.empty() ? rest[0] : defaultPluginPath());
+    if (command == "toolkit-demo") return runToolkitDemo(rest);
+    if (isDeveloperCommand(args)) return execDeveloperProgram(argv);
     if (command == "picture" || command == "render") {
         PluginLibrary plugin;
         std::string error;
@@ -137,15 +156,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "lumoria2: %s\n", error.c_str());
             return 1;
         }
-        const int result = runPictureCommand(plugin, std::vector<std::string>(argv + 2, argv + argc), command == "render");
+        const int result = runPictureCommand(plugin, rest, command == "render");
         // The host lets go of its records and the frames of rendered clips.
         standinReset();
         unloadPlugin(plugin);
         return result;
     }
-    if (command == "path") return execPathCommand(argc, argv);
-    if (command == "project") return runProjectCommand(std::vector<std::string>(argv + 2, argv + argc));
-    if (command == "settings") return runSettingsCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
     printUsage(stderr);
     return 2;

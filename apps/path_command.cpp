@@ -1,10 +1,8 @@
-// lumoria2-path: the `lumoria2 path` commands. An archive is read with the
+// `lumoria2 path`, run in the developer program. An archive is read with the
 // plug-in's own reader for a W x H picture, turned into the spline path with
 // the plug-in's builder and sampled per field, exactly as a render does.
 //   samples: one line per field, "index x y width", 17 significant digits.
 //   plot:    the route over the picture and x, y, width against time, as PNG.
-// Exit status: 0 done, 1 the route fails validation or cannot be sampled,
-// 2 bad options or an archive or photo that cannot be read.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "gui/camera_path/camera_path_archive.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
@@ -23,6 +22,7 @@
 #include "host_nsl.h"
 #include "host_video.h"
 #include "lumoria2/entry/output_format.h"
+#include "lumoria2/picture/image_guard.h"
 #include "path_command.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
@@ -45,14 +45,6 @@ int fail(const std::string& message) {
     return 2;
 }
 
-bool readInt(const std::string& text, long low, long high, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end || v < low || v > high) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
     if (args.empty() || (args[0] != "samples" && args[0] != "plot")) {
         error = "the commands are samples and plot";
@@ -60,45 +52,25 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
     }
     o.command = args[0];
     const bool plot = o.command == "plot";
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        auto value = [&]() {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        if (a == "--picture") {
-            if (!value()) return false;
-            const size_t x = v.find('x');
-            if (x == std::string::npos || !readInt(v.substr(0, x), 1, 32767, o.width) ||
-                !readInt(v.substr(x + 1), 1, 32767, o.height)) {
-                error = "--picture takes WIDTHxHEIGHT, each 1 to 32767";
-                return false;
-            }
-        } else if (a == "--fps") {
-            if (!value() || !readInt(v, 1, 1000, o.fps)) {
-                error = "--fps takes a number of frames per second from 1 to 1000";
-                return false;
-            }
-        } else if (plot && a == "--over") {
-            if (!value()) return false;
-            o.photo = v;
-        } else if (plot && a == "-o") {
-            if (!value()) return false;
-            o.output = v;
-        } else if (!a.empty() && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else if (o.archive.empty()) {
-            o.archive = a;
-        } else {
-            error = "one archive only";
-            return false;
-        }
+    std::vector<CommandOption> options = {
+        {"--picture", true,
+         [&](const std::string& v) {
+             const size_t x = v.find('x');
+             return x != std::string::npos && readInteger(v.substr(0, x), 1, 32767, o.width) &&
+                    readInteger(v.substr(x + 1), 1, 32767, o.height);
+         },
+         "--picture takes WIDTHxHEIGHT, each 1 to 32767", "--picture needs a value"},
+        {"--fps", true, [&](const std::string& v) { return readInteger(v, 1, 1000, o.fps); },
+         "--fps takes a number of frames per second from 1 to 1000"},
+    };
+    if (plot) {
+        options.push_back(textOption("--over", o.photo));
+        options.push_back(textOption("-o", o.output));
+    }
+    CommandLineError refused;
+    if (!readCommandLine(std::span(args).subspan(1), options, oneOperand(o.archive), "one archive only", refused)) {
+        error = refused.message;
+        return false;
     }
     if (o.archive.empty()) error = "an archive is needed";
     else if (!o.width) error = "--picture WxH is needed";
@@ -127,7 +99,7 @@ int sample(const Options& o, SampledPath& out) {
     if (file.bad()) return fail("cannot read " + o.archive);
 
     if (o.fps) standinSetFramesPerSecond(o.fps);
-    const int32_t fps = cmGetFramesPerSecond(cmOpen(0, 0), 0);
+    const int32_t fps = framesPerSecond();
     standinClearLog();
     out.path = cameraPathParseArchive(bytes.data(), bytes.size(), o.width, o.height, fps, 1);
     if (!out.path)
@@ -168,11 +140,6 @@ int runSamples(const Options& o) {
 }
 
 // --- drawing ---------------------------------------------------------------
-
-struct ImageGuard {
-    Image* image = nullptr;
-    ~ImageGuard() { opFreeImage(image); }
-};
 
 // A format-1 canvas with clipped drawing in colour words.
 struct Canvas {
@@ -345,8 +312,7 @@ int runPlot(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int runPathCommand(const std::vector<std::string>& args) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(pathCommandUsage(), stdout);
         return 0;

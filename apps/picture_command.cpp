@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "command_line.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "plugin_loader.h"
@@ -33,110 +34,53 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// Reads n comma-separated integers.
-bool readInts(const std::string& text, int* out, int n) {
-    const char* p = text.c_str();
-    for (int i = 0; i < n; ++i) {
-        char* end = nullptr;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p || v < -32768 || v > 32767) return false;
-        out[i] = static_cast<int>(v);
-        p = end;
-        if (i + 1 < n) {
-            if (*p != ',') return false;
-            ++p;
-        }
-    }
-    return *p == 0;
-}
-
-}  // namespace
-
-bool readOutputFormat(const std::string& text, StandinOutputFormat& format) {
-    const size_t x = text.find('x'), colon = text.find(':');
-    if (x == std::string::npos || (colon != std::string::npos && colon < x)) return false;
-    int size[2] = {}, aspect = 1067;
-    if (!readInts(text.substr(0, x), &size[0], 1)) return false;
-    if (!readInts(text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1), &size[1], 1))
-        return false;
-    if (colon != std::string::npos && !readInts(text.substr(colon + 1), &aspect, 1)) return false;
-    if (size[0] < 16 || size[0] > 8192 || size[1] < 16 || size[1] > 8192 || size[1] % 2 || aspect < 100 ||
-        aspect > 10000)
-        return false;
-    format = {size[0], size[1], aspect};
-    return true;
-}
-
-namespace {
-
 bool parse(const std::vector<std::string>& args, bool render, Options& o, std::string& error) {
     if (render) o.what = Output::Field;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "-o") {
-            if (!value(o.output)) return false;
-        } else if (a == "--rotation") {
-            if (!value(v) || !readInts(v, &o.rotation, 1) ||
-                (o.rotation != 0 && o.rotation != 90 && o.rotation != 180 && o.rotation != 270)) {
-                error = "--rotation takes 0, 90, 180 or 270";
-                return false;
-            }
-        } else if (a == "--mirror") {
-            o.mirror = true;
-        } else if (a == "--crop") {
-            if (!value(v) || !readInts(v, o.cropRect, 4) || o.cropRect[2] <= 0 || o.cropRect[3] <= 0) {
-                error = "--crop takes X,Y,W,H with a positive width and height";
-                return false;
-            }
-            o.crop = true;
-        } else if (a == "--levels") {
-            if (!value(v) || !readInts(v, o.levels, 4)) {
-                error = "--levels takes B,C,S,G";
-                return false;
-            }
-        } else if (a == "--angle") {
-            char* end = nullptr;
-            if (!value(v) || (o.angle = std::strtod(v.c_str(), &end), end == v.c_str() || *end) || o.angle < -360 ||
-                o.angle > 360) {
-                error = "--angle takes degrees between -360 and 360";
-                return false;
-            }
-        } else if (a == "--output") {
-            if (!value(v) || !readOutputFormat(v, o.format)) {
-                error = "--output takes WxH[:ASPECT]: 16 to 8192 pixels, an even height, an aspect of 100 to 10000";
-                return false;
-            }
-        } else if (a == "--clip" && render) {
-            if (!value(v) || !readInts(v, &o.clipFrames, 1) || o.clipFrames <= 0) {
-                error = "--clip takes a positive number of frames";
-                return false;
-            }
-        } else if (a == "--fit") {
-            o.what = Output::Fitted;
-        } else if (a == "--field") {
-            if (!value(v) || !readInts(v, &o.field, 1) || (o.field != 1 && o.field != 2)) {
-                error = "--field takes 1 or 2";
-                return false;
-            }
-            o.what = Output::Field;
-        } else if (!a.empty() && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else if (o.input.empty()) {
-            o.input = a;
-        } else {
-            error = "one photo only";
-            return false;
-        }
+    auto number = [](const std::string& v, int& out) { return readInteger(v, -32768, 32767, out); };
+    std::vector<CommandOption> options = {
+        textOption("-o", o.output),
+        {"--rotation", true,
+         [&](const std::string& v) {
+             return number(v, o.rotation) &&
+                    (o.rotation == 0 || o.rotation == 90 || o.rotation == 180 || o.rotation == 270);
+         },
+         "--rotation takes 0, 90, 180 or 270"},
+        {"--mirror", false, [&](const std::string&) { return o.mirror = true; }},
+        {"--crop", true,
+         [&](const std::string& v) {
+             o.crop = true;
+             return readIntegers(v, -32768, 32767, o.cropRect) && o.cropRect[2] > 0 && o.cropRect[3] > 0;
+         },
+         "--crop takes X,Y,W,H with a positive width and height"},
+        {"--levels", true, [&](const std::string& v) { return readIntegers(v, -32768, 32767, o.levels); },
+         "--levels takes B,C,S,G"},
+        {"--angle", true,
+         [&](const std::string& v) {
+             char* end = nullptr;
+             o.angle = std::strtod(v.c_str(), &end);
+             return end != v.c_str() && !*end && o.angle >= -360 && o.angle <= 360;
+         },
+         "--angle takes degrees between -360 and 360"},
+        {"--output", true, [&](const std::string& v) { return readOutputFormat(v, o.format); }, kOutputFormatRefused},
+        {"--fit", false, [&](const std::string&) {
+             o.what = Output::Fitted;
+             return true;
+         }},
+        {"--field", true,
+         [&](const std::string& v) {
+             o.what = Output::Field;
+             return number(v, o.field) && (o.field == 1 || o.field == 2);
+         },
+         "--field takes 1 or 2"},
+    };
+    if (render)
+        options.push_back({"--clip", true,
+                           [&](const std::string& v) { return number(v, o.clipFrames) && o.clipFrames > 0; },
+                           "--clip takes a positive number of frames"});
+    CommandLineError refused;
+    if (!readCommandLine(args, options, oneOperand(o.input), "one photo only", refused)) {
+        error = refused.message;
+        return false;
     }
     if (o.input.empty() || o.output.empty()) {
         error = "a photo and -o OUT.png are needed";

@@ -6,12 +6,6 @@
 #include <vector>
 
 struct PluginLibrary;
-struct StandinOutputFormat;
-
-// Reads the host's output format WxH[:ASPECT]: a frame of two fields (16 to
-// 8192 pixels, an even height) and the pixel aspect in thousandths (100 to
-// 10000, 1067 when left out). False for anything else.
-bool readOutputFormat(const std::string& text, StandinOutputFormat& format);
 
 // Runs the command on a loaded plug-in with the arguments after its name.
 // 0 on success; 2 with a one-line error on stderr for bad options or an

@@ -52,12 +52,16 @@ void unloadPlugin(PluginLibrary& plugin) {
     plugin = {};
 }
 
-std::string defaultPluginPath() {
+std::string executableFolder() {
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "liblumoria2.so";
+    if (n <= 0) return {};
     exe[n] = 0;
-    std::string dir(exe);
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../lib/liblumoria2.so";
+    const std::string path(exe);
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string defaultPluginPath() {
+    const std::string folder = executableFolder();
+    return folder.empty() ? "liblumoria2.so" : folder + "../lib/liblumoria2.so";
 }

@@ -29,5 +29,7 @@ constexpr uintptr_t kTagActionEntry = 0x4F504503;
 bool loadPlugin(const std::string& path, PluginLibrary& plugin, std::string& error);
 void unloadPlugin(PluginLibrary& plugin);
 
+// The folder of the running executable, ending in '/'; empty when it cannot be found.
+std::string executableFolder();
 // The plug-in built beside the running executable.
 std::string defaultPluginPath();

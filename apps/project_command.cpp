@@ -9,7 +9,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +24,6 @@
 #include "gui/collage/collage_model.h"
 #include "host_image.h"
 #include "host_imagefile.h"
-#include "host_video.h"
 #include "lumoria2/project/element_import.h"
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/output_format.h"
@@ -228,10 +226,10 @@ Element* makeCollageElement(const ShowElement& s, int32_t pictureFrames, std::st
     }
     e->inShow = s.inShow ? 1 : 0;
     e->duration = s.collage.duration != -1 ? s.collage.duration : pictureFrames;
-    const int32_t fps = cmGetFramesPerSecond(cmOpen(0, 0), 0);
-    if (s.collage.duration != -1 && (e->duration < fps || e->duration > 300 * fps)) {
-        error = s.key + ".collage.duration: must be between " + std::to_string(fps) + " and " +
-                std::to_string(300 * fps) + " frames (1 to 300 seconds)";
+    const DurationRange range = collageDurationRange();
+    if (s.collage.duration != -1 && (e->duration < range.minimum || e->duration > range.maximum)) {
+        error = s.key + ".collage.duration: must be between " + std::to_string(range.minimum) + " and " +
+                std::to_string(range.maximum) + " frames (1 to 300 seconds)";
         std::free(e);
         return nullptr;
     }
@@ -305,13 +303,7 @@ bool fillItem(const ShowCollageItem& s, Collage& c, const std::vector<Element*>&
     }
     if (s.kind != ShowItemKind::Colour) item->source.fit = s.keepProportions ? FIT_KEEP : FIT_STRETCH;
     // A size given on one side keeps the fitted proportions when the item keeps them.
-    const int fittedW = item->itemWidth, fittedH = item->itemHeight;
-    const bool keep = s.kind != ShowItemKind::Colour && s.keepProportions && fittedW > 0 && fittedH > 0;
-    int w = s.width != -1 ? s.width : fittedW, h = s.height != -1 ? s.height : fittedH;
-    if (keep && s.width != -1 && s.height == -1) h = static_cast<int>(int64_t{w} * fittedH / fittedW);
-    if (keep && s.height != -1 && s.width == -1) w = static_cast<int>(int64_t{h} * fittedW / fittedH);
-    item->itemWidth = static_cast<int16_t>(lowerToEven(std::max(2, std::min(w, 16376))));
-    item->itemHeight = static_cast<int16_t>(lowerToEven(std::max(2, std::min(h, 16376))));
+    collageSetItemSize(item, s.width, s.height);
     if (s.kind == ShowItemKind::Colour) item->source.colour = colourWord(s.colour, s.opacity);
     if (s.opacity != -1) {
         item->opacity = s.opacity;
@@ -343,16 +335,17 @@ bool fillCollage(const ShowElement& s, Element& e, const std::vector<Element*>& 
     Collage& c = *e.collage;
     const ShowCollage& sc = s.collage;
     const std::string key = s.key + ".collage";
-    const int outW = outputFormat.outputWidth, outH = outputFormat.outputFrameHeight;
-    const int maxW = 2 * std::min(outW, 4094), maxH = 2 * outH;
-    if (sc.width != -1 && (sc.width < outW || sc.width > maxW)) {
-        error = key + ".width: must be between " + std::to_string(outW) + " and " + std::to_string(maxW) +
-                " for the " + std::to_string(outW) + " x " + std::to_string(outH) + " output";
+    const CanvasRange canvas = collageCanvasRange();
+    const std::string output = " for the " + std::to_string(outputFormat.outputWidth) + " x " +
+                               std::to_string(outputFormat.outputFrameHeight) + " output";
+    if (sc.width != -1 && (sc.width < canvas.minimumWidth || sc.width > canvas.maximumWidth)) {
+        error = key + ".width: must be between " + std::to_string(canvas.minimumWidth) + " and " +
+                std::to_string(canvas.maximumWidth) + output;
         return false;
     }
-    if (sc.height != -1 && (sc.height < outH || sc.height > maxH)) {
-        error = key + ".height: must be between " + std::to_string(outH) + " and " + std::to_string(maxH) +
-                " for the " + std::to_string(outW) + " x " + std::to_string(outH) + " output";
+    if (sc.height != -1 && (sc.height < canvas.minimumHeight || sc.height > canvas.maximumHeight)) {
+        error = key + ".height: must be between " + std::to_string(canvas.minimumHeight) + " and " +
+                std::to_string(canvas.maximumHeight) + output;
         return false;
     }
     if (sc.width != -1) c.width = static_cast<int16_t>(sc.width);
@@ -701,14 +694,6 @@ int settingsShow(const std::string& dir, FILE* out, FILE* err) {
                  s.lastEditRect[0], s.lastEditRect[1], s.lastEditRect[2], s.lastEditRect[3]);
     std::fprintf(out, "rendered in mode 0x10: %s\n", yesNo(s.renderedInMode10));
     return 0;
-}
-
-const char* projectCommandUsage() {
-    return "  project create SHOW.json DIR\n"
-           "                  build a host project directory from a show file (see README)\n"
-           "  project show DIR\n"
-           "                  print the element list stored in a project directory\n"
-           "  settings DIR    print the settings file of a project directory\n";
 }
 
 int runProjectCommand(const std::vector<std::string>& args) {

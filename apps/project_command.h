@@ -1,8 +1,9 @@
 // The tool's developer commands on a host project directory: `project
 // create` builds one from a show file, `project show` prints its element
 // list, `settings` prints its settings file. They run the plug-in's own
-// element creation and settings reader and writer (the tool links the
-// plug-in's objects for them) on the stand-in host.
+// element creation and settings reader and writer on the stand-in host, in
+// the developer program (developer_commands.h), which links the plug-in's
+// objects for them.
 #pragma once
 
 #include <cstdio>
@@ -47,4 +48,11 @@ int settingsShow(const std::string& dir, FILE* out, FILE* err);
 // `lumoria2 project ...` and `lumoria2 settings ...`, from the arguments after the command.
 int runProjectCommand(const std::vector<std::string>& args);
 int runSettingsCommand(const std::vector<std::string>& args);
-const char* projectCommandUsage();
+
+inline const char* projectCommandUsage() {
+    return "  project create SHOW.json DIR\n"
+           "                  build a host project directory from a show file (see README)\n"
+           "  project show DIR\n"
+           "                  print the element list stored in a project directory\n"
+           "  settings DIR    print the settings file of a project directory\n";
+}

@@ -1,9 +1,8 @@
-// lumoria2-show: `collage`, `render SHOW.json` and `preview` (see
-// show_command.h). The show's elements are made in the plug-in's element
-// list by its own functions, the plug-in is registered with the stand-in
-// host by its operator description, and the host finds its exports by name
-// in this program. Exit status: 0 done, 1 the render or the file failed,
-// 2 bad options or a bad show file (with the key).
+// `collage`, `render SHOW.json` and `preview` (see show_command.h). The
+// show's elements are made in the plug-in's element list by its own
+// functions, the plug-in is registered with the stand-in host by its
+// operator description, and the host finds its exports by name in this
+// program.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -11,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "gui/camera_path/camera_path_preview.h"
 #include "gui/collage/collage_model.h"
 #include "lumoria2/render/element_render.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "lumoria2/entry/exports.h"
-#include "picture_command.h"
 #include "project_command.h"
 #include "project_records.h"
 #include "show_command.h"
@@ -38,66 +37,32 @@ int usage(const std::string& message) {
     return 2;
 }
 
-bool readCount(const std::string& text, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < 0 || v > 1000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool parse(int argc, char** argv, Options& o, std::string& error) {
-    if (argc < 2) {
+bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+    if (args.empty()) {
         error = "a command is needed";
         return false;
     }
-    o.command = argv[1];
+    o.command = args[0];
     if (o.command != "collage" && o.command != "render" && o.command != "preview") {
         error = "unknown command '" + o.command + "'";
         return false;
     }
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        std::string v;
-        auto value = [&] {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        if (a == "-o") {
-            if (!value()) return false;
-            o.output = v;
-        } else if (a == "--element") {
-            if (!value() || !readCount(v, o.element)) {
-                error = "--element takes the index N of elements[N] in the show file";
-                return false;
-            }
-        } else if (a == "--field" && o.command == "collage") {
-            if (!value() || !readCount(v, o.field)) {
-                error = "--field takes a field number from 0";
-                return false;
-            }
-        } else if (a == "--frames" && o.command == "render") {
-            if (!value()) return false;
-            o.frames = v;
-        } else if (a == "--output") {
-            if (!value() || !readOutputFormat(v, o.format)) {
-                error = "--output takes WxH[:ASPECT]: 16 to 8192 pixels, an even height, an aspect of 100 to 10000";
-                return false;
-            }
-            o.hasOutputFormat = true;
-        } else if (!a.empty() && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else if (o.show.empty()) {
-            o.show = a;
-        } else {
-            error = "one show file only";
-            return false;
-        }
+    std::vector<CommandOption> options = {
+        textOption("-o", o.output),
+        {"--element", true, [&](const std::string& v) { return readInteger(v, 0, 1000000, o.element); },
+         "--element takes the index N of elements[N] in the show file"},
+        {"--output", true,
+         [&](const std::string& v) { return o.hasOutputFormat = readOutputFormat(v, o.format); },
+         kOutputFormatRefused},
+    };
+    if (o.command == "collage")
+        options.push_back({"--field", true, [&](const std::string& v) { return readInteger(v, 0, 1000000, o.field); },
+                           "--field takes a field number from 0"});
+    if (o.command == "render") options.push_back(textOption("--frames", o.frames));
+    CommandLineError refused;
+    if (!readCommandLine(std::span(args).subspan(1), options, oneOperand(o.show), "one show file only", refused)) {
+        error = refused.message;
+        return false;
     }
     if (o.show.empty() || o.element < 0 || o.output.empty()) {
         error = "a show file, --element N and -o OUT are needed";
@@ -206,10 +171,10 @@ int run(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runShowCommand(const std::vector<std::string>& args) {
     Options o;
     std::string error;
-    if (!parse(argc, argv, o, error)) return usage(error);
+    if (!parse(args, o, error)) return usage(error);
     if (o.hasOutputFormat) standinSetOutputFormat(o.format);
     const int status = run(o);
     // The host lets go of its records and the frames of rendered clips.

@@ -1,16 +1,15 @@
 // `lumoria2 collage`, `lumoria2 render SHOW.json` and `lumoria2 preview`:
 // one element of a show file, made into a host project and rendered as the
 // host renders it. They run the plug-in's own render of an element and its
-// previews, which the plug-in does not export, so they live in their own
-// executable, lumoria2-show, linked with the plug-in's objects; there the
-// plug-in is made known to the stand-in host by its operator description and
-// its exports are found by name in the program, as a host finds them in the
-// library it loaded. The lumoria2 tool hands these commands over to it.
+// previews, which the plug-in does not export, so they run in the developer
+// program (developer_commands.h), linked with the plug-in's objects; there
+// the plug-in is made known to the stand-in host by its operator description
+// and its exports are found by name in the program, as a host finds them in
+// the library it loaded.
 #pragma once
 
 #include <string>
-
-#include "path_command.h"
+#include <vector>
 
 inline const char* showCommandUsage() {
     return "  collage SHOW.json --element N [--field F] [--output WxH[:ASPECT]] -o OUT.png\n"
@@ -26,11 +25,14 @@ inline const char* showCommandUsage() {
            "                  path or element mode), the preview sent to a video file\n";
 }
 
-// True when a `render` command names a show file rather than a photo.
-inline bool namesShowFile(int argc, char** argv) {
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
+// True when the arguments of a `render` command name a show file rather than a photo.
+inline bool namesShowFile(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
         if (a.size() > 5 && a.compare(a.size() - 5, 5, ".json") == 0) return true;
-    }
     return false;
 }
+
+// Runs the command named by args[0] with the arguments after it. Exit
+// status: 0 done, 1 the render or the file failed, 2 bad options or a bad
+// show file (with the key).
+int runShowCommand(const std::vector<std::string>& args);

@@ -13,6 +13,7 @@
 #include "host_image.h"
 #include "host_nsl.h"
 #include "host_text.h"
+#include "host_video.h"
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/log.h"
 #include "lumoria2/entry/output_format.h"
@@ -214,8 +215,7 @@ void collageRescaleItems(Collage* collage, int32_t oldWidth, int32_t oldHeight, 
         }
         const double proportion = static_cast<double>(item->itemWidth) / item->itemHeight;
         item->itemWidth = lowered16(std::trunc(item->itemWidth * fx));
-        const bool keep = (item->itemKind == ITEM_PICTURE || item->itemKind == ITEM_IMAGE_FILE) &&
-                          item->source.fit == FIT_KEEP;
+        const bool keep = collageItemKeepsProportions(item);
         // A box without height (or width) has no proportion to keep: it scales like a free one.
         if (keep && std::isfinite(proportion) && proportion != 0.0)
             item->itemHeight = lowered16(std::trunc(item->itemWidth / proportion));
@@ -385,4 +385,30 @@ int32_t toPixels(double c, double s) {
     const double v = std::trunc(c / s);
     if (!std::isfinite(v)) return 0;
     return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+CanvasRange collageCanvasRange() {
+    const int32_t w = outputFormat.outputWidth, h = outputFormat.outputFrameHeight;
+    return {w, 2 * std::min(w, 4094), h, 2 * h};
+}
+
+DurationRange collageDurationRange() {
+    const int32_t fps = framesPerSecond();
+    return {fps, 300 * fps};
+}
+
+int32_t collageItemKeepsProportions(const CollageItem* item) {
+    return (item->itemKind == ITEM_PICTURE || item->itemKind == ITEM_IMAGE_FILE) && item->source.fit == FIT_KEEP;
+}
+
+int32_t collageItemSide(int32_t side) { return lowerToEven(std::clamp(side, 2, kCollageItemSideMaximum)); }
+
+void collageSetItemSize(CollageItem* item, int32_t width, int32_t height) {
+    const int32_t presentW = item->itemWidth, presentH = item->itemHeight;
+    const bool keep = collageItemKeepsProportions(item) && presentW > 0 && presentH > 0;
+    int32_t w = width != -1 ? width : presentW, h = height != -1 ? height : presentH;
+    if (keep && width != -1 && height == -1) h = static_cast<int32_t>(int64_t{w} * presentH / presentW);
+    if (keep && height != -1 && width == -1) w = static_cast<int32_t>(int64_t{h} * presentW / presentH);
+    item->itemWidth = static_cast<int16_t>(collageItemSide(w));
+    item->itemHeight = static_cast<int16_t>(collageItemSide(h));
 }

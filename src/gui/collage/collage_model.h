@@ -65,6 +65,40 @@ struct OffsetRange {
 };
 OffsetRange collageOffsetRange(Element* element);
 
+// The canvas a collage may have with the current output format: the width
+// from outputWidth to 2 x min(outputWidth, 4094), the height from
+// outputFrameHeight to twice it.
+struct CanvasRange {
+    int32_t minimumWidth;
+    int32_t maximumWidth;
+    int32_t minimumHeight;
+    int32_t maximumHeight;
+};
+CanvasRange collageCanvasRange();
+
+// The duration a collage may have, in frames: one to 300 seconds at the
+// host's frame rate.
+struct DurationRange {
+    int32_t minimum;
+    int32_t maximum;
+};
+DurationRange collageDurationRange();
+
+// 1 when resizing the item keeps its proportions: a picture or file item
+// with source.fit FIT_KEEP.
+int32_t collageItemKeepsProportions(const CollageItem* item);
+
+// The longest side an item may have, in collage units: twice the widest canvas.
+constexpr int32_t kCollageItemSideMaximum = 16376;
+// A side of an item within 2 .. kCollageItemSideMaximum, lowered to even.
+int32_t collageItemSide(int32_t side);
+
+// Sets a picture, file or colour item to width x height, -1 for a side not
+// given. A side not given keeps the item's present size, except that when
+// one side alone is given and the item keeps its proportions, the other
+// follows the present proportions. Both sides end as collageItemSide.
+void collageSetItemSize(CollageItem* item, int32_t width, int32_t height);
+
 // Even-number rules of collage geometry.
 inline int32_t lowerToEven(int32_t v) { return (v & 1) ? v - 1 : v; }
 inline int32_t raiseToEven(int32_t v) { return (v & 1) ? v + 1 : v; }
