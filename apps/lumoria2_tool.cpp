@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "developer_commands.h"
 #include "picture_command.h"
+#include "operator.h"
 #include "plugin_loader.h"
 #include "standin/standin.h"
 
@@ -38,14 +39,14 @@ void printUsage(FILE* out) {
 
 const char* tagName(uintptr_t tag) {
     switch (tag) {
-        case 0x4F504500: return "kind and flags";
-        case 0x4F504501: return "host value 01";
-        case 0x4F504510: return "version ident";
-        case 0x4F504503: return "action entry";
-        case 0x4F50450D: return "host value 0D";
-        case 0x4F50450E: return "host value 0E";
-        case 0x4F504504: return "host block";
-        case 0x4F50450A: return "host value 0A";
+        case OPTAG_KIND: return "kind and flags";
+        case OPTAG_HOST_01: return "host value 01";
+        case OPTAG_IDENT: return "version ident";
+        case OPTAG_ACTION_ENTRY: return "action entry";
+        case OPTAG_HOST_0D: return "host value 0D";
+        case OPTAG_HOST_0E: return "host value 0E";
+        case OPTAG_HOST_BLOCK: return "host block";
+        case OPTAG_HOST_0A: return "host value 0A";
         default: return "unknown tag";
     }
 }
@@ -59,13 +60,13 @@ int runInfo(const std::string& path) {
     }
     std::printf("plug-in: %s\n", path.c_str());
     std::printf("operator description:\n");
-    for (const OperatorTag* t = plugin.info; t->tag != 0; ++t) {
+    for (const OperatorTag* t = plugin.info; t->tag != OPTAG_END; ++t) {
         std::printf("  0x%08lX  %-15s ", static_cast<unsigned long>(t->tag), tagName(t->tag));
-        if (t->tag == 0x4F504510)
+        if (t->tag == OPTAG_IDENT)
             std::printf("\"%s\"\n", reinterpret_cast<const char*>(t->value));
-        else if (t->tag == 0x4F504503)
+        else if (t->tag == OPTAG_ACTION_ENTRY)
             std::printf("%s\n", t->value == reinterpret_cast<uintptr_t>(plugin.action) ? "OperatorAction" : "(other)");
-        else if (t->tag == 0x4F504504) {
+        else if (t->tag == OPTAG_HOST_BLOCK) {
             const auto* block = reinterpret_cast<const int16_t*>(t->value);
             for (int i = 0; i < 6; ++i) std::printf("%d%s", block[i], i < 5 ? " " : "\n");
         } else

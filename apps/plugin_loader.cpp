@@ -24,20 +24,19 @@ bool loadPlugin(const std::string& path, PluginLibrary& plugin, std::string& err
         error = "cannot load " + path + ": " + (reason ? reason : "unknown reason");
         return false;
     }
-    const OperatorTag* (*getInfo)() = nullptr;
-    bool ok = resolve(plugin.handle, "GetOperatorInfo", getInfo, error) &&
-              resolve(plugin.handle, "lumoria2Version", plugin.version, error) &&
-              resolve(plugin.handle, "lumoria2GetFinalField", plugin.getFinalField, error) &&
-              resolve(plugin.handle, "lumoria2GetFinalCollage", plugin.getFinalCollage, error) &&
-              resolve(plugin.handle, "lumoria2GetFinalCameraPath", plugin.getFinalCameraPath, error) &&
-              resolve(plugin.handle, "lumoria2GetImageNew", plugin.getImageNew, error) &&
-              resolve(plugin.handle, "lumoria2DoPhoto", plugin.doPhoto, error) &&
-              resolve(plugin.handle, "lumoria2CollageHasAnim", plugin.collageHasAnim, error) &&
-              resolve(plugin.handle, "lumoria2CollageHasFades", plugin.collageHasFades, error);
+    GetOperatorInfoFn getInfo = nullptr;
+    bool ok = resolve(plugin.handle, OPERATOR_INFO_NAME, getInfo, error) &&
+              resolve(plugin.handle, OPERATOR_VERSION_NAME, plugin.version, error) &&
+              resolve(plugin.handle, EXPORT_FINAL_FIELD, plugin.getFinalField, error) &&
+              resolve(plugin.handle, EXPORT_FINAL_COLLAGE, plugin.getFinalCollage, error) &&
+              resolve(plugin.handle, EXPORT_FINAL_CAMERA_PATH, plugin.getFinalCameraPath, error) &&
+              resolve(plugin.handle, EXPORT_IMAGE_NEW, plugin.getImageNew, error) &&
+              resolve(plugin.handle, EXPORT_DO_PHOTO, plugin.doPhoto, error) &&
+              resolve(plugin.handle, EXPORT_COLLAGE_HAS_ANIM, plugin.collageHasAnim, error) &&
+              resolve(plugin.handle, EXPORT_COLLAGE_HAS_FADES, plugin.collageHasFades, error);
     if (ok) {
         plugin.info = getInfo();
-        for (const OperatorTag* t = plugin.info; t && t->tag != 0; ++t)
-            if (t->tag == kTagActionEntry) plugin.action = reinterpret_cast<int32_t (*)(ActionRecord*)>(t->value);
+        plugin.action = operatorActionEntry(plugin.info);
         if (!plugin.action) {
             error = "the operator description names no action entry";
             ok = false;

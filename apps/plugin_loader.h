@@ -6,24 +6,23 @@
 #include <string>
 
 #include "host_image.h"
+#include "operator.h"
 
 struct Element;
 
 struct PluginLibrary {
     void* handle = nullptr;
     const OperatorTag* info = nullptr;
-    int32_t (*action)(ActionRecord*) = nullptr;  // found through the tag list
-    int32_t (*version)(int32_t) = nullptr;
-    Image* (*getFinalField)(Element*, int32_t) = nullptr;
-    Image* (*getFinalCollage)(Element*, int32_t, int32_t, int32_t) = nullptr;
-    Image* (*getFinalCameraPath)(Element*, int32_t, int32_t, int32_t) = nullptr;
-    Image* (*getImageNew)(Element*, int32_t) = nullptr;
-    Image* (*doPhoto)(Element*, Image*) = nullptr;
-    int32_t (*collageHasAnim)(Element*) = nullptr;
-    int32_t (*collageHasFades)(Element*) = nullptr;
+    OperatorActionFn action = nullptr;  // found through the tag list
+    Lumoria2VersionFn version = nullptr;
+    GetFinalFieldFn getFinalField = nullptr;
+    GetFinalPictureFn getFinalCollage = nullptr;
+    GetFinalPictureFn getFinalCameraPath = nullptr;
+    GetImageNewFn getImageNew = nullptr;
+    DoPhotoFn doPhoto = nullptr;
+    CollageQueryFn collageHasAnim = nullptr;
+    CollageQueryFn collageHasFades = nullptr;
 };
-
-constexpr uintptr_t kTagActionEntry = 0x4F504503;
 
 // Loads the library and resolves every entry point; false with a reason otherwise.
 bool loadPlugin(const std::string& path, PluginLibrary& plugin, std::string& error);

@@ -16,6 +16,7 @@
 #include "lumoria2/render/element_render.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "operator.h"
 #include "lumoria2/entry/exports.h"
 #include "project_command.h"
 #include "project_records.h"
@@ -85,8 +86,7 @@ int writeCollageField(Element* element, const Options& o) {
         return 2;
     }
     // As a host asks: the export found by name in the registered library.
-    using FinalCollage = Image* (*)(Element*, int32_t, int32_t, int32_t);
-    auto finalCollage = reinterpret_cast<FinalCollage>(dlsym(self, "lumoria2GetFinalCollage"));
+    auto finalCollage = reinterpret_cast<GetFinalPictureFn>(dlsym(self, EXPORT_FINAL_COLLAGE));
     if (!finalCollage) {
         std::fprintf(stderr, "lumoria2: the plug-in does not export lumoria2GetFinalCollage\n");
         return 1;
