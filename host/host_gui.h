@@ -53,13 +53,20 @@ enum {
 // Codes of an element event (+16). Buttons, click gadgets, text gadgets:
 // EVENT_PRESSED (a toggle's new state in +20). Check boxes: EVENT_PRESSED with
 // the new state in +20. Popups and tab groups: EVENT_CHOSEN with the entry in
-// +20. Sliders: EVENT_SLIDING while dragged, EVENT_CHOSEN when let go, the value
-// in +20. Lists and grids: EVENT_SELECTED (a click), EVENT_DOUBLE (a double
-// click), EVENT_KEY_SELECTED (moved by a key), the position in +20.
+// +20. Sliders, the value in +20: EVENT_SLIDER_PRESSED when a drag starts,
+// EVENT_SLIDER_CHANGED for each new value (during a drag, or alone when the
+// value is set without one), EVENT_SLIDER_RELEASED when the drag is let go,
+// EVENT_SLIDER_CANCELLED when it is given up (the slider is back at the value
+// the drag started from, which +20 carries). Lists and grids: EVENT_SELECTED
+// (a click), EVENT_DOUBLE (a double click), EVENT_KEY_SELECTED (moved by a
+// key), the position in +20.
 enum {
     EVENT_PRESSED = 1,
-    EVENT_CHOSEN = 2,
-    EVENT_SLIDING = 3,
+    EVENT_CHOSEN = 3,
+    EVENT_SLIDER_PRESSED = 1,
+    EVENT_SLIDER_CHANGED = 2,
+    EVENT_SLIDER_RELEASED = 3,
+    EVENT_SLIDER_CANCELLED = 4,
     EVENT_SELECTED = 2,
     EVENT_DOUBLE = 3,
     EVENT_KEY_SELECTED = 4,

@@ -18,8 +18,16 @@
 //                               forward, 1 or more, shows earlier lines: 3 lines
 //                               or one grid row a step), elsewhere it is a wheel
 //                               message (type 21), +12 = x, +14 = STEPS
-//   slide TARGET VALUE          a slider let go at VALUE
-//   choose TARGET INDEX         a popup entry or a tab chosen
+//   slide TARGET VALUE [held|cancel|set]
+//                               a slider dragged to VALUE: pressed (code 1, its
+//                               value), changed (2, VALUE; only when it differs)
+//                               and let go (3). held: the drag is kept, the next
+//                               slide of it goes on without a new press; cancel:
+//                               the drag is given up (4), the slider back at the
+//                               value it started from; set: the value alone (2),
+//                               as a key sets it. Clicking a slider drags it to
+//                               the point clicked and lets go.
+//   choose TARGET INDEX         a popup entry or a tab chosen (code 3)
 //   type TARGET "TEXT"          a string gadget's text entered
 //   info TARGET [INDEX]         an info request (type 23)
 //   help TARGET                 the gadget's help text shown
@@ -71,6 +79,8 @@ struct Input {
     int scriptErrors = 0;
     int pointerX = 640, pointerY = 360;
     bool virtualPointer = false;
+    VgElement heldSlider = 0;  // the slider whose drag a "slide ... held" keeps
+    int heldFrom = 0;          // the value that drag started from
     bool dropPending = false;
     bool dropAllowed = false;
     GuiMessage drop = {};
@@ -194,6 +204,40 @@ void scriptError(const std::string& line, const char* why) {
     toolkitWarning("script: %s: %s", why, line.c_str());
 }
 
+enum class Slide { Drag, Held, Cancel, Alone };
+
+// Moves a slider to `value` the way a drag does. Drag: pressed, the new value,
+// let go. Held: pressed (unless a drag of it is held already) and the new value,
+// the drag kept for the next slide. Cancel: a drag given up, the slider back at
+// its start. Alone: only the new value, as when it is set without a drag. A
+// value that does not change sends no change message.
+void slideSlider(MsgQueue* queue, Gadget* g, int value, Slide how) {
+    Input& in = input();
+    value = std::clamp(value, g->minimum, g->maximum);
+    if (in.heldSlider && in.heldSlider != g->id) {
+        // Another slider's drag ends when this one is taken.
+        if (Gadget* other = findElement(in.heldSlider)) post(queue, elementEvent(other, EVENT_SLIDER_RELEASED, other->value));
+        in.heldSlider = 0;
+    }
+    const bool held = in.heldSlider == g->id;
+    if (how != Slide::Alone && !held) {
+        in.heldSlider = g->id;
+        in.heldFrom = g->value;
+        post(queue, elementEvent(g, EVENT_SLIDER_PRESSED, g->value));
+    }
+    if (value != g->value || how == Slide::Alone) {
+        g->value = value;
+        post(queue, elementEvent(g, EVENT_SLIDER_CHANGED, value));
+    }
+    if (how == Slide::Drag) post(queue, elementEvent(g, EVENT_SLIDER_RELEASED, g->value));
+    if (how == Slide::Cancel) {
+        g->value = in.heldFrom;
+        post(queue, elementEvent(g, EVENT_SLIDER_CANCELLED, g->value));
+    }
+    if (how != Slide::Held) in.heldSlider = 0;
+    drawGadget(g);
+}
+
 // A press on a gadget, as the user makes it; false when it is disabled.
 bool pressGadget(MsgQueue* queue, Gadget* g, int index, bool add, int px, int py, bool pointed) {
     if (!g->enabled) {
@@ -220,13 +264,13 @@ bool pressGadget(MsgQueue* queue, Gadget* g, int index, bool add, int px, int py
             break;
         }
         case Kind::Slider: {
+            // A click on the track is a drag there and back: pressed, moved, let go.
             if (pointed) {
                 const int range = g->maximum - g->minimum;
                 index = g->minimum + static_cast<int>(static_cast<long long>(px - gx) * range / std::max(1, g->width - 1));
             }
-            g->value = std::clamp(index, g->minimum, g->maximum);
-            post(queue, elementEvent(g, EVENT_CHOSEN, g->value));
-            break;
+            slideSlider(queue, g, index < 0 ? g->value : index, Slide::Drag);
+            return true;
         }
         case Kind::List:
         case Kind::Grid:
@@ -342,7 +386,20 @@ void runLine(MsgQueue* queue, const std::string& line) {
         GuiMessage m = message(GUI_MSG_WHEEL);
         m.wheel = {static_cast<int16_t>(in.pointerX), static_cast<int16_t>(a)};
         post(queue, m);
-    } else if ((verb == "slide" || verb == "choose") && n >= 3 && number(t.words[2], a)) {
+    } else if (verb == "slide" && n >= 3 && number(t.words[2], a)) {
+        Gadget* g = target(1);
+        if (!g) return;
+        const std::string how = n > 3 ? t.words[3] : "";
+        if (g->kind != Kind::Slider || (how != "" && how != "held" && how != "cancel" && how != "set")) {
+            scriptError(line, "a slider and held, cancel or set expected");
+        } else if (!g->enabled) {
+            vgPointerBeep();
+        } else {
+            slideSlider(queue, g, static_cast<int>(a),
+                        how == "held" ? Slide::Held : how == "cancel" ? Slide::Cancel : how == "set" ? Slide::Alone
+                                                                                                   : Slide::Drag);
+        }
+    } else if (verb == "choose" && n >= 3 && number(t.words[2], a)) {
         if (Gadget* g = target(1)) pressGadget(queue, g, static_cast<int>(a), false, 0, 0, false);
     } else if (verb == "type" && n >= 3) {
         if (Gadget* g = target(1)) {

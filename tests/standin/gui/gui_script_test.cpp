@@ -3,6 +3,8 @@
 // requester answers, screenshots and the close request of an ended script.
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "support/gui_fixture.h"
 
@@ -45,9 +47,10 @@ TEST_F(Script, GadgetEventsCarryElementCodeAndValue) {
         VgElement element;
         int code, value, index;
     };
+    // Codes as the plug-in reads them: 1 pressed; popups 3; sliders 1 press, 2 change, 3 release.
     const Expected expected[] = {
-        {button, EVENT_PRESSED, 0, 0}, {box, EVENT_PRESSED, 1, 0},  {popup, EVENT_CHOSEN, 2, 0},
-        {slider, EVENT_CHOSEN, 30, 0}, {popup, EVENT_CHOSEN, 0, 0}, {area, EVENT_PRESSED, 10, 20},
+        {button, 1, 0, 0}, {box, 1, 1, 0}, {popup, 3, 2, 0}, {slider, 1, 5, 0}, {slider, 2, 30, 0},
+        {slider, 3, 30, 0}, {popup, 3, 0, 0}, {area, 1, 10, 20},
     };
     for (const Expected& e : expected) {
         const GuiMessage m = receive();
@@ -61,6 +64,54 @@ TEST_F(Script, GadgetEventsCarryElementCodeAndValue) {
     EXPECT_EQ(vgGetElementInfo(window, slider, INFO_SLIDER), 30);
     EXPECT_EQ(standinScriptErrors(), 0);
     EXPECT_EQ(standinEmptyScriptCloses(), 0);
+}
+
+// Each slide line sends the drag as the user makes it: press with the value the
+// drag starts from, the new values, then release or cancel.
+TEST_F(Script, SlidersSendPressChangeReleaseAndCancel) {
+    VgPanel* window = openWindow(600, 400);
+    const VgElement slider = vgAddSlider(window, 100, 10, 201, 24, 0, 200, 50, x(u"Hold"), x(u"%ld"), nullptr);
+    const int sx = window->x + 100, sy = window->y + 20;
+    struct Case {
+        const char* line;
+        std::vector<std::pair<int, int>> messages;  // code, value
+        int after;                                  // the slider's value afterwards
+    };
+    const Case cases[] = {
+        {"slide Hold 80", {{1, 50}, {2, 80}, {3, 80}}, 80},
+        {"slide Hold 80", {{1, 80}, {3, 80}}, 80},                   // let go where it started: no change
+        {"slide Hold 500", {{1, 80}, {2, 200}, {3, 200}}, 200},      // held to its range
+        {"slide Hold 10 cancel", {{1, 200}, {2, 10}, {4, 200}}, 200},  // back where it started
+        {"slide Hold 120 set", {{2, 120}}, 120},
+        {"slide Hold 30 held\nslide Hold 40 held\nslide Hold 60", {{1, 120}, {2, 30}, {2, 40}, {2, 60}, {3, 60}}, 60},
+        {"slide Hold 30 held\nslide Hold 90 cancel", {{1, 60}, {2, 30}, {2, 90}, {4, 60}}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        standinSetScript(c.line);
+        for (const auto& [code, value] : c.messages) {
+            const GuiMessage m = receive();
+            EXPECT_EQ(at16(m, 0), GUI_MSG_ELEMENT);
+            EXPECT_EQ(at32(m, 12), slider);
+            EXPECT_EQ(at32(m, 16), code);
+            EXPECT_EQ(at32(m, 20), value);
+        }
+        EXPECT_EQ(receive().type, GUI_MSG_CLOSE);  // nothing more was sent
+        EXPECT_EQ(vgGetElementInfo(window, slider, INFO_SLIDER), c.after);
+    }
+    // A click on the track drags the slider to the point and lets go.
+    standinSetScript("click " + std::to_string(sx + 150) + " " + std::to_string(sy));
+    EXPECT_EQ(at32(receive(), 16), 1);
+    GuiMessage m = receive();
+    EXPECT_EQ(at32(m, 16), 2);
+    EXPECT_EQ(at32(m, 20), 150);
+    EXPECT_EQ(at32(receive(), 16), 3);
+    // A disabled slider sends nothing; a slide of no slider is a script error.
+    vgDisableElement(window, slider);
+    standinSetScript("slide \"Hold\" 10\nslide #99999 1\nslide \"Hold\" 1 sideways\n");
+    EXPECT_EQ(receive().type, GUI_MSG_CLOSE);
+    EXPECT_EQ(vgGetElementInfo(window, slider, INFO_SLIDER), 150);
+    EXPECT_EQ(standinScriptErrors(), 2);
 }
 
 TEST_F(Script, PointerKeysWheelAndCloseMessages) {
