@@ -11,6 +11,8 @@ libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libfreetype-dev font
 libsdl2-dev xvfb xauth clang libclang-rt-14-dev nlohmann-json3-dev"
 # ffprobe reads back the MP4 files of the rendered clips in the end-to-end tests.
 native="$native ffmpeg"
+# djpeg reads back the JPEG files the plug-in saves; cjpeg is the reference of its bench.
+native="$native libjpeg-turbo-progs"
 # The 32-bit build covers the plug-in and the stand-in without video decoding
 # and without a real window, which keeps its packages few.
 i386="libgtest-dev:i386 libjpeg62-turbo-dev:i386 libpng-dev:i386 libexif-dev:i386 libfreetype-dev:i386"

@@ -150,6 +150,8 @@ struct StandinRequesterCall {
     std::u16string title;
 };
 STANDIN_API std::vector<StandinRequesterCall> standinRequesterCalls();
+// While set, the extended file requester fails (-1) as when the host cannot show it.
+STANDIN_API void standinFailFileRequesters(bool fail);
 
 // Video clock: while unavailable, cmOpen fails (default: available).
 STANDIN_API void standinSetVideoStreamAvailable(bool available);

@@ -20,6 +20,11 @@ std::vector<StandinRequesterCall>& calls() {
     return *list;
 }
 
+bool& failFileRequesters() {
+    static bool fail = false;
+    return fail;
+}
+
 std::u16string textOf(const xchar* text) {
     return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
 }
@@ -81,7 +86,7 @@ HOST_API int32_t vreqFileRequest(FileRequest* request) {
 }
 
 HOST_API int32_t vreqExtFileRequest(ExtFileRequest* request) {
-    if (!request || !request->path || request->size <= 0) return -1;
+    if (!request || !request->path || request->size <= 0 || failFileRequesters()) return -1;
     request->answer = 0;
     StandinAnswer answer;
     std::u16string typed = standinToText(request->directory ? request->directory : "");
@@ -169,8 +174,13 @@ HOST_API int32_t vreqArchivesRequest(ArchivesRequest* request) {
 std::vector<StandinRequesterCall> standinRequesterCalls() { return calls(); }
 
 namespace standin::gui {
-void resetRequesters() { calls().clear(); }
+void resetRequesters() {
+    calls().clear();
+    failFileRequesters() = false;
+}
 void recordRequesterCall(const std::string& requester, const std::u16string& title) {
     calls().push_back({requester, title});
 }
 }  // namespace standin::gui
+
+void standinFailFileRequesters(bool fail) { failFileRequesters() = fail; }
