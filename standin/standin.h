@@ -117,6 +117,9 @@ STANDIN_API void standinSetScreenSize(int width, int height);
 STANDIN_API bool standinSaveScreen(const std::string& path);  // PNG; false on failure
 STANDIN_API uint32_t standinScreenPixel(int x, int y);          // 0 outside the screen
 STANDIN_API int standinRefreshDisabled();                       // nesting of vgDisableRefresh
+// Screen areas read (vgReadImage) that reach past the screen's edge: black is
+// made up there, where a real host's framebuffer simply ends.
+STANDIN_API int standinScreenReadsOutside();
 // The event script that drives the toolkit headless (its format is described in
 // standin/gui/input.cpp). Loops waiting on an empty queue after the script has
 // ended receive a close request, counted by standinEmptyScriptCloses.

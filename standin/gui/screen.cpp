@@ -148,6 +148,8 @@ uint32_t clampByte(double v) { return static_cast<uint32_t>(std::clamp(std::lrou
 
 }  // namespace
 
+int standinScreenReadsOutside() { return screen().readsOutside; }
+
 HOST_API int32_t vgGetScreenWidth(void) { return screen().width; }
 HOST_API int32_t vgGetScreenHeight(void) { return screen().height; }
 
@@ -196,6 +198,8 @@ HOST_API int32_t vgWriteImage(Image* image, int32_t x, int32_t y) {
 }
 
 HOST_API Image* vgReadImage(VgPanel*, int32_t x, int32_t y, int32_t width, int32_t height, int32_t) {
+    Screen& s = screen();
+    if (x < 0 || y < 0 || x + width > s.width || y + height > s.height) ++s.readsOutside;
     Image* image = newScreenPicture(width, height);
     if (!image) return nullptr;
     const auto area = saveArea(x, y, width, height);

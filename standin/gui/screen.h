@@ -14,6 +14,7 @@ struct Screen {
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, row after row
     int refreshOff = 0;            // nesting of vgDisableRefresh
     uint32_t pen = 0xFFFFFFFFu;    // vgSetPixel colour, 0xAARRGGBB
+    int readsOutside = 0;          // vgReadImage areas reaching past the screen's edge
 };
 
 // The screen, allocated at its configured size on first use.
