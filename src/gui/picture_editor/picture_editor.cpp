@@ -354,7 +354,9 @@ void preview(Editor& e) {
     int32_t x = 0, y = 0;
     ImageGuard shown(turned.image ? fitToScreen(e, turned.image, x, y) : nullptr);
     clearScreen(e);
+    // Without memory for the turned picture the preview stays black; Back still works.
     if (shown.image) vgWriteImage(shown.image, x, y);
+    else logError(kNoPicture, MODULE_GUI);
     showPanel(e, PanelKind::Preview);
     e.view = View::Previewing;
     vgEnableRefresh();

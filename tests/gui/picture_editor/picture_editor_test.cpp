@@ -358,3 +358,52 @@ TEST_F(PictureEditor, NothingToEditReturnsAtOnce) {
 }
 
 }  // namespace
+
+#if STANDIN_TESTS_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+namespace {
+
+// The editor in the desktop window: a handle dragged with the mouse, then
+// Preview by its key and Store by Return. Runs where a display is (CI runs it
+// under Xvfb, where it must not be skipped).
+TEST_F(PictureEditor, RealWindowDragPreviewAndStore) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    setLine(400, 360, 880, 350);
+    // In window pixels: the window shows the 1280 x 720 screen at half size.
+    SDL_Event grab = {};
+    grab.type = SDL_MOUSEBUTTONDOWN;
+    grab.button.button = SDL_BUTTON_LEFT;
+    grab.button.x = 200;
+    grab.button.y = 180;
+    grab.button.clicks = 1;
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 150;
+    motion.motion.y = 150;
+    SDL_Event drop = grab;
+    drop.button.x = 150;
+    drop.button.y = 150;
+    SDL_Event preview = {};
+    preview.type = SDL_KEYDOWN;
+    preview.key.keysym.sym = SDLK_t;
+    SDL_Event store = {};
+    store.type = SDL_KEYDOWN;
+    store.key.keysym.sym = SDLK_RETURN;
+    for (SDL_Event* e : {&grab, &motion, &drop, &preview, &store}) ASSERT_EQ(SDL_PushEvent(e), 1);
+    EXPECT_EQ(pictureEditor(element), 1);
+    expectLine(300, 300, 880, 350);
+    EXPECT_NEAR(element->fineAngle, horizonAngle({300, 300}, {880, 350}), 1e-12);
+    EXPECT_EQ(standinEmptyScriptCloses(), 0);  // closed by Store, not by the end of the events
+    standinCloseWindow();
+#else
+    if (required) FAIL() << "this build has no real window";
+    GTEST_SKIP() << "this build has no real window";
+#endif
+}
+
+}  // namespace
