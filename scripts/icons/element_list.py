@@ -83,3 +83,9 @@ def not_rendered(i):  # not rendered yet
 def rendered(i):
     i.circle(7.5, 7.5, 6.5, GREEN, fill=True)
     i.line(4, 8, 7, 11, WHITE); i.line(7, 11, 12, 4, WHITE)
+
+
+@icon(46)
+def video_still(i):  # a film frame shown as a still
+    i.rect(2, 3, 13, 12, GREY)
+    i.rect(5, 5, 10, 10, WHITE, fill=True)

@@ -1,6 +1,7 @@
 // The operator boundary as the host sees it: the description, the version
 // query and the action protocol, through the exported entry points only.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -79,6 +80,9 @@ class VersionChecks : public PluginHost, public ::testing::WithParamInterface<Ve
 
 TEST_P(VersionChecks, WithCatalogueARefusalIsANotice) {
     const VersionCase& c = GetParam();
+    const auto base = std::filesystem::path(::testing::TempDir()) / ("version-checks-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(base);
+    standinSetBasePath((base.string() + "/").c_str());
     standinSetVersion(c.library, c.major, c.minor);
     const int32_t result = action(ACTION_GUI);
     const auto requests = standinTextRequests();
@@ -91,10 +95,13 @@ TEST_P(VersionChecks, WithCatalogueARefusalIsANotice) {
         EXPECT_EQ(switches[0].mode, 0);
         EXPECT_EQ(switches[1].screen, 1);
         EXPECT_EQ(standinCurrentScreen().screen, 1);
-        EXPECT_TRUE(requests.empty());
+        // The editor opens on an empty project: it asks whether to import
+        // the scenes (no answer: no) and leaves when the script has ended.
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].style, 67);
         EXPECT_FALSE(standinLogged(c.refusalCode));
-        EXPECT_EQ(result, -1);  // the editor body is not in this build; it logs and fails
-        EXPECT_TRUE(standinLogged(2400));
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(standinLogged(2400));
     } else {
         EXPECT_EQ(result, 0);
         ASSERT_EQ(requests.size(), 1u);
@@ -104,6 +111,7 @@ TEST_P(VersionChecks, WithCatalogueARefusalIsANotice) {
         EXPECT_TRUE(standinScreenSwitches().empty());
         EXPECT_FALSE(standinLogged(c.refusalCode));
     }
+    std::filesystem::remove_all(base);
 }
 
 TEST_P(VersionChecks, WithoutCatalogueARefusalIsLogged) {

@@ -1,0 +1,64 @@
+#include "gui/shell/gui_helpers.h"
+
+#include "host_image.h"
+#include "host_res.h"
+#include "lumoria2/entry/host_entries.h"
+#include "lumoria2/entry/startup.h"
+#include "lumoria2/picture/image_guard.h"
+
+namespace {
+constexpr int32_t kEmptyCellColour = 19;
+}
+
+void setGadgetKey(VgPanel* panel, VgElement element, int32_t key) {
+    vgChangeElement(panel, element, CHANGE_KEY, key, 0);
+}
+
+void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber) {
+    vgChangeElement(panel, element, CHANGE_HELP_CATALOGUE, reinterpret_cast<intptr_t>(stringCatalogue), 0);
+    vgChangeElement(panel, element, CHANGE_HELP_TEXT, textNumber, 0);
+}
+
+Image* scaledIcon(int32_t number, int32_t height) {
+    // catalogue numbers: 20 21 23 25 28 35 36 38 39 43 44 45 46 92 93
+    if (scaledResImageHook) return scaledResImageHook(imageCatalogue, number, height, 0, 4);
+    // catalogue numbers: 20 21 23 25 28 35 36 38 39 43 44 45 46 92 93
+    const Image* icon = resGetImage(imageCatalogue, number);
+    return icon ? opCloneImage(icon, 0) : nullptr;
+}
+
+int32_t showScreenPicture(const Image* picture, int32_t x, int32_t y) {
+    if (!picture || picture->format != IMAGE_FORMAT_YUVA) return -1;
+    // What lies under the picture, so that its transparent parts let it show.
+    ImageGuard screen(vgReadImage(nullptr, x, y, picture->width, picture->height, 2));
+    if (!screen.image) {
+        vgRectFill(x, y, picture->width, picture->height, vgGetNewGuiColorYUV(kEmptyCellColour));
+        return -1;
+    }
+    auto* out = reinterpret_cast<uint32_t*>(screen.image->pixels);
+    for (int32_t row = 0; row < picture->height; ++row) {
+        const auto* in = reinterpret_cast<const uint32_t*>(picture->pixels + row * picture->rowStride);
+        for (int32_t col = 0; col < picture->width; ++col, ++out) {
+            const uint32_t argb = vgYUV2ARGB(in[col * picture->pixelStride / 4]);
+            const uint32_t alpha = argb >> 24;
+            if (alpha == 255) {
+                *out = argb;
+                continue;
+            }
+            uint32_t mixed = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t a = (argb >> shift) & 0xFF, b = (*out >> shift) & 0xFF;
+                mixed |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+            }
+            *out = mixed;
+        }
+    }
+    return vgWriteImage(screen.image, x, y);
+}
+
+int32_t drawIcon(int32_t number, int32_t height, int32_t x, int32_t centreY) {
+    ImageGuard icon(scaledIcon(number, height));
+    if (!icon.image) return 0;
+    showScreenPicture(icon.image, x, centreY - icon.image->height / 2);
+    return icon.image->width;
+}

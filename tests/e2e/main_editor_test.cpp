@@ -1,0 +1,203 @@
+// The main editor as a user meets it: ACTION_GUI on a host project, driven by
+// an event script, judged by what it stores (the element list and the
+// settings) and what the host saw.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host_image.h"
+#include "host_list.h"
+#include "host_nsl.h"
+#include "project_records.h"
+#include "support/plugin_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainEditor : public PluginHost {
+protected:
+    void SetUp() override {
+        PluginHost::SetUp();
+        base = fs::path(::testing::TempDir()) /
+               ("main-editor-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        fs::create_directories(base);
+        standinSetBasePath((base.string() + "/").c_str());
+        standinSetLogLevel(0);
+        standinSetMeterStream(nullptr);
+    }
+    void TearDown() override {
+        PluginHost::TearDown();
+        standinReset();
+        fs::remove_all(base);
+    }
+    fs::path projectDir() const { return base / "lumoria2" / "project1"; }
+
+    // Photo scenes of plain colours, 64 x 48, named a, b, c ...
+    void addPhotos(int count) {
+        for (int i = 0; i < count; ++i) {
+            Image* picture = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
+            gxSetImage(picture, 0x40808000u + static_cast<uint32_t>(i) * 0x20000000u, 0);
+            const std::string name(1, static_cast<char>('a' + i));
+            names.push_back(standinToText(name));
+            standinAddPictureScene(name.c_str(), picture);
+            opFreeImage(picture);
+        }
+    }
+
+    // Runs the editor on a script; the result of the action.
+    int32_t edit(const std::string& script) {
+        standinSetScript(script);
+        return action(ACTION_GUI);
+    }
+    // Imports every scene at the first opening (yes, then OK in the video-options box).
+    void importAll() {
+        standinQueueAnswer(1);
+        ASSERT_EQ(edit("click \"OK\"\n"), 0);
+        ASSERT_EQ(standinScriptErrors(), 0);
+    }
+
+    // The stored elements' scene names, in show order.
+    std::vector<std::u16string> storedOrder() {
+        HostList list = {};
+        listInit(&list);
+        EXPECT_EQ(nslReadLumoria2Project(projectDir().string().c_str(), &list), 0);
+        std::vector<std::u16string> order;
+        for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e)))
+            order.push_back(e->avRecord ? reinterpret_cast<const char16_t*>(nslGetAVRecordName(e->avRecord)) : u"?");
+        nslFreeLumoria2Project(projectDir().string().c_str(), &list, 0);
+        return order;
+    }
+    std::vector<std::u16string> order(std::initializer_list<int> indices) {
+        std::vector<std::u16string> out;
+        for (int i : indices) out.push_back(names[i]);
+        return out;
+    }
+
+    fs::path base;
+    std::vector<std::u16string> names;
+};
+
+// A point inside the grid of stamps at the bottom of a 1280 x 720 screen.
+constexpr const char* kGrid = "@640,620";
+
+TEST_F(MainEditor, EmptyProjectAsksAndDecliningLeavesTheChoosersDisabled) {
+    addPhotos(2);
+    // The choosers beep (disabled); add scenes opens the scene chooser, which is cancelled.
+    EXPECT_EQ(edit("click \"Automatic...\"\nclick \"Finish\"\nkey 0xE002\n"), 0);
+    const auto requests = standinTextRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].style, 67);
+    EXPECT_NE(requests[0].text.find(u"Make an element of every scene"), std::u16string::npos);
+    EXPECT_EQ(standinBeepCount(), 2);
+    EXPECT_TRUE(storedOrder().empty());
+    EXPECT_TRUE(fs::exists(projectDir() / "lmset.dat"));
+    EXPECT_FALSE(standinLogged(2400));
+}
+
+TEST_F(MainEditor, AcceptingImportsEverySceneWithItsStamp) {
+    addPhotos(3);
+    importAll();
+    EXPECT_EQ(storedOrder(), order({0, 1, 2}));
+    int stamps = 0;
+    for (const auto& entry : fs::directory_iterator(projectDir()))
+        if (entry.path().filename().string().rfind("stamp-", 0) == 0) ++stamps;
+    EXPECT_EQ(stamps, 3);
+    ASSERT_EQ(standinMeters().size(), 2u);  // the import, then the stamps
+    EXPECT_EQ(standinMeters()[1].maximum, 3);
+}
+
+TEST_F(MainEditor, CancellingTheVideoOptionsImportsNothing) {
+    addPhotos(2);
+    standinQueueAnswer(1);
+    EXPECT_EQ(edit("click \"Cancel\"\n"), 0);
+    EXPECT_TRUE(storedOrder().empty());
+}
+
+struct ListCase {
+    const char* name;
+    std::string script;
+    std::vector<int> expected;
+    int beeps;
+};
+
+class MainEditorLists : public MainEditor, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(MainEditorLists, StoresTheNewOrder) {
+    const ListCase& c = GetParam();
+    addPhotos(3);
+    importAll();
+    const int beeps = standinBeepCount();
+    std::string script = c.script;
+    for (size_t at; (at = script.find("GRID")) != std::string::npos;) script.replace(at, 4, kGrid);
+    EXPECT_EQ(edit(script), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    std::vector<std::u16string> expected;
+    for (int i : c.expected) expected.push_back(names[i]);
+    EXPECT_EQ(storedOrder(), expected);
+    EXPECT_EQ(standinBeepCount() - beeps, c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MainEditorLists,
+    ::testing::Values(
+        ListCase{"CutTheLast", "click GRID 2\nkey 0xE002\n", {0, 1}, 0},
+        ListCase{"CutTheLastPasteItBack", "click GRID 2\nkey 0xE002\nkey 0xE009\n", {0, 1, 2}, 0},
+        ListCase{"TwoCutsTwoPastes", "click GRID 0\nkey 0xE002\nkey 0xE002\nkey 0xE009\nkey 0xE009\n", {2, 1, 0}, 0},
+        ListCase{"PasteWithNothingCutBeeps", "key 0xE009\n", {0, 1, 2}, 1},
+        ListCase{"CutAllThenNothingToCut", "click GRID 0\nkey 0xE002\nkey 0xE002\nkey 0xE002\nclick \"Finish\"\n",
+                 {}, 1},
+        ListCase{"DuplicateTheFirst", "click GRID 0\nkey 'w'\n", {0, 0, 1, 2}, 0},
+        ListCase{"DropOntoItsOwnPlace", "drag GRID 0 0\n", {0, 1, 2}, 0},
+        ListCase{"DropIntoTheGapAfterIt", "drag GRID 0 1\n", {0, 1, 2}, 0},
+        ListCase{"DropPastTheEnd", "drag GRID 0 3\n", {1, 2, 0}, 0},
+        ListCase{"DropTheLastFirst", "drag GRID 2 0\n", {2, 0, 1}, 0},
+        ListCase{"DropForward", "drag GRID 0 2\n", {1, 0, 2}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainEditor, TheSelectionIsKeptForTheNextOpening) {
+    addPhotos(3);
+    importAll();
+    EXPECT_EQ(edit("click " + std::string(kGrid) + " 1\n"), 0);
+    // The kept selection is what the cut takes at the next opening.
+    EXPECT_EQ(edit("key 0xE002\n"), 0);
+    EXPECT_EQ(storedOrder(), order({0, 2}));
+}
+
+TEST_F(MainEditor, AScreenSizeChangeRebuildsEveryStamp) {
+    addPhotos(3);
+    importAll();
+    const int deletions = standinStampDeletions();
+    EXPECT_EQ(edit(""), 0);
+    EXPECT_EQ(standinStampDeletions(), deletions);  // same screen: the stored stamps serve
+    standinSetScreenSize(1024, 768);
+    EXPECT_EQ(edit(""), 0);
+    EXPECT_EQ(standinStampDeletions(), deletions + 3);
+    ASSERT_FALSE(standinMeters().empty());
+    EXPECT_EQ(standinMeters().back().maximum, 3);
+}
+
+TEST_F(MainEditor, InformationOfAStampNamesItsScene) {
+    addPhotos(2);
+    importAll();
+    EXPECT_EQ(edit("info " + std::string(kGrid) + " 1\n"), 0);
+    const auto shown = standinHelpShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(u"Photo\n"), std::u16string::npos);
+    EXPECT_NE(shown[0].find(u"Name: b\n"), std::u16string::npos);
+    EXPECT_NE(shown[0].find(u"Size: 64 x 48\n"), std::u16string::npos);
+}
+
+TEST_F(MainEditor, ANewCollageJoinsTheShow) {
+    addPhotos(1);
+    importAll();
+    EXPECT_EQ(edit("key 0x20020063\n"), 0);
+    EXPECT_EQ(storedOrder(), (std::vector<std::u16string>{names[0], u"?"}));
+}
+
+}  // namespace
