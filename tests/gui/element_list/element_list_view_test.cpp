@@ -1,0 +1,168 @@
+// The list view's rules: stamp sizes, the enable rules of the main window's
+// element gadgets, the element information box and the crop requester.
+#include <gtest/gtest.h>
+
+#include "gui/element_list/crop_requester.h"
+#include "gui/element_list/element_info.h"
+#include "gui/element_list/enable_rules.h"
+#include "gui/element_list/stamps.h"
+#include "gui/collage/collage_model.h"
+#include "host_image.h"
+#include "host_res.h"
+#include "lumoria2/entry/output_format.h"
+#include "lumoria2/entry/startup.h"
+#include "lumoria2/picture/picture_source.h"
+#include "project_records.h"
+#include "standin/standin.h"
+#include "support/collage_elements.h"
+
+namespace {
+
+class ListView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standinReset();
+        listInit(&ElementList);
+        stringCatalogue = resLoadStrings("lumoria2");
+        ASSERT_NE(stringCatalogue, nullptr);
+        outputFormat = {720, 576, 1067};
+    }
+    void TearDown() override {
+        stillCacheFree();
+        for (Element* e; (e = static_cast<Element*>(listFirst(&ElementList)));) {
+            listUnlink(&ElementList, e);
+            collageFree(e->collage);
+            std::free(e);
+        }
+        resFreeStrings(stringCatalogue);
+        stringCatalogue = nullptr;
+        EXPECT_EQ(standinLiveImageCount(), 0);
+        standinReset();
+    }
+    static Image* picture(int w, int h) {
+        Image* p = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
+        gxSetImage(p, 0x80808000u, 0);
+        return p;
+    }
+};
+
+TEST_F(ListView, StampSizesFollowTheScreenWidthAndTheSetting) {
+    struct Case {
+        int screenWidth, thumbnailSize, width;
+    };
+    const Case cases[] = {{1024, 1, 42}, {1024, 5, 182}, {800, 3, 72}, {1024, 0, 92}, {1024, 9, 92}, {1280, 3, 116},
+                          {1920, 2, 116}};
+    for (const Case& c : cases) {
+        const StampSize s = stampSizeFor(c.screenWidth, c.thumbnailSize);
+        EXPECT_EQ(s.width, c.width) << c.screenWidth << " " << c.thumbnailSize;
+        // The output frame's displayed shape on square screen pixels: 720 * 1.067 / 576.
+        EXPECT_NEAR(static_cast<double>(s.width) / s.height, 720 * 1.067 / 576, 0.05) << c.screenWidth;
+    }
+}
+
+struct RulesCase {
+    const char* name;
+    int kind;
+    bool cameraPath, rendered;
+    EnableRules expected;
+};
+
+EnableRules rules(bool basic, bool picture, bool toggle, bool pressed, bool collageEditor, bool duration, bool render,
+                  int pathHelp, int renderHelp, int playHelp) {
+    EnableRules r = {};
+    r.cut = r.include = r.exclude = r.duplicate = r.archive = r.bin = basic;
+    r.turns = r.mirror = r.crop = r.levels = r.pictureView = r.pictureEditor = picture;
+    r.videoToggle = toggle;
+    r.videoPressed = pressed;
+    r.collageEditor = collageEditor;
+    r.cameraPath = r.play = basic;
+    r.duration = duration;
+    r.render = render;
+    r.cameraPathHelp = pathHelp;
+    r.renderHelp = renderHelp;
+    r.playHelp = playHelp;
+    return r;
+}
+
+TEST_F(ListView, EnableRulesFitTheGadgetsToTheElement) {
+    const RulesCase cases[] = {
+        {"photo", ELEM_PHOTO, false, false, rules(true, true, false, false, false, true, true, 1659, 3208, 3204)},
+        {"photo rendered", ELEM_PHOTO, false, true, rules(true, true, false, false, false, true, false, 1659, 0, 3204)},
+        {"still", ELEM_VIDEO_STILL, false, false, rules(true, true, true, false, false, true, true, 1659, 3208, 3204)},
+        {"video", ELEM_VIDEO, false, false, rules(true, true, true, true, false, false, true, 1659, 3208, 3204)},
+        {"video rendered", ELEM_VIDEO, false, true, rules(true, true, true, true, false, false, false, 1659, 0, 3205)},
+        {"collage", ELEM_COLLAGE, false, false, rules(true, false, false, false, true, false, true, 1659, 3206, 3200)},
+        {"collage rendered", ELEM_COLLAGE, false, true,
+         rules(true, false, false, false, true, false, false, 1659, 0, 3201)},
+        {"photo with path", ELEM_PHOTO, true, false, rules(true, true, false, false, false, false, true, 1660, 3207, 3202)},
+        {"photo with rendered path", ELEM_PHOTO, true, true,
+         rules(true, true, false, false, false, false, false, 1660, 0, 3203)},
+    };
+    auto same = [](const EnableRules& a, const EnableRules& b) {
+        return a.cut == b.cut && a.include == b.include && a.exclude == b.exclude && a.duplicate == b.duplicate &&
+               a.archive == b.archive && a.bin == b.bin && a.turns == b.turns && a.mirror == b.mirror &&
+               a.crop == b.crop && a.levels == b.levels && a.pictureView == b.pictureView &&
+               a.pictureEditor == b.pictureEditor && a.videoToggle == b.videoToggle &&
+               a.videoPressed == b.videoPressed && a.collageEditor == b.collageEditor &&
+               a.cameraPath == b.cameraPath && a.play == b.play && a.render == b.render &&
+               a.duration == b.duration && a.cameraPathHelp == b.cameraPathHelp &&
+               a.renderHelp == b.renderHelp && a.playHelp == b.playHelp;
+    };
+    for (const RulesCase& c : cases) {
+        Element e = {};
+        e.kind = c.kind;
+        CameraPath path = {};
+        if (c.cameraPath) {
+            e.cameraPath = &path;
+            path.renderedClip = c.rendered ? 7 : 0;
+        } else {
+            e.renderedRecord = c.rendered ? 7 : 0;
+        }
+        EXPECT_TRUE(same(enableRulesFor(&e), c.expected)) << c.name;
+    }
+    EXPECT_TRUE(same(enableRulesFor(nullptr), EnableRules{})) << "no element: everything off";
+}
+
+TEST_F(ListView, InformationLinesFollowTheKind) {
+    Element* photo = photoOf(picture(64, 48), "sun");
+    EXPECT_EQ(elementInfoText(photo), u"Photo\nName: sun\nSize: 64 x 48\nLength: 0:05:00");
+
+    Element* collage = newElement(ELEM_COLLAGE);
+    ASSERT_EQ(collageNew(collage), 0);
+    const std::u16string info = elementInfoText(collage);
+    EXPECT_EQ(info.rfind(u"Collage\nSize: 720 x 576\n", 0), 0u) << standinFromText(reinterpret_cast<const xchar*>(info.c_str()));
+    EXPECT_EQ(info.find(u"Name:"), std::u16string::npos);
+
+    Element* still = newElement(ELEM_VIDEO_STILL);  // no scene behind it
+    EXPECT_TRUE(elementInfoText(still).empty());
+    EXPECT_TRUE(elementInfoText(nullptr).empty());
+}
+
+TEST_F(ListView, CropRequesterOnATurnedAndMirroredElement) {
+    Element* e = photoOf(picture(64, 48), "sun");
+    e->rotation = 90;
+    e->mirror = 1;
+    auto setCrop = [&] { e->cropX = 10, e->cropY = 20, e->cropWidth = 30, e->cropHeight = 16; };
+    auto crop = [&] { return std::vector<int>{e->cropX, e->cropY, e->cropWidth, e->cropHeight}; };
+
+    setCrop();
+    standinQueueRequesterAnswer({false, "", {}});
+    EXPECT_EQ(cropRequester(e), 0);
+    EXPECT_EQ(crop(), (std::vector<int>{10, 20, 30, 16})) << "a cancel keeps the rectangle";
+
+    // Accepting what the requester showed gives the same rectangle back.
+    standinQueueRequesterAnswer({true, "", {}});
+    EXPECT_EQ(cropRequester(e), 1);
+    EXPECT_EQ(crop(), (std::vector<int>{10, 20, 30, 16}));
+
+    // The top-left 24 x 32 of the turned, mirrored picture is the top-right of
+    // the turned one, which is the top rows of the source, from the left.
+    standinQueueRequesterAnswer({true, "", {0, 0, 24, 32}});
+    EXPECT_EQ(cropRequester(e), 1);
+    EXPECT_EQ(crop(), (std::vector<int>{0, 0, 32, 24}));
+
+    Element* empty = newElement(ELEM_PHOTO);  // no picture
+    EXPECT_EQ(cropRequester(empty), -1);
+}
+
+}  // namespace
