@@ -12,6 +12,7 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "project_records.h"
+#include "support/golden_png.h"
 #include "support/plugin_host.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ protected:
     void addPhotos(int count) {
         for (int i = 0; i < count; ++i) {
             Image* picture = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
-            gxSetImage(picture, 0x40808000u + static_cast<uint32_t>(i) * 0x20000000u, 0);
+            gxSetImage(picture, 0x406040FFu + static_cast<uint32_t>(i) * 0x30101000u, 0);
             const std::string name(1, static_cast<char>('a' + i));
             names.push_back(standinToText(name));
             standinAddPictureScene(name.c_str(), picture);
@@ -199,5 +200,57 @@ TEST_F(MainEditor, ANewCollageJoinsTheShow) {
     EXPECT_EQ(edit("key 0x20020063\n"), 0);
     EXPECT_EQ(storedOrder(), (std::vector<std::u16string>{names[0], u"?"}));
 }
+
+// Golden screenshots of the window on a project of two photos, a video and a
+// collage, the video selected. Compared reduced 4 x 4 (box average): at most
+// 0.2% of the reduced pixels may differ by more than 8 in a channel, none by
+// more than 32. LUMORIA2_UPDATE_GOLDEN=1 writes the pictures anew.
+class MainEditorGolden : public MainEditor, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(MainEditorGolden, ShowsTheStampsInOrder) {
+    if (!standinHasVideo()) GTEST_SKIP() << "built without video decoding";
+    const auto [width, height] = GetParam();
+    standinSetScreenSize(width, height);
+    addPhotos(2);
+    std::vector<Image*> frames;
+    for (int i = 0; i < 10; ++i) {
+        Image* f = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
+        gxSetImage(f, 0x50F05AFFu, 0);
+        frames.push_back(f);
+    }
+    const std::string clip = (base / "clip.mkv").string();
+    ASSERT_TRUE(standinWriteVideo(clip, frames, 25));
+    for (Image* f : frames) opFreeImage(f);
+    ASSERT_NE(standinAddSceneFile(clip), 0);
+    const std::string shot = (base / "shot.png").string();
+    standinQueueAnswer(1);
+    // Import with videos as moving video, add a collage after the first photo,
+    // then select the video.
+    const std::string grid = "@" + std::to_string(width / 2) + "," + std::to_string(height - 150);
+    EXPECT_EQ(edit("click \"Skip video scenes\"\nclick \"Use video scenes as moving video\"\nclick \"OK\"\n"
+                   "key 0x20020063\nclick " + grid + " 3\nscreenshot " + shot + "\n"),
+              0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(storedOrder(), (std::vector<std::u16string>{names[0], u"?", names[1], u"clip"}));
+    golden::Rgb screen;
+    ASSERT_TRUE(golden::readPng(shot, screen));
+    ASSERT_EQ(screen.width, width);
+    const golden::Rgb small = golden::reduce(screen, 4);
+    std::string path = LUMORIA2_FIXTURE_DIR;
+    path += "/gui/main_editor_" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+    if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden::writePng(path, small));
+    }
+    golden::Rgb expected;
+    ASSERT_TRUE(golden::readPng(path, expected)) << path;
+    ASSERT_EQ(expected.width, small.width);
+    ASSERT_EQ(expected.height, small.height);
+    const golden::Difference d = golden::compare(small, expected, 8);
+    EXPECT_LE(d.off, small.width * small.height / 500);
+    EXPECT_LE(d.worst, 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainEditorGolden,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1024, 768)));
 
 }  // namespace
