@@ -15,6 +15,10 @@
 #include "support/golden_png.h"
 #include "support/plugin_host.h"
 
+#if STANDIN_TESTS_HAVE_SDL2
+#include <SDL.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,12 +94,15 @@ constexpr const char* kGrid = "@640,620";
 TEST_F(MainEditor, EmptyProjectAsksAndDecliningLeavesTheChoosersDisabled) {
     addPhotos(2);
     // The choosers beep (disabled); add scenes opens the scene chooser, which is cancelled.
-    EXPECT_EQ(edit("click \"Automatic...\"\nclick \"Finish\"\nkey 0xE002\n"), 0);
+    EXPECT_EQ(edit("click \"Automatic...\"\nclick \"Finish\"\nkey 0xE002\nhelp \"Settings\"\n"), 0);
     const auto requests = standinTextRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].style, 67);
     EXPECT_NE(requests[0].text.find(u"Make an element of every scene"), std::u16string::npos);
     EXPECT_EQ(standinBeepCount(), 2);
+    // A command that is not in this editor yet says so.
+    ASSERT_EQ(standinHelpShown().size(), 1u);
+    EXPECT_NE(standinHelpShown()[0].find(u"not available"), std::u16string::npos);
     EXPECT_TRUE(storedOrder().empty());
     EXPECT_TRUE(fs::exists(projectDir() / "lmset.dat"));
     EXPECT_FALSE(standinLogged(2400));
@@ -199,6 +206,42 @@ TEST_F(MainEditor, ANewCollageJoinsTheShow) {
     importAll();
     EXPECT_EQ(edit("key 0x20020063\n"), 0);
     EXPECT_EQ(storedOrder(), (std::vector<std::u16string>{names[0], u"?"}));
+}
+
+// The editor in the desktop window: a click on the second stamp selects it,
+// Escape leaves; the selection is what the next opening cuts. Runs where a
+// display is (CI runs it under Xvfb, where it must not be skipped).
+using MainEditorWindow = MainEditor;
+
+TEST_F(MainEditorWindow, AClickOnAStampSelectsItAndEscapeLeaves) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    addPhotos(3);
+    importAll();
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    // The second stamp's middle, in window pixels (the window shows the screen at half size).
+    SDL_Event click = {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 127;
+    click.button.y = 170;
+    click.button.clicks = 1;
+    ASSERT_EQ(SDL_PushEvent(&click), 1);
+    SDL_Event escape = {};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    const int closes = standinEmptyScriptCloses();
+    EXPECT_EQ(edit(""), 0);
+    EXPECT_EQ(standinEmptyScriptCloses(), closes);  // the close came from the window
+    standinCloseWindow();
+    EXPECT_EQ(edit("key 0xE002\n"), 0);
+    EXPECT_EQ(storedOrder(), order({0, 2}));
+#else
+    if (required) FAIL() << "this build has no real window";
+    GTEST_SKIP() << "this build has no real window";
+#endif
 }
 
 // Golden screenshots of the window on a project of two photos, a video and a

@@ -5,6 +5,8 @@
 #include "gui/element_list/crop_requester.h"
 #include "gui/element_list/element_info.h"
 #include "gui/element_list/enable_rules.h"
+#include "gui/element_list/list_view.h"
+#include "gui/element_list/previews.h"
 #include "gui/element_list/stamps.h"
 #include "gui/collage/collage_model.h"
 #include "host_image.h"
@@ -163,6 +165,41 @@ TEST_F(ListView, CropRequesterOnATurnedAndMirroredElement) {
 
     Element* empty = newElement(ELEM_PHOTO);  // no picture
     EXPECT_EQ(cropRequester(empty), -1);
+}
+
+TEST_F(ListView, ACropBeyondTheSourceIsPulledBackAtThePreviewAndStays) {
+    Element* e = photoOf(picture(64, 48), "sun");
+    e->cropX = 70;  // beyond the width: back to 0
+    e->cropY = 40;
+    e->cropWidth = 50;
+    e->cropHeight = 20;  // reaches beyond the height: shortened to end at the edge
+    listView.previewRect = {100, 100, 320, 240};
+    listView.iconColumn = {60, 100, 32, 240};
+    showInPreview(e);
+    EXPECT_EQ((std::vector<int>{e->cropX, e->cropY, e->cropWidth, e->cropHeight}), (std::vector<int>{0, 40, 50, 8}));
+    EXPECT_EQ(listView.shownWidth, 50);
+    EXPECT_EQ(listView.shownHeight, 8);
+    showInPreview(e);
+    EXPECT_EQ((std::vector<int>{e->cropX, e->cropY, e->cropWidth, e->cropHeight}), (std::vector<int>{0, 40, 50, 8}));
+}
+
+TEST_F(ListView, AnExcludedElementHasADimmedStamp) {
+    Image* bright = picture(64, 48);
+    gxSetImage(bright, 0xC08080FFu, 0);
+    Element* e = photoOf(bright, "sun");
+    listView.stampWidth = 32;
+    listView.stampHeight = 24;
+    makeStamp(e);
+    ASSERT_NE(e->stamp, nullptr);
+    const uint32_t included = *reinterpret_cast<const uint32_t*>(e->stamp->pixels);
+    dropStamp(e);
+    e->inShow = 0;
+    makeStamp(e);
+    ASSERT_NE(e->stamp, nullptr);
+    const uint32_t excluded = *reinterpret_cast<const uint32_t*>(e->stamp->pixels);
+    EXPECT_LT(excluded >> 24, included >> 24) << "the luma is lowered";
+    opFreeImage(e->stamp);
+    e->stamp = nullptr;
 }
 
 }  // namespace
