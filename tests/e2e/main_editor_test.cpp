@@ -16,7 +16,7 @@
 #include "support/plugin_host.h"
 
 #if STANDIN_TESTS_HAVE_SDL2
-#include <SDL.h>
+#include "support/sdl_events.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -221,17 +221,8 @@ TEST_F(MainEditorWindow, AClickOnAStampSelectsItAndEscapeLeaves) {
     importAll();
     ASSERT_TRUE(standinOpenWindow(640, 360));
     // The second stamp's middle, in window pixels (the window shows the screen at half size).
-    SDL_Event click = {};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = SDL_BUTTON_LEFT;
-    click.button.x = 127;
-    click.button.y = 170;
-    click.button.clicks = 1;
-    ASSERT_EQ(SDL_PushEvent(&click), 1);
-    SDL_Event escape = {};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    ASSERT_TRUE(sdltest::pushClick(127, 170));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
     const int closes = standinEmptyScriptCloses();
     EXPECT_EQ(edit(""), 0);
     EXPECT_EQ(standinEmptyScriptCloses(), closes);  // the close came from the window

@@ -7,7 +7,7 @@
 #include "support/gui_fixture.h"
 
 #if STANDIN_TESTS_HAVE_SDL2
-#include <SDL.h>
+#include "support/sdl_events.h"
 #endif
 
 namespace {
@@ -24,17 +24,8 @@ TEST_F(RealWindow, ClickAndEscapeReachTheProgram) {
     VgPanel* window = openWindow(1280, 720, 0x20C0);
     const VgElement button = vgAddTextButton(window, 200, 100, 200, 60, x(u"Go"), 0, nullptr);
     // a left click at the button's middle, in window pixels (the window shows the screen at half size)
-    SDL_Event click = {};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = SDL_BUTTON_LEFT;
-    click.button.x = 150;
-    click.button.y = 65;
-    click.button.clicks = 1;
-    ASSERT_EQ(SDL_PushEvent(&click), 1);
-    SDL_Event escape = {};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    ASSERT_TRUE(sdltest::pushClick(150, 65));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
     std::vector<GuiMessage> got;
     for (int i = 0; i < 50; ++i) {
         const GuiMessage m = receive();
@@ -49,10 +40,7 @@ TEST_F(RealWindow, ClickAndEscapeReachTheProgram) {
     EXPECT_EQ(standinEmptyScriptCloses(), 0);  // the close came from the window
 
     // Without a queued answer the requesters ask in a dialog: Return confirms.
-    SDL_Event confirm = {};
-    confirm.type = SDL_KEYDOWN;
-    confirm.key.keysym.sym = SDLK_RETURN;
-    ASSERT_EQ(SDL_PushEvent(&confirm), 1);
+    ASSERT_TRUE(sdltest::pushKey(SDLK_RETURN));
     TextRequest question = {};
     question.title = x(u"Question");
     question.text = x(u"Delete the camera path?");
@@ -63,11 +51,8 @@ TEST_F(RealWindow, ClickAndEscapeReachTheProgram) {
     typed.type = SDL_TEXTINPUT;
     std::strcpy(typed.text.text, "ab");
     ASSERT_EQ(SDL_PushEvent(&typed), 1);
-    SDL_Event erase = {};
-    erase.type = SDL_KEYDOWN;
-    erase.key.keysym.sym = SDLK_BACKSPACE;
-    ASSERT_EQ(SDL_PushEvent(&erase), 1);
-    ASSERT_EQ(SDL_PushEvent(&confirm), 1);
+    ASSERT_TRUE(sdltest::pushKey(SDLK_BACKSPACE));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_RETURN));
     xchar buffer[20] = {'x', 0};
     KeyRequest entry = {x(u"Text"), 0, buffer, 20, 0, 0};
     ASSERT_EQ(vreqKeyRequest(&entry), 0);
@@ -106,10 +91,7 @@ TEST_F(RealWindow, WheelScrollsTheListUnderThePointer) {
     wheel.wheel.mouseY = motion.motion.y;
 #endif
     ASSERT_EQ(SDL_PushEvent(&wheel), 1);
-    SDL_Event escape = {};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
     for (int i = 0; i < 50; ++i)
         if (receive().type == GUI_MSG_CLOSE) break;  // the wheel itself sends nothing
     EXPECT_EQ(standin::gui::findElement(list)->topRow, 3);
