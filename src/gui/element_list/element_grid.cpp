@@ -119,7 +119,7 @@ void drawGridCell(ListItem* item, int32_t x, int32_t y, int32_t width, int32_t h
     const int32_t areaTop = y + rowHeight, areaBottom = y + height - iconSize - 2 * c4;
     const int32_t areaHeight = std::max(areaBottom - areaTop, 1);
     const Image* stamp = e->stamp;
-    showScreenPicture(stamp, x + (width - stamp->width) / 2, areaTop + (areaHeight - stamp->height) / 2);
+    showScreenPicture(stamp, x, areaTop, width, areaHeight);
 
     int32_t icons[13];
     icons[0] = isRendered(e) ? kRendered : kNotRendered;
@@ -133,7 +133,7 @@ void drawGridCell(ListItem* item, int32_t x, int32_t y, int32_t width, int32_t h
         markHeight -= markHeight & 1;
         ImageGuard mark(scaledIcon(kExcludedMark, std::max(markHeight, 2)));
         if (mark.image)
-            showScreenPicture(mark.image, x + (width - mark.image->width) / 2,
+            drawOverScreen(mark.image, x + (width - mark.image->width) / 2,
                               areaTop + (areaHeight - mark.image->height) / 2);
     }
 }

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kExcludedMark = 25;
-constexpr int32_t kEmptyCellColour = 19;
 constexpr int32_t kFrame = 4;
 
 struct Levels {
@@ -75,7 +74,7 @@ void drawExcludedMark(ScreenRect box) {
     h -= h & 1;
     ImageGuard mark(scaledIcon(kExcludedMark, std::max(h, 2)));
     if (mark.image)
-        showScreenPicture(mark.image, box.x + (box.width - mark.image->width) / 2,
+        drawOverScreen(mark.image, box.x + (box.width - mark.image->width) / 2,
                           box.y + (box.height - mark.image->height) / 2);
 }
 
@@ -84,13 +83,10 @@ void drawInBox(Element* e, ScreenRect box, const Levels& levels, bool recordSize
     clearBox(box);
     ImageGuard picture(previewPicture(e, box, levels, recordSize));
     if (!picture.image) return;
-    const int32_t px = box.x + (box.width - picture.image->width) / 2;
-    const int32_t py = box.y + (box.height - picture.image->height) / 2;
-    const uint32_t frame = vgRGB2YUV(0x000000FF);
-    vgRectFill(px - kFrame, py - kFrame, picture.image->width + 2 * kFrame, picture.image->height + 2 * kFrame,
-               frame);
-    if (showScreenPicture(picture.image, px, py) != 0)
-        vgRectFill(px, py, picture.image->width, picture.image->height, vgGetNewGuiColorYUV(kEmptyCellColour));
+    const int32_t w = picture.image->width, h = picture.image->height;
+    const int32_t px = box.x + ((box.width - w) / 2 & ~1), py = box.y + (box.height - h) / 2;
+    vgRectFill(px - kFrame, py - kFrame, w + 2 * kFrame, h + 2 * kFrame, vgRGB2YUV(0x000000FF));
+    showScreenPicture(picture.image, box.x, box.y, box.width, box.height);
     if (mark && e->inShow == 0) drawExcludedMark(box);
 }
 

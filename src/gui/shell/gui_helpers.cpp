@@ -3,11 +3,13 @@
 #include "host_image.h"
 #include "host_res.h"
 #include "lumoria2/entry/host_entries.h"
+#include "lumoria2/entry/log.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/picture/image_guard.h"
 
 namespace {
 constexpr int32_t kEmptyCellColour = 19;
+constexpr int32_t kNoScreenPicture = 589;
 }
 
 void setGadgetKey(VgPanel* panel, VgElement element, int32_t key) {
@@ -27,7 +29,30 @@ Image* scaledIcon(int32_t number, int32_t height) {
     return icon ? opCloneImage(icon, 0) : nullptr;
 }
 
-int32_t showScreenPicture(const Image* picture, int32_t x, int32_t y) {
+ScreenPoint showScreenPicture(const Image* picture, int32_t x, int32_t y, int32_t areaWidth, int32_t areaHeight) {
+    if (!picture) return {x, y};
+    ScreenPoint at = {x + ((areaWidth - picture->width) / 2 & ~1), y + (areaHeight - picture->height) / 2};
+    vgDisableRefresh();
+    ImageGuard screen(picture->format == IMAGE_FORMAT_YUVA
+                          ? vgAllocImage(picture->width, picture->height, VG_IMAGE_ARGB)
+                          : nullptr);
+    if (!screen.image) {
+        logError(kNoScreenPicture, MODULE_GUI);
+        vgRectFill(at.x, at.y, picture->width, picture->height, vgGetNewGuiColorYUV(kEmptyCellColour));
+    } else {
+        auto* out = reinterpret_cast<uint32_t*>(screen.image->pixels);
+        for (int32_t row = 0; row < picture->height; ++row) {
+            const auto* in = reinterpret_cast<const uint32_t*>(picture->pixels + row * picture->rowStride);
+            for (int32_t col = 0; col < picture->width; ++col)
+                *out++ = vgYUV2ARGB_ColorBoost(in[col * picture->pixelStride / 4]);
+        }
+        vgWriteImage(screen.image, at.x, at.y);
+    }
+    vgEnableRefresh();
+    return at;
+}
+
+int32_t drawOverScreen(const Image* picture, int32_t x, int32_t y) {
     if (!picture || picture->format != IMAGE_FORMAT_YUVA) return -1;
     // What lies under the picture, so that its transparent parts let it show.
     ImageGuard screen(vgReadImage(nullptr, x, y, picture->width, picture->height, 2));
@@ -59,6 +84,11 @@ int32_t showScreenPicture(const Image* picture, int32_t x, int32_t y) {
 int32_t drawIcon(int32_t number, int32_t height, int32_t x, int32_t centreY) {
     ImageGuard icon(scaledIcon(number, height));
     if (!icon.image) return 0;
-    showScreenPicture(icon.image, x, centreY - icon.image->height / 2);
+    drawOverScreen(icon.image, x, centreY - icon.image->height / 2);
     return icon.image->width;
+}
+
+OverlaySizes overlaySizesFor(int32_t screenWidth) {
+    const int32_t thickness = screenWidth <= 1024 ? 2 : screenWidth <= 1280 ? 3 : screenWidth <= 1920 ? 4 : 7;
+    return {thickness, 20};
 }

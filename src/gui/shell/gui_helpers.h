@@ -18,10 +18,23 @@ void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber);
 // the caller frees; null when the icon is missing.
 Image* scaledIcon(int32_t number, int32_t height);
 
-// Draws a format-1 picture on the screen with its top-left corner at x, y.
-// 0, or -1 when the screen picture cannot be made (the area is then filled
-// with the empty-cell colour).
-int32_t showScreenPicture(const Image* picture, int32_t x, int32_t y);
-// Draws a catalogue icon scaled to `height`, its left edge at x and centred
-// vertically on `centreY`. The icon's width, 0 when it is missing.
+struct ScreenPoint {
+    int32_t x, y;
+};
+// Shows a format-1 picture centred in a screen area (its left edge lowered
+// to even) with the monitor's colour boost, and gives its top-left corner.
+// When the screen picture cannot be made (logged) the picture's place is
+// filled with the empty-cell colour.
+ScreenPoint showScreenPicture(const Image* picture, int32_t x, int32_t y, int32_t areaWidth, int32_t areaHeight);
+// Draws a catalogue icon scaled to `height` over what the screen shows, its
+// left edge at x and centred vertically on `centreY`, its transparent parts
+// letting the screen show. The icon's width, 0 when it is missing.
 int32_t drawIcon(int32_t number, int32_t height, int32_t x, int32_t centreY);
+// Draws a format-1 picture with alpha over the screen at x, y. 0 or -1.
+int32_t drawOverScreen(const Image* picture, int32_t x, int32_t y);
+
+// Line thickness and dash length of the editors' overlays for a screen width.
+struct OverlaySizes {
+    int32_t lineThickness, dashLength;
+};
+OverlaySizes overlaySizesFor(int32_t screenWidth);
