@@ -168,6 +168,38 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"DropForward", "drag GRID 0 2\n", {1, 0, 2}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Scenes a, b (photos), a video clip, and a photo whose file is gone.
+class MainEditorAddScenes : public MainEditor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainEditorAddScenes, AddsThePickedScenesInOrder) {
+    const bool videosAllowed = GetParam();
+    if (!standinHasVideo()) GTEST_SKIP() << "built without video decoding";
+    addPhotos(2);
+    std::vector<Image*> frames;
+    for (int i = 0; i < 5; ++i) {
+        frames.push_back(opAllocImage(32, 24, IMAGE_FORMAT_YUVA, 0));
+        gxSetImage(frames.back(), 0x50F05AFFu, 0);
+    }
+    const std::string clip = (base / "clip.mkv").string(), gone = (base / "gone.jpg").string();
+    ASSERT_TRUE(standinWriteVideo(clip, frames, 25));
+    ASSERT_TRUE(standinWriteJpeg(frames[0], gone, 90, 0));
+    for (Image* f : frames) opFreeImage(f);
+    ASSERT_NE(standinAddSceneFile(clip), 0);
+    ASSERT_NE(standinAddSceneFile(gone), 0);
+    fs::remove(gone);
+    EXPECT_EQ(edit(""), 0);  // the import question is declined
+    const std::string box = videosAllowed ? "click \"Skip video scenes\"\nclick \"OK\"\n" : "click \"OK\"\n";
+    EXPECT_EQ(edit("answer-choice 0 1 2 3\nkey 'p'\n" + box), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    std::vector<std::u16string> expected = order({0, 1});
+    if (videosAllowed) expected.push_back(u"clip");
+    EXPECT_EQ(storedOrder(), expected);
+    EXPECT_TRUE(standinLogged(8293));  // the photo without its file
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, MainEditorAddScenes, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Allowed" : "Skipped"; });
+
 TEST_F(MainEditor, TheSelectionIsKeptForTheNextOpening) {
     addPhotos(3);
     importAll();
