@@ -165,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"DropIntoTheGapAfterIt", "drag GRID 0 1\n", {0, 1, 2}, 0},
         ListCase{"DropPastTheEnd", "drag GRID 0 3\n", {1, 2, 0}, 0},
         ListCase{"DropTheLastFirst", "drag GRID 2 0\n", {2, 0, 1}, 0},
-        ListCase{"DropForward", "drag GRID 0 2\n", {1, 0, 2}, 0}),
+        ListCase{"DropForward", "drag GRID 0 2\n", {1, 0, 2}, 0},
+        // The cut button's place at 1280 x 720: the drop cuts the dragged item.
+        ListCase{"DropOntoTheCutButton", "click GRID 0\ndrag GRID 1 0 @866,67\n", {0, 2}, 0},
+        // The paste goes after the selection, which the cut left on c.
+        ListCase{"DropOntoTheCutButtonPasteAfterIt", "drag GRID 1 0 @866,67\nkey 0xE009\n", {0, 2, 1}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Scenes a, b (photos), a video clip, and a photo whose file is gone.
@@ -231,6 +235,16 @@ TEST_F(MainEditor, InformationOfAStampNamesItsScene) {
     EXPECT_NE(shown[0].find(u"Photo\n"), std::u16string::npos);
     EXPECT_NE(shown[0].find(u"Name: b\n"), std::u16string::npos);
     EXPECT_NE(shown[0].find(u"Size: 64 x 48\n"), std::u16string::npos);
+}
+
+TEST_F(MainEditor, InformationOfThePreviewIsTheSelectedElements) {
+    addPhotos(2);
+    importAll();
+    // The preview's middle at 1280 x 720.
+    EXPECT_EQ(edit("click " + std::string(kGrid) + " 1\ninfo @360,130\n"), 0);
+    const auto shown = standinHelpShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(u"Name: b\n"), std::u16string::npos);
 }
 
 TEST_F(MainEditor, ANewCollageJoinsTheShow) {

@@ -183,6 +183,27 @@ TEST_F(ListView, ACropBeyondTheSourceIsPulledBackAtThePreviewAndStays) {
     EXPECT_EQ((std::vector<int>{e->cropX, e->cropY, e->cropWidth, e->cropHeight}), (std::vector<int>{0, 40, 50, 8}));
 }
 
+TEST_F(ListView, TheLevelsPreviewShowsTheLevelsGivenAndRecordsNoSize) {
+    Image* grey = picture(64, 48);
+    gxSetImage(grey, 0x808080FFu, 0);
+    Element* e = photoOf(grey, "sun");
+    const ScreenRect box = {200, 200, 160, 120};
+    listView.shownWidth = listView.shownHeight = -1;
+    auto centre = [] { return (standinScreenPixel(280, 260) >> 8) & 0xFF; };  // green of the box's middle
+    showInLevelsPreview(e, box, 40, 100, 100, 0);
+    const uint32_t dark = centre();
+    showInLevelsPreview(e, box, 180, 100, 100, 0);
+    const uint32_t bright = centre();
+    EXPECT_GT(bright, dark + 40);
+    EXPECT_EQ(listView.shownWidth, -1);
+    EXPECT_EQ(e->brightness, 100) << "the element keeps its own levels";
+    showInPictureView(e, box);
+    EXPECT_EQ(listView.shownWidth, 64);
+    EXPECT_EQ(listView.shownHeight, 48);
+    showInLevelsPreview(nullptr, box, 100, 100, 100, 0);  // no element: the box is cleared
+    EXPECT_NE(centre(), bright);
+}
+
 TEST_F(ListView, AnExcludedElementHasADimmedStamp) {
     Image* bright = picture(64, 48);
     gxSetImage(bright, 0xC08080FFu, 0);
