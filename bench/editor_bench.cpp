@@ -25,6 +25,7 @@
 #include "gui/element_list/element_grid.h"
 #include "gui/element_list/list_view.h"
 #include "gui/element_list/stamps.h"
+#include "gui/shell/gui_helpers.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_list.h"
@@ -152,6 +153,7 @@ void BM_GridRedraw(benchmark::State& state) {
         listUnlink(&items, n);
         std::free(n);
     }
+    releaseIconCache();
     freeElements();
 }
 

@@ -8,7 +8,6 @@
 #include "host_image.h"
 #include "host_list.h"
 #include "lumoria2/entry/output_format.h"
-#include "lumoria2/picture/image_guard.h"
 #include "lumoria2/project/element_list.h"
 #include "project_records.h"
 
@@ -57,8 +56,7 @@ int32_t elementStatusIcons(const Element* e, int32_t icons[12]) {
 int32_t gridCaptionHeight() {
     int32_t tallest = 0;
     for (int32_t number : kCaptionIcons) {
-        ImageGuard icon(scaledIcon(number, listView.iconSize));
-        if (icon.image) tallest = std::max<int32_t>(tallest, icon.image->height);
+        if (const Image* icon = cachedIcon(number, listView.iconSize)) tallest = std::max<int32_t>(tallest, icon->height);
     }
     return vgGetFontHeight(kNumberFont) + vgGetAddHeight() + 2 * vgConvertWidth(4) + tallest;
 }
@@ -131,9 +129,7 @@ void drawGridCell(ListItem* item, int32_t x, int32_t y, int32_t width, int32_t h
     if (e->inShow == 0) {
         int32_t markHeight = areaHeight / 3;
         markHeight -= markHeight & 1;
-        ImageGuard mark(scaledIcon(kExcludedMark, std::max(markHeight, 2)));
-        if (mark.image)
-            drawOverScreen(mark.image, x + (width - mark.image->width) / 2,
-                              areaTop + (areaHeight - mark.image->height) / 2);
+        if (const Image* mark = cachedIcon(kExcludedMark, std::max(markHeight, 2)))
+            drawOverScreen(mark, x + (width - mark->width) / 2, areaTop + (areaHeight - mark->height) / 2);
     }
 }

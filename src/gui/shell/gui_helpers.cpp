@@ -1,5 +1,7 @@
 #include "gui/shell/gui_helpers.h"
 
+#include <vector>
+
 #include "host_image.h"
 #include "host_res.h"
 #include "lumoria2/entry/host_entries.h"
@@ -10,7 +12,13 @@
 namespace {
 constexpr int32_t kEmptyCellColour = 19;
 constexpr int32_t kNoScreenPicture = 589;
-}
+
+struct KeptIcon {
+    int32_t number, height;
+    Image* image;  // null: known to be missing
+};
+std::vector<KeptIcon> keptIcons;
+}  // namespace
 
 void setGadgetKey(VgPanel* panel, VgElement element, int32_t key) {
     vgChangeElement(panel, element, CHANGE_KEY, key, 0);
@@ -81,11 +89,23 @@ int32_t drawOverScreen(const Image* picture, int32_t x, int32_t y) {
     return vgWriteImage(screen.image, x, y);
 }
 
+const Image* cachedIcon(int32_t number, int32_t height) {
+    for (const KeptIcon& k : keptIcons)
+        if (k.number == number && k.height == height) return k.image;
+    keptIcons.push_back({number, height, scaledIcon(number, height)});
+    return keptIcons.back().image;
+}
+
+void releaseIconCache() {
+    for (KeptIcon& k : keptIcons) opFreeImage(k.image);
+    keptIcons.clear();
+}
+
 int32_t drawIcon(int32_t number, int32_t height, int32_t x, int32_t centreY) {
-    ImageGuard icon(scaledIcon(number, height));
-    if (!icon.image) return 0;
-    drawOverScreen(icon.image, x, centreY - icon.image->height / 2);
-    return icon.image->width;
+    const Image* icon = cachedIcon(number, height);
+    if (!icon) return 0;
+    drawOverScreen(icon, x, centreY - icon->height / 2);
+    return icon->width;
 }
 
 OverlaySizes overlaySizesFor(int32_t screenWidth) {

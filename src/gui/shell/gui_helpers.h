@@ -18,6 +18,12 @@ void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber);
 // the caller frees; null when the icon is missing.
 Image* scaledIcon(int32_t number, int32_t height);
 
+// The same icon kept for the next call, owned by the cache: the cells of a
+// grid draw the same few icons over and over. Null when missing.
+const Image* cachedIcon(int32_t number, int32_t height);
+// Frees the kept icons (when the catalogue they came from goes).
+void releaseIconCache();
+
 struct ScreenPoint {
     int32_t x, y;
 };

@@ -38,8 +38,8 @@ enum class Kind { Text, Image, Toggle, Popup, Click, Grid };
 enum class Enabled { Always, NotEmpty, Rules };
 
 // One gadget of the window: kind, text or image number, help text, key, when
-// it is enabled, and for image buttons the row (1..6) and column (1..5) of the
-// image-button block; text buttons take their place in the text column.
+// it is enabled, and its place: in the image-button block its row (1..6) and
+// column (1..5); in the text-button column (row 0) its line from the top.
 struct GadgetSpec {
     MainGadget id;
     Kind kind;
@@ -250,6 +250,7 @@ int32_t buildMainWindow() {
 
 void closeMainWindow() {
     if (mainEditor.request.panel) vreqDeleteRequest(&mainEditor.request);
+    releaseIconCache();
     mainEditor.request.panel = nullptr;
     for (void* n; (n = listFirst(&mainEditor.gridItems));) {
         listUnlink(&mainEditor.gridItems, n);
