@@ -135,6 +135,12 @@ TEST_F(ListView, InformationLinesFollowTheKind) {
     EXPECT_EQ(info.rfind(u"Collage\nSize: 720 x 576\n", 0), 0u) << standinFromText(reinterpret_cast<const xchar*>(info.c_str()));
     EXPECT_EQ(info.find(u"Name:"), std::u16string::npos);
 
+    Element* video = newElement(ELEM_VIDEO);
+    video->avRecord = standinNewAVRecord("clip", StandinMedia::Video, 50);
+    EXPECT_EQ(elementInfoText(video), u"Video scene\nName: clip\nLength: 0:02:00");
+    video->kind = ELEM_VIDEO_STILL;  // a still shows its duration
+    EXPECT_EQ(elementInfoText(video), u"Video scene shown as a still\nName: clip\nLength: 0:05:00");
+
     Element* still = newElement(ELEM_VIDEO_STILL);  // no scene behind it
     EXPECT_TRUE(elementInfoText(still).empty());
     EXPECT_TRUE(elementInfoText(nullptr).empty());
