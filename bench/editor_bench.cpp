@@ -67,12 +67,18 @@ void freeElements() {
     }
 }
 
-void BM_StampsOurs(benchmark::State& state) {
+// A 1920 x 1080 screen with stamps of the default size for that output.
+StampSize useScreen(OutputFormat output) {
     standinSetScreenSize(1920, 1080);
-    outputFormat = {1920, 1080, 1000};
+    outputFormat = output;
     const StampSize size = stampSizeFor(1920, 3);
     listView.stampWidth = size.width;
     listView.stampHeight = size.height;
+    return size;
+}
+
+void BM_StampsOurs(benchmark::State& state) {
+    useScreen({1920, 1080, 1000});
     listInit(&ElementList);
     for (const std::string& file : photoFiles) {
         Element* e = elementNew(ELEM_PHOTO);
@@ -116,11 +122,7 @@ void BM_StampsDjpeg(benchmark::State& state) {
 }
 
 void BM_GridRedraw(benchmark::State& state) {
-    standinSetScreenSize(1920, 1080);
-    outputFormat = {720, 576, 1067};
-    const StampSize size = stampSizeFor(1920, 3);
-    listView.stampWidth = size.width;
-    listView.stampHeight = size.height;
+    const StampSize size = useScreen({720, 576, 1067});
     listView.iconSize = 12;
     listInit(&ElementList);
     for (int i = 0; i < 200; ++i) {

@@ -43,6 +43,18 @@ protected:
     }
     fs::path projectDir() const { return base / "lumoria2" / "project1"; }
 
+    // A video scene of 10 blue frames, "clip"; false when the clip cannot be written.
+    bool addClip() {
+        std::vector<Image*> frames;
+        for (int i = 0; i < 10; ++i) {
+            frames.push_back(opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0));
+            gxSetImage(frames.back(), 0x50F05AFFu, 0);
+        }
+        const bool written = standinWriteVideo((base / "clip.mkv").string(), frames, 25);
+        for (Image* f : frames) opFreeImage(f);
+        return written && standinAddSceneFile((base / "clip.mkv").string()) != 0;
+    }
+
     // Photo scenes of plain colours, 64 x 48, named a, b, c ...
     void addPhotos(int count) {
         for (int i = 0; i < count; ++i) {
@@ -179,16 +191,12 @@ TEST_P(MainEditorAddScenes, AddsThePickedScenesInOrder) {
     const bool videosAllowed = GetParam();
     if (!standinHasVideo()) GTEST_SKIP() << "built without video decoding";
     addPhotos(2);
-    std::vector<Image*> frames;
-    for (int i = 0; i < 5; ++i) {
-        frames.push_back(opAllocImage(32, 24, IMAGE_FORMAT_YUVA, 0));
-        gxSetImage(frames.back(), 0x50F05AFFu, 0);
-    }
-    const std::string clip = (base / "clip.mkv").string(), gone = (base / "gone.jpg").string();
-    ASSERT_TRUE(standinWriteVideo(clip, frames, 25));
-    ASSERT_TRUE(standinWriteJpeg(frames[0], gone, 90, 0));
-    for (Image* f : frames) opFreeImage(f);
-    ASSERT_NE(standinAddSceneFile(clip), 0);
+    ASSERT_TRUE(addClip());
+    const std::string gone = (base / "gone.jpg").string();
+    Image* photo = opAllocImage(32, 24, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(photo, 0x808080FFu, 0);
+    ASSERT_TRUE(standinWriteJpeg(photo, gone, 90, 0));
+    opFreeImage(photo);
     ASSERT_NE(standinAddSceneFile(gone), 0);
     fs::remove(gone);
     EXPECT_EQ(edit(""), 0);  // the import question is declined
@@ -226,25 +234,15 @@ TEST_F(MainEditor, AScreenSizeChangeRebuildsEveryStamp) {
     EXPECT_EQ(standinMeters().back().maximum, 3);
 }
 
-TEST_F(MainEditor, InformationOfAStampNamesItsScene) {
+TEST_F(MainEditor, InformationOfAStampOrOfThePreviewNamesItsScene) {
     addPhotos(2);
     importAll();
-    EXPECT_EQ(edit("info " + std::string(kGrid) + " 1\n"), 0);
+    // The second stamp's info, then the preview's (its middle at 1280 x 720) after selecting the first.
+    EXPECT_EQ(edit("info " + std::string(kGrid) + " 1\nclick " + std::string(kGrid) + " 0\ninfo @360,130\n"), 0);
     const auto shown = standinHelpShown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(u"Photo\n"), std::u16string::npos);
-    EXPECT_NE(shown[0].find(u"Name: b\n"), std::u16string::npos);
-    EXPECT_NE(shown[0].find(u"Size: 64 x 48\n"), std::u16string::npos);
-}
-
-TEST_F(MainEditor, InformationOfThePreviewIsTheSelectedElements) {
-    addPhotos(2);
-    importAll();
-    // The preview's middle at 1280 x 720.
-    EXPECT_EQ(edit("click " + std::string(kGrid) + " 1\ninfo @360,130\n"), 0);
-    const auto shown = standinHelpShown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(u"Name: b\n"), std::u16string::npos);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind(u"Photo\nName: b\nSize: 64 x 48\nLength: ", 0), 0u);
+    EXPECT_EQ(shown[1].rfind(u"Photo\nName: a\n", 0), 0u);
 }
 
 TEST_F(MainEditor, ANewCollageJoinsTheShow) {
@@ -292,16 +290,7 @@ TEST_P(MainEditorGolden, ShowsTheStampsInOrder) {
     const auto [width, height] = GetParam();
     standinSetScreenSize(width, height);
     addPhotos(2);
-    std::vector<Image*> frames;
-    for (int i = 0; i < 10; ++i) {
-        Image* f = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
-        gxSetImage(f, 0x50F05AFFu, 0);
-        frames.push_back(f);
-    }
-    const std::string clip = (base / "clip.mkv").string();
-    ASSERT_TRUE(standinWriteVideo(clip, frames, 25));
-    for (Image* f : frames) opFreeImage(f);
-    ASSERT_NE(standinAddSceneFile(clip), 0);
+    ASSERT_TRUE(addClip());
     const std::string shot = (base / "shot.png").string();
     standinQueueAnswer(1);
     // Import with videos as moving video, add a collage after the first photo,
