@@ -6,6 +6,7 @@
 #include "gui/element_list/enable_rules.h"
 #include "gui/element_list/list_view.h"
 #include "gui/element_list/previews.h"
+#include "gui/shell/element_commands.h"
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/list_commands.h"
 #include "host_gui.h"
@@ -31,6 +32,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Paste, pasteCommand},
     {MainGadget::NewCollage, newCollageCommand},
     {MainGadget::Grid, gridCommand},
+    {MainGadget::PictureEditor, pictureEditorCommand},
 };
 
 void enableIf(MainGadget g, bool on) {

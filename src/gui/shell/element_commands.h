@@ -1,0 +1,10 @@
+// The main window's commands on the selected element that open another
+// editor and take back what it changed.
+#pragma once
+
+struct GuiMessage;
+
+// The picture editor; when it straightened the picture, the stamp is made
+// again, the renders go, the item and the preview show the new picture and
+// the collages showing the element refit to it.
+void pictureEditorCommand(const GuiMessage& message);
