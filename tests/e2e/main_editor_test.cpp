@@ -1,6 +1,7 @@
 // The main editor as a user meets it: ACTION_GUI on a host project, driven by
 // an event script, judged by what it stores (the element list and the
 // settings) and what the host saw.
+#include <cmath>
 #include <unistd.h>
 
 #include <filesystem>
@@ -211,6 +212,37 @@ TEST_P(MainEditorAddScenes, AddsThePickedScenesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Videos, MainEditorAddScenes, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Allowed" : "Skipped"; });
+
+// The picture editor button (key h) opens the picture editor on the
+// selected photo; a line laid at a slant and stored straightens the picture,
+// which the stored list keeps. A cancelled picture editor changes nothing.
+TEST_F(MainEditor, ThePictureEditorStraightensTheSelectedPicture) {
+    addPhotos(2);
+    importAll();
+    const auto storedAngles = [&] {
+        HostList list = {};
+        listInit(&list);
+        EXPECT_EQ(nslReadLumoria2Project(projectDir().string().c_str(), &list), 0);
+        std::vector<double> angles;
+        for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e)))
+            angles.push_back(e->fineAngle);
+        nslFreeLumoria2Project(projectDir().string().c_str(), &list, 0);
+        return angles;
+    };
+    EXPECT_EQ(edit(std::string("click ") + kGrid + " 1\nkey 'h'\npress 426 360\nmove 100 345\npress 100 345\n"
+                   "click \"Cancel\"\nkey 0xE011\n"),
+              0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(storedAngles(), (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(edit(std::string("click ") + kGrid + " 1\nkey 'h'\npress 426 360\nmove 100 345\npress 100 345\n"
+                   "click \"Preview\"\nclick \"Store\"\nkey 0xE011\n"),
+              0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    const std::vector<double> angles = storedAngles();
+    ASSERT_EQ(angles.size(), 2u);
+    EXPECT_EQ(angles[0], 0.0);
+    EXPECT_GT(std::abs(angles[1]), 0.5);
+}
 
 TEST_F(MainEditor, TheSelectionIsKeptForTheNextOpening) {
     addPhotos(3);
