@@ -15,7 +15,7 @@
 //            28-byte record (its rendered clip as a record index) followed
 //            by its keys of 44 bytes.
 // The bytes depend only on the list, never on the build that wrote them. A
-// new file is written under a temporary name and renamed over the old one.
+// new file is written under a unique temporary name and renamed over the old one.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,6 +40,7 @@
 #include "standin/nsl/stored_camera_path.h"
 #include "standin/nsl/stored_collage.h"
 #include "standin/nsl/stored_stamps.h"
+#include "standin/nsl/temporary_file.h"
 #include "project_records.h"
 
 namespace {
@@ -189,8 +190,10 @@ bool serialise(const HostList* list, std::vector<uint8_t>& file) {
     return true;
 }
 
-bool writeFileDurably(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+// Writes `bytes` under a new unique name beside `path` (in `temporary`).
+bool writeFileDurably(const std::filesystem::path& path, std::filesystem::path& temporary,
+                      const std::vector<uint8_t>& bytes) {
+    const int fd = standin::openTemporaryBeside(path, temporary);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -324,12 +327,11 @@ HOST_API int32_t nslWriteLumoria2Project(const char* projectDirectory, const Hos
     std::vector<uint8_t> file;
     if (!serialise(list, file)) return -1;
     const std::filesystem::path path = storePath(projectDirectory);
-    std::filesystem::path temporary = path;
-    temporary += ".new";
+    std::filesystem::path temporary;
     std::error_code ec;
-    if (!writeFileDurably(temporary, file)) {
-        std::filesystem::remove(temporary, ec);
-        logError(kWriteFailed, "cannot write " + temporary.string() + "; the stored list is kept");
+    if (!writeFileDurably(path, temporary, file)) {
+        if (!temporary.empty()) std::filesystem::remove(temporary, ec);
+        logError(kWriteFailed, "cannot write beside " + path.string() + "; the stored list is kept");
         return -1;
     }
     std::filesystem::rename(temporary, path, ec);

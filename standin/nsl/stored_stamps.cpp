@@ -1,6 +1,8 @@
 // Stored thumbnails of the elements, one PNG file per element uid.
 #include "standin/nsl/stored_stamps.h"
 
+#include <unistd.h>
+
 #include <string>
 #include <system_error>
 
@@ -8,6 +10,7 @@
 #include "host_image.h"
 #include "host_logger.h"
 #include "host_nsl.h"
+#include "standin/nsl/temporary_file.h"
 #include "standin/scenes/photo_codec.h"
 
 namespace standin {
@@ -25,13 +28,14 @@ void storeStamps(const char* projectDirectory, const HostList* list) {
     for (auto* e = static_cast<const Element*>(listFirst(list)); e; e = static_cast<const Element*>(listNext(e))) {
         if (!e->stamp) continue;
         const std::filesystem::path path = stampPath(projectDirectory, e->uid);
-        std::filesystem::path temporary = path;
-        temporary += ".new";
+        std::filesystem::path temporary;
         std::error_code ec;
-        if (writePng(e->stamp, temporary.string())) std::filesystem::rename(temporary, path, ec);
+        const int fd = openTemporaryBeside(path, temporary);
+        if (fd >= 0) ::close(fd);
+        if (fd >= 0 && writePng(e->stamp, temporary.string())) std::filesystem::rename(temporary, path, ec);
         else ec = std::make_error_code(std::errc::io_error);
         if (ec) {
-            std::filesystem::remove(temporary, ec);
+            if (!temporary.empty()) std::filesystem::remove(temporary, ec);
             loggerMessage(LOG_LEVEL_ERROR, kStampNotWritten, kModule, 0,
                           ("cannot store the thumbnail " + path.string()).c_str());
         }

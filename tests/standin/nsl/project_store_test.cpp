@@ -2,7 +2,11 @@
 // either build, files that cannot be read (kept aside), refused and failed
 // writes, and the base directory and active project.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdio>
@@ -31,6 +35,30 @@ Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
+
+// Files beside `path` named as its temporaries (NAME.*).
+int temporariesBeside(const fs::path& path) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        n += entry.path().filename().string().rfind(path.filename().string() + ".", 0) == 0;
+    return n;
+}
+
+// Writes of this process fail past `bytes` while it lives, as on a full disk.
+struct FileSizeLimit {
+    rlimit old = {};
+    void (*oldHandler)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
 
 void writeBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -279,7 +307,7 @@ TEST_F(ProjectStore, ListSurvivesWriteFreeAndRead) {
     ASSERT_NE(first->cameraPath, nullptr);
     EXPECT_NE(first->cameraPath->renderedClip, 0);
     EXPECT_EQ(standinLogCodes(), std::vector<int>{});
-    EXPECT_FALSE(fs::exists(fs::path(file()) += ".new"));
+    EXPECT_EQ(temporariesBeside(file()), 0);
 }
 
 TEST_F(ProjectStore, MissingFileIsAnEmptyProject) {
@@ -424,15 +452,44 @@ TEST_F(ProjectStore, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(standinLogCodes(), std::vector<int>{7103});
     EXPECT_FALSE(fs::exists(missing));
 
-    // A temporary name that cannot be written to: the stored file stays.
+    // A temporary file that cannot be written whole (a full disk): the stored file stays.
     ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
     const Bytes before = readBytes(file());
-    fs::create_directory(fs::path(file()) += ".new");
     standinClearLog();
     static_cast<Element*>(listFirst(&list_))->duration = 1;
-    EXPECT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), -1);
+    {
+        const FileSizeLimit full(8);
+        EXPECT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), -1);
+    }
     EXPECT_EQ(standinLogCodes(), std::vector<int>{7103});
     EXPECT_EQ(readBytes(file()), before);
+    EXPECT_EQ(temporariesBeside(file()), 0);
+}
+
+TEST_F(ProjectStore, TwoWritersIntoOneFolderNeverShareATemporaryName) {
+    buildList();
+    ASSERT_EQ(nslWriteLumoria2Project(dir(), &list_, 2), 0);
+    const Bytes first = readBytes(file());
+    static_cast<Element*>(listFirst(&list_))->duration = 1;
+    pid_t writers[2];
+    for (pid_t& pid : writers) {
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            for (int i = 0; i < 40; ++i) failed += nslWriteLumoria2Project(dir(), &list_, 2) != 0;
+            _exit(failed ? 1 : 0);
+        }
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    const Bytes last = readBytes(file());
+    EXPECT_EQ(last.size(), first.size());  // one whole list, never two writes in one file
+    EXPECT_NE(last, first);
+    EXPECT_EQ(temporariesBeside(file()), 0);
 }
 
 TEST_F(ProjectStore, UnknownRecordIsStoredAsNoneAndLogged) {

@@ -1,0 +1,29 @@
+// Files of the project store are written under a temporary name beside
+// their own and renamed over it when complete. The temporary name is unique
+// (NAME.XXXXXX), so that two writers into one folder never share one.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace standin {
+
+// A new empty file of a unique name beside `path`, open for writing with
+// the permissions a new file gets; -1 when none can be made.
+inline int openTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& temporary) {
+    std::string pattern = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return -1;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    temporary = pattern;
+    return fd;
+}
+
+}  // namespace standin
