@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "developer_commands.h"
+#include "tool_files.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!isDeveloperCommand(args)) {
         std::fprintf(stderr, "lumoria2: %s is run by lumoria2 for these commands:\n%s%s%s",
@@ -21,4 +24,11 @@ int main(int argc, char** argv) {
     if (command == "project") return runProjectCommand(rest);
     if (command == "settings") return runSettingsCommand(rest);
     return runShowCommand(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    guardOutputs();
+    return runGuarded("lumoria2", [&] { return runCommand(argc, argv); });
 }

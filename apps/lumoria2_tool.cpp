@@ -15,6 +15,7 @@
 #include "operator.h"
 #include "plugin_loader.h"
 #include "standin/standin.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -137,9 +138,7 @@ int execDeveloperProgram(char** argv) {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCommand(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         printUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
@@ -166,4 +165,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumoria2: unknown command '%s'\n\n", command.c_str());
     printUsage(stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    guardOutputs();
+    return runGuarded("lumoria2", [&] { return runCommand(argc, argv); });
 }

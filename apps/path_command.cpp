@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "project_records.h"
 #include "splpath/spl_path.h"
 #include "standin/standin.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -75,6 +74,7 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
     if (o.archive.empty()) error = "an archive is needed";
     else if (!o.width) error = "--picture WxH is needed";
     else if (plot && o.output.empty()) error = "-o PLOT.png is needed";
+    else if (plot) checkOutputPath("-o", o.output, ".png", {o.archive, o.photo}, error);
     return error.empty();
 }
 
@@ -93,15 +93,14 @@ struct SampledPath {
 
 // Reads and samples the archive. 0, or the exit status after a one-line error.
 int sample(const Options& o, SampledPath& out) {
-    std::ifstream file(o.archive, std::ios::binary);
-    if (!file) return fail("cannot read " + o.archive);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return fail("cannot read " + o.archive);
+    std::string bytes, reason;
+    if (!readBoundedFile(o.archive, kArchiveLimit, bytes, reason)) return fail("cannot read " + o.archive + ": " + reason);
 
     if (o.fps) standinSetFramesPerSecond(o.fps);
     const int32_t fps = framesPerSecond();
     standinClearLog();
-    out.path = cameraPathParseArchive(bytes.data(), bytes.size(), o.width, o.height, fps, 1);
+    out.path = cameraPathParseArchive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o.width, o.height,
+                                      fps, 1);
     if (!out.path)
         return fail(o.archive + " is not a whole camera path archive (code " + std::to_string(lastLoggedCode()) +
                     ")");
@@ -175,37 +174,36 @@ struct Canvas {
     }
 };
 
-// The picture the path lives on: the photo at W x H, or a grey canvas.
-Image* loadPicture(const Options& o, std::string& error) {
-    Image* picture = opAllocImage(o.width, o.height, IMAGE_FORMAT_YUVA, 0);
-    if (!picture) {
-        error = "no memory for a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " picture";
-        return nullptr;
-    }
-    picture->pixelAspect = 1000;
-    gxSetImage(picture, vgRGB2YUV(0x808080FF), 0);
-    if (o.photo.empty()) return picture;
+// The photo the path is drawn over, or null for a grey canvas.
+Image* loadPhoto(const Options& o, std::string& error) {
+    if (o.photo.empty()) return nullptr;
     const AVRecord scene = standinAddSceneFile(o.photo);
     Image* photo = scene ? nslGetLumoria(scene) : nullptr;
     if (!photo || photo->format != IMAGE_FORMAT_YUVA || photo->width <= 0 || photo->height <= 0) {
-        error = "cannot read the photo: " + standinLastSceneError();
+        const std::string reason = standinLastSceneError();
+        error = "--over " + o.photo + ": cannot read the photo: " +
+                (!reason.empty() ? reason : photo ? "not a picture of the host's format" : "not a photo the host reads");
         opFreeImage(photo);
-        opFreeImage(picture);
         return nullptr;
     }
-    // Nearest pixel: the photo stretched to the picture the path was made for.
-    const auto* from = reinterpret_cast<const uint32_t*>(photo->pixels);
-    auto* to = reinterpret_cast<uint32_t*>(picture->pixels);
-    for (int y = 0; y < o.height; ++y) {
-        const int sy = static_cast<int>(int64_t{y} * photo->height / o.height);
-        for (int x = 0; x < o.width; ++x) {
-            const int sx = static_cast<int>(int64_t{x} * photo->width / o.width);
-            to[ptrdiff_t{y} * o.width + x] = from[ptrdiff_t{sy} * photo->width + sx];
-        }
-    }
-    picture->pixelAspect = photo->pixelAspect;
-    opFreeImage(photo);
-    return picture;
+    return photo;
+}
+
+// Field `index`'s window in picture pixels, as the render cuts it
+// (cameraPathFieldWindow), measured without cutting it. False when the field
+// has no window.
+bool fieldWindow(const SplPath* spl, uint64_t index, int32_t pixelAspect, int& cx, int& cy, int& w, int& h) {
+    const double x = spl->fieldX[index], y = spl->fieldY[index], size = spl->fieldSize[index];
+    if (!(std::fabs(x) < 32768.0) || !(std::fabs(y) < 32768.0) || !(std::fabs(size) < 32768.0)) return false;
+    cx = static_cast<int16_t>(static_cast<int32_t>(x));
+    cy = static_cast<int16_t>(static_cast<int32_t>(y));
+    w = static_cast<int32_t>(size);
+    if (size - w >= 0.5) ++w;
+    if (w % 2) ++w;
+    h = cmCalcDims(0, outputFormat.outputWidth, outputFormat.outputFrameHeight, outputFormat.outputPixelAspect, w,
+                   30000, pixelAspect, 3) &
+        0xFFFF;
+    return w > 0 && h > 0;
 }
 
 constexpr int kPanelHeight = 120;
@@ -218,8 +216,11 @@ int runPlot(const Options& o) {
     if (const int status = sample(o, sampled)) return status;
     const SplPath* spl = sampled.spl();
     std::string error;
-    ImageGuard picture{loadPicture(o, error)};
-    if (!picture.image) return fail(error);
+    // Only the plot is allocated: the picture is drawn into it scaled, and
+    // the windows are measured, never cut.
+    ImageGuard photo{loadPhoto(o, error)};
+    if (!error.empty()) return fail(error);
+    const int32_t pixelAspect = photo.image ? photo.image->pixelAspect : 1000;
     takeOutputFormat();
 
     const double scale = std::min(1.0, static_cast<double>(kLongestSide) / std::max(o.width, o.height));
@@ -231,26 +232,29 @@ int runPlot(const Options& o) {
     const Canvas c{plot.image};
     gxSetImage(plot.image, vgRGB2YUV(0x101010FF), 0);
 
-    // The picture, scaled to the plot.
-    {
-        const auto* from = reinterpret_cast<const uint32_t*>(picture.image->pixels);
-        for (int y = 0; y < picH; ++y)
-            for (int x = 0; x < plotW; ++x) {
-                const int sx = std::min(o.width - 1, static_cast<int>(x / scale));
-                const int sy = std::min(o.height - 1, static_cast<int>(y / scale));
-                c.dot(x, y, from[ptrdiff_t{sy} * o.width + sx]);
+    // The picture, scaled to the plot: the photo stretched to W x H (nearest
+    // pixel), or grey.
+    const uint32_t grey = vgRGB2YUV(0x808080FF);
+    for (int y = 0; y < picH; ++y)
+        for (int x = 0; x < plotW; ++x) {
+            if (!photo.image) {
+                c.dot(x, y, grey);
+                continue;
             }
-    }
+            const Image& p = *photo.image;
+            const int sx = std::min(o.width - 1, static_cast<int>(x / scale));
+            const int sy = std::min(o.height - 1, static_cast<int>(y / scale));
+            const auto* row = reinterpret_cast<const uint32_t*>(p.pixels) +
+                              static_cast<ptrdiff_t>(int64_t{sy} * p.height / o.height) * p.width;
+            c.dot(x, y, row[int64_t{sx} * p.width / o.width]);
+        }
     auto px = [&](double x) { return x * scale; };
 
     // Windows of every 25th field, as the render cuts them.
     const uint32_t windowColour = vgRGB2YUV(0xFFFFFFFF);
     for (uint64_t i = 0; i < spl->fieldCount; i += kWindowEvery) {
-        ImageGuard window{cameraPathFieldWindow(picture.image, sampled.path, static_cast<int32_t>(i))};
-        if (!window.image) continue;
-        const int cx = static_cast<int16_t>(static_cast<int32_t>(spl->fieldX[i]));
-        const int cy = static_cast<int16_t>(static_cast<int32_t>(spl->fieldY[i]));
-        const int w = window.image->width, h = window.image->height;
+        int cx = 0, cy = 0, w = 0, h = 0;
+        if (!fieldWindow(spl, i, pixelAspect, cx, cy, w, h)) continue;
         c.frame(static_cast<int>(px(cx - w / 2)), static_cast<int>(px(cy - h / 2)),
                 static_cast<int>(px(cx + w / 2 - 1)), static_cast<int>(px(cy + h / 2 - 1)), windowColour);
     }
@@ -302,8 +306,10 @@ int runPlot(const Options& o) {
         }
     }
 
-    if (!standinWritePng(plot.image, o.output)) {
-        std::fprintf(stderr, "lumoria2 path: cannot write %s\n", o.output.c_str());
+    PendingOutput output;
+    if (!output.open(o.output, error) || !standinWritePng(plot.image, output.temporary()) || !output.commit(error)) {
+        std::fprintf(stderr, "lumoria2 path: cannot write %s%s%s\n", o.output.c_str(), error.empty() ? "" : ": ",
+                     error.c_str());
         return 1;
     }
     std::printf("%s\n", o.output.c_str());

@@ -10,6 +10,7 @@
 #include "plugin_loader.h"
 #include "project_records.h"
 #include "standin/standin.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -76,17 +77,17 @@ bool parse(const std::vector<std::string>& args, bool render, Options& o, std::s
     if (render)
         options.push_back({"--clip", true,
                            [&](const std::string& v) { return number(v, o.clipFrames) && o.clipFrames > 0; },
-                           "--clip takes a positive number of frames"});
+                           "--clip takes a number of frames from 1 to 32767"});
     CommandLineError refused;
     if (!readCommandLine(args, options, oneOperand(o.input), "one photo only", refused)) {
         error = refused.message;
         return false;
     }
     if (o.input.empty() || o.output.empty()) {
-        error = "a photo and -o OUT.png are needed";
+        error = o.clipFrames > 0 ? "a photo and -o OUT.mp4 are needed" : "a photo and -o OUT.png are needed";
         return false;
     }
-    return true;
+    return checkOutputPath("-o", o.output, o.clipFrames > 0 ? ".mp4" : ".png", {o.input}, error);
 }
 
 // The element rendered by the host into a clip and written as a video file.
@@ -96,14 +97,24 @@ int renderClip(PluginLibrary& plugin, Element& element, const Options& o) {
         return 1;
     }
     element.duration = o.clipFrames;
-    if (nslRenderLumoria2Element(&element, o.clipFrames, 0, 0) != 0) {
-        std::fprintf(stderr, "lumoria2: the render failed\n");
+    PendingOutput output;
+    std::string reason;
+    if (!output.open(o.output, reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
         return 1;
     }
-    const bool written = standinWriteAVRecordVideo(element.renderedRecord, o.output);
+    if (nslRenderLumoria2Element(&element, o.clipFrames, 0, 0) != 0) {
+        std::fprintf(stderr, "lumoria2: the render failed; %s is left as it was\n", o.output.c_str());
+        return 1;
+    }
+    const bool written = standinWriteAVRecordVideo(element.renderedRecord, output.temporary());
     nslDeleteAVRecord(element.renderedRecord);
     if (!written) {
-        std::fprintf(stderr, "lumoria2: cannot write %s\n", o.output.c_str());
+        std::fprintf(stderr, "lumoria2: cannot write %s; it is left as it was\n", o.output.c_str());
+        return 1;
+    }
+    if (!output.commit(reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
         return 1;
     }
     std::printf("%s\n", o.output.c_str());
@@ -157,6 +168,13 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
         opFreeImage(photo);
         return renderClip(plugin, element, o);
     }
+    PendingOutput output;
+    std::string reason;
+    if (!output.open(o.output, reason)) {
+        opFreeImage(photo);
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
+        return 1;
+    }
     Image* result = nullptr;
     switch (o.what) {
         case Output::Adjusted:
@@ -172,10 +190,14 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
         std::fprintf(stderr, "lumoria2: the plug-in gave no picture\n");
         return 1;
     }
-    const bool written = standinWritePng(result, o.output);
+    const bool written = standinWritePng(result, output.temporary());
     opFreeImage(result);
     if (!written) {
-        std::fprintf(stderr, "lumoria2: cannot write %s\n", o.output.c_str());
+        std::fprintf(stderr, "lumoria2: cannot write %s; it is left as it was\n", o.output.c_str());
+        return 1;
+    }
+    if (!output.commit(reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
         return 1;
     }
     std::printf("%s\n", o.output.c_str());

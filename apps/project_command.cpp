@@ -6,16 +6,16 @@
 // that a broken file is never moved aside or replaced by defaults.
 #include "project_command.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
-
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host_gui.h"
 #include "host_list.h"
@@ -31,6 +31,7 @@
 #include "project_records.h"
 #include "show_file.h"
 #include "standin/standin.h"
+#include "tool_files.h"
 
 namespace fs = std::filesystem;
 
@@ -80,15 +81,6 @@ struct SettingsGuard {
         freeJingle();
     }
 };
-
-bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
 
 char* copyText(const std::string& text) {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -421,8 +413,8 @@ bool ShowElements::build(const ShowDescription& show, std::string& error) {
 
 int readShowFile(const std::string& showFile, ShowDescription& show, FILE* err) {
     std::string text, error;
-    if (!readText(showFile, text)) {
-        std::fprintf(err, "lumoria2: cannot read the show file %s\n", showFile.c_str());
+    if (!readBoundedFile(showFile, kShowFileLimit, text, error)) {
+        std::fprintf(err, "lumoria2: cannot read the show file %s: %s\n", showFile.c_str(), error.c_str());
         return 2;
     }
     const std::string base = fs::path(showFile).parent_path().string();
@@ -574,18 +566,40 @@ int projectCreate(const std::string& showFile, const std::string& dir, FILE* err
         return 2;
     }
 
-    const bool existed = fs::exists(dir, ec);
+    // The directory is claimed before the first byte is written: made by this
+    // run, or taken by creating its element list file, which fails when a
+    // project is there or another create is writing one.
+    const fs::path parent = fs::path(dir).lexically_normal().parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    const bool made = ::mkdir(dir.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) {
+        std::fprintf(err, "lumoria2: cannot make the directory %s: %s\n", dir.c_str(), std::strerror(errno));
+        return 1;
+    }
+    const std::string storeFile = (fs::path(dir) / standinProjectFileName()).string();
+    const int claim = ::open(storeFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claim < 0) {
+        const int why = errno;
+        if (made) ::rmdir(dir.c_str());  // only while it is empty: another create may be filling it
+        if (why == EEXIST) {
+            std::fprintf(err, "lumoria2: %s already holds a project, or another create is writing one there; "
+                              "give a new directory\n", dir.c_str());
+            return 2;
+        }
+        std::fprintf(err, "lumoria2: cannot write into %s: %s\n", dir.c_str(), std::strerror(why));
+        return 1;
+    }
+    ::close(claim);
     auto undo = [&] {
         std::error_code ignored;
-        if (existed) {
+        if (made) {
+            fs::remove_all(dir, ignored);
+        } else {
             fs::remove(fs::path(dir) / standinProjectFileName(), ignored);
             fs::remove(fs::path(dir) / kSettingsFile, ignored);
-        } else {
-            fs::remove_all(dir, ignored);
         }
     };
-    fs::create_directories(dir, ec);
-    if (ec || nslWriteLumoria2Project(dir.c_str(), &ElementList, 2) != 0) {
+    if (nslWriteLumoria2Project(dir.c_str(), &ElementList, 2) != 0) {
         std::fprintf(err, "lumoria2: cannot write the element list into %s\n", dir.c_str());
         undo();
         return 1;

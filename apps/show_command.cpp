@@ -22,6 +22,7 @@
 #include "project_records.h"
 #include "show_command.h"
 #include "standin/standin.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -91,15 +92,25 @@ int writeCollageField(Element* element, const Options& o) {
         std::fprintf(stderr, "lumoria2: the plug-in does not export lumoria2GetFinalCollage\n");
         return 1;
     }
+    PendingOutput output;
+    std::string reason;
+    if (!output.open(o.output, reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
+        return 1;
+    }
     Image* picture = finalCollage(element, 0, o.field, 0);
     if (!picture) {
         std::fprintf(stderr, "lumoria2: the plug-in gave no picture\n");
         return 1;
     }
-    const bool written = standinWritePng(picture, o.output);
+    const bool written = standinWritePng(picture, output.temporary());
     opFreeImage(picture);
     if (!written) {
-        std::fprintf(stderr, "lumoria2: cannot write %s\n", o.output.c_str());
+        std::fprintf(stderr, "lumoria2: cannot write %s; it is left as it was\n", o.output.c_str());
+        return 1;
+    }
+    if (!output.commit(reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
         return 1;
     }
     std::printf("%s\n", o.output.c_str());
@@ -107,17 +118,33 @@ int writeCollageField(Element* element, const Options& o) {
 }
 
 int renderElement(Element* element, const Options& o) {
+    PendingOutput output;
+    PendingFolder frames;
+    std::string reason;
+    if (!o.frames.empty() && !frames.open(o.frames, reason)) {
+        std::fprintf(stderr, "lumoria2: --frames %s\n", reason.c_str());
+        return 2;
+    }
+    if (!output.open(o.output, reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
+        return 1;
+    }
     if (elementRender(element, 0) != 0) {
-        std::fprintf(stderr, "lumoria2: the render of elements[%d] failed\n", o.element);
+        std::fprintf(stderr, "lumoria2: the render of elements[%d] failed; %s is left as it was\n", o.element,
+                     o.output.c_str());
         return 1;
     }
     const AVRecord clip = element->cameraPath ? element->cameraPath->renderedClip : element->renderedRecord;
-    if (!o.frames.empty() && !standinWriteAVRecordPngs(clip, o.frames)) {
+    if (!o.frames.empty() && !standinWriteAVRecordPngs(clip, frames.temporary())) {
         std::fprintf(stderr, "lumoria2: cannot write the frames into %s\n", o.frames.c_str());
         return 1;
     }
-    if (!standinWriteAVRecordVideo(clip, o.output)) {
-        std::fprintf(stderr, "lumoria2: cannot write %s\n", o.output.c_str());
+    if (!standinWriteAVRecordVideo(clip, output.temporary())) {
+        std::fprintf(stderr, "lumoria2: cannot write %s; it is left as it was\n", o.output.c_str());
+        return 1;
+    }
+    if (!output.commit(reason) || (!o.frames.empty() && !frames.commit(reason))) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
         return 1;
     }
     std::printf("%s\n", o.output.c_str());
@@ -125,13 +152,24 @@ int renderElement(Element* element, const Options& o) {
 }
 
 int previewElement(Element* element, const Options& o) {
-    standinSetPreviewOutput(StandinPreviewOutput::Video, o.output);
+    PendingOutput output;
+    std::string reason;
+    if (!output.open(o.output, reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
+        return 1;
+    }
+    standinSetPreviewOutput(StandinPreviewOutput::Video, output.temporary());
     // The preview each kind of element gets in the element list's view.
     const int32_t result = element->cameraPath               ? cameraPathPreview(element)
                            : element->kind == ELEM_COLLAGE ? collageElementPreview(element)
                                                            : elementPreview(element);
     if (result != 0) {
-        std::fprintf(stderr, "lumoria2: the preview of elements[%d] failed\n", o.element);
+        std::fprintf(stderr, "lumoria2: the preview of elements[%d] failed; %s is left as it was\n", o.element,
+                     o.output.c_str());
+        return 1;
+    }
+    if (!output.commit(reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
         return 1;
     }
     std::printf("%s\n", o.output.c_str());
@@ -143,6 +181,12 @@ int run(const Options& o) {
 
     ShowDescription show;
     if (const int status = readShowFile(o.show, show, stderr)) return status;
+    std::vector<std::string> inputs = showFiles(show);
+    inputs.push_back(o.show);
+    if (!checkOutputPath("-o", o.output, o.command == "collage" ? ".png" : ".mp4", inputs, error)) {
+        std::fprintf(stderr, "lumoria2: %s\n", error.c_str());
+        return 2;
+    }
     if (static_cast<size_t>(o.element) >= show.elements.size()) {
         std::fprintf(stderr, "lumoria2: --element %d: the show has %zu elements\n", o.element, show.elements.size());
         return 2;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tool_files.h"
+
 inline const char* showCommandUsage() {
     return "  collage SHOW.json --element N [--field F] [--output WxH[:ASPECT]] -o OUT.png\n"
            "                  field F (default 0) of the collage element elements[N] of the\n"
@@ -25,10 +27,11 @@ inline const char* showCommandUsage() {
            "                  path or element mode), the preview sent to a video file\n";
 }
 
-// True when the arguments of a `render` command name a show file rather than a photo.
+// True when the arguments of a `render` command name a show file (.json in
+// any case) rather than a photo.
 inline bool namesShowFile(const std::vector<std::string>& args) {
     for (const std::string& a : args)
-        if (a.size() > 5 && a.compare(a.size() - 5, 5, ".json") == 0) return true;
+        if (hasExtension(a, ".json")) return true;
     return false;
 }
 

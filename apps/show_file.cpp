@@ -3,12 +3,15 @@
 // the reading with the key's path and the reason.
 #include "show_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,22 @@ bool boolean(const json& value, const std::string& key) {
 std::string text(const json& value, const std::string& key) {
     if (!value.is_string() || value.get<std::string>().empty()) fail(key, "must be a non-empty text");
     return value.get<std::string>();
+}
+
+// A text shown to the viewer: no control characters but line feeds (a NUL
+// would cut it short where the host keeps it).
+std::string shownText(const json& value, const std::string& key) {
+    std::string t = text(value, key);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", c);
+            fail(key, std::string("holds the control character ") + code + " at byte " + std::to_string(i) +
+                          "; only line feeds are allowed");
+        }
+    }
+    return t;
 }
 
 // Index of `v` in a table of seconds; the table's texts for the error.
@@ -133,7 +152,7 @@ void readSettings(const json& value, const std::string& baseDir, bool checkFiles
         const json& jingle = object(value["jingle"], "settings.jingle", {"file", "title"});
         if (!jingle.contains("file")) fail("settings.jingle.file", "missing");
         show.jingleFile = filePath(jingle["file"], "settings.jingle.file", baseDir, checkFiles);
-        if (jingle.contains("title")) show.jingleTitle = text(jingle["title"], "settings.jingle.title");
+        if (jingle.contains("title")) show.jingleTitle = shownText(jingle["title"], "settings.jingle.title");
     }
 }
 
@@ -235,7 +254,7 @@ void readItem(const json& value, const std::string& key, const std::string& base
         item.kind = ShowItemKind::Text;
         object(value, key, {"type", "text", "font", "fontSize", "colour", "x", "y", "angle", "fades"});
         if (!value.contains("text")) fail(key + ".text", "missing");
-        item.text = text(value["text"], key + ".text");
+        item.text = shownText(value["text"], key + ".text");
         // The item holds 499 16-bit characters; the text is measured as the host stores it.
         size_t units = 0;
         for (unsigned char c : item.text) units += (c & 0xC0) != 0x80 ? ((c & 0xF8) == 0xF0 ? 2 : 1) : 0;
@@ -422,17 +441,76 @@ void readElement(const json& value, const std::string& key, const std::string& b
     if (value.contains("inShow")) e.inShow = boolean(value["inShow"], key + ".inShow");
 }
 
+// Where the parser stands: one entry per open object or list, for the key
+// path of a key given twice.
+struct Nesting {
+    bool list = false;
+    size_t index = 0;  // lists: values read so far
+    std::string key;   // objects: the key being read
+    std::vector<std::string> keys;
+};
+
+std::string pathOf(const std::vector<Nesting>& open) {
+    std::string path;
+    for (const Nesting& n : open)
+        if (n.list) path += "[" + std::to_string(n.index) + "]";
+        else if (!n.key.empty()) path = join(path, n.key);
+    return path;
+}
+
+// The document, or a Fault naming a key given twice, or the line and column
+// of the first thing that is not JSON.
+json parseDocument(const std::string& text) {
+    std::vector<Nesting> open;
+    auto valueDone = [&] {
+        if (!open.empty() && open.back().list) ++open.back().index;
+    };
+    const json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start: open.push_back({}); break;
+            case json::parse_event_t::array_start: open.push_back({true, 0, {}, {}}); break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!open.empty()) open.pop_back();
+                valueDone();
+                break;
+            case json::parse_event_t::key: {
+                Nesting& n = open.back();
+                n.key = parsed.get<std::string>();
+                for (const std::string& k : n.keys)
+                    if (k == n.key) fail(pathOf(open), "given twice");
+                n.keys.push_back(n.key);
+                break;
+            }
+            case json::parse_event_t::value: valueDone(); break;
+        }
+        return true;
+    };
+    try {
+        return json::parse(text, watch, true);
+    } catch (const json::parse_error& e) {
+        // The byte the parser stopped at, counted from 1.
+        const size_t at = std::min<size_t>(e.byte ? e.byte - 1 : 0, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') ++line, column = 1;
+            else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+        }
+        std::string reason = e.what();
+        if (const size_t colon = reason.find(": ", reason.find("column")); colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        fail("(top level)", "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                                ": " + reason);
+    }
+}
+
 }  // namespace
 
 bool parseShowFile(const std::string& text, const std::string& baseDir, bool checkFiles, ShowDescription& show,
                    std::string& error) {
     show = ShowDescription{};
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = "(top level): not valid JSON";
-        return false;
-    }
     try {
+        const json root = parseDocument(text);
         object(root, "", {"settings", "elements"});
         if (root.contains("settings")) readSettings(root["settings"], baseDir, checkFiles, show);
         if (root.contains("elements")) {
@@ -451,4 +529,18 @@ bool parseShowFile(const std::string& text, const std::string& baseDir, bool che
         return false;
     }
     return true;
+}
+
+std::vector<std::string> showFiles(const ShowDescription& show) {
+    std::vector<std::string> files;
+    if (!show.jingleFile.empty()) files.push_back(show.jingleFile);
+    for (const ShowElement& e : show.elements) {
+        if (!e.file.empty()) files.push_back(e.file);
+        if (!e.collage.background.file.empty()) files.push_back(e.collage.background.file);
+        for (const ShowCollageItem& item : e.collage.items) {
+            if (!item.file.empty()) files.push_back(item.file);
+            if (!item.frameFile.empty()) files.push_back(item.frameFile);
+        }
+    }
+    return files;
 }

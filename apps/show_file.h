@@ -107,3 +107,7 @@ struct ShowDescription {
 // key and the reason in `error` ("elements[1].crop.width: ...").
 bool parseShowFile(const std::string& text, const std::string& baseDir, bool checkFiles, ShowDescription& show,
                    std::string& error);
+
+// Every file the show names (its photos and videos, image files, frames and
+// jingle), as resolved paths.
+std::vector<std::string> showFiles(const ShowDescription& show);
