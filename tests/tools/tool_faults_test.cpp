@@ -1,0 +1,296 @@
+// The tool run as a program the way a careless or hostile user runs it:
+// outputs onto inputs, outputs that do not say what they hold, a full disk,
+// a killed render, two creates into one folder, endless and blocking inputs,
+// and the errors that must say what is wrong.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/camera_path/camera_path_archive.h"
+#include "gui/camera_path/camera_path_model.h"
+#include "host_gui.h"
+#include "host_image.h"
+#include "standin/standin.h"
+#include "support/camera_keys.h"
+#include "support/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A started run of the tool, its output kept in files of `dir`.
+struct Child {
+    pid_t pid = -1;
+    std::string out, err;
+};
+
+// Starts `lumoria2 ARGS` in `dir`; with `fileSizeLimit` the program can
+// write no file larger than that many bytes, as on a full disk.
+Child startTool(const std::string& dir, const std::vector<std::string>& args, const std::string& name,
+                rlim_t fileSizeLimit = RLIM_INFINITY) {
+    Child c;
+    c.out = dir + "/" + name + ".stdout";
+    c.err = dir + "/" + name + ".stderr";
+    std::vector<std::string> words = {LUMORIA2_TOOL_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    c.pid = fork();
+    if (c.pid == 0) {
+        const int out = ::open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = ::open("/dev/null", O_RDONLY);
+        dup2(out, 1), dup2(err, 2), dup2(in, 0);
+        if (::chdir(dir.c_str()) != 0) _exit(127);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            const rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return c;
+}
+
+// Waits at most `seconds` for the child (killing it after that): its wait status.
+int finish(const Child& c, int seconds = 60) {
+    int status = 0;
+    for (int waited = 0; waited < seconds * 20; ++waited) {
+        if (waitpid(c.pid, &status, WNOHANG) == c.pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, &status, 0);
+    ADD_FAILURE() << "the tool did not end within " << seconds << " s";
+    return status;
+}
+
+int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Files of `dir` whose names begin with '.' (the tool's temporary names).
+std::vector<std::string> hiddenFiles(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string()[0] == '.') found.push_back(entry.path().filename().string());
+    return found;
+}
+
+class ToolFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standinReset();
+        standinSetLogLevel(0);
+        dir = (fs::temp_directory_path() / ("lumoria2-tool-faults-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                  .string();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // Noise, so that its PNG and every output made of it are larger than a few kilobytes.
+        Image* picture = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
+        ASSERT_NE(picture, nullptr);
+        uint32_t seed = 12345;
+        auto* p = reinterpret_cast<uint32_t*>(picture->pixels);
+        for (int i = 0; i < 64 * 48; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p[i] = vgRGB2YUV((seed & 0xFFFFFF00u) | 0xFFu);
+        }
+        ASSERT_TRUE(standinWritePng(picture, dir + "/photo.png"));
+        ASSERT_TRUE(standinWritePng(picture, dir + "/item.png"));
+        opFreeImage(picture);
+        write("show.json", R"({"elements": [
+            {"file": "photo.png", "duration": 10},
+            {"collage": {"duration": 25, "items": [{"type": "file", "file": "item.png", "width": 200}]}}]})");
+        CameraPath* path = makeCameraPath({{.x = 20, .y = 20, .hold = 2, .travel = 4}, {.x = 40, .y = 30, .hold = 2}});
+        EXPECT_EQ(cameraPathWriteArchive(path, (dir + "/route").c_str(), 64, 48), 0);
+        cameraPathFree(path);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+    std::string at(const std::string& name) const { return dir + "/" + name; }
+    ToolRun tool(const std::vector<std::string>& args) { return runTool(dir, args); }
+
+    std::string dir;
+};
+
+TEST_F(ToolFaults, OutputsThatCannotBeRightAreRefusedBeforeAnythingIsWritten) {
+    fs::create_hard_link(at("photo.png"), at("same-photo.png"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+        const char* notWritten;  // a file that must not appear, or null
+    };
+    const Case cases[] = {
+        {{"picture", at("photo.png"), "-o", at("photo.png")}, "is the input", nullptr},
+        {{"picture", at("photo.png"), "--fit", "-o", at("same-photo.png")}, "is the input", nullptr},
+        {{"render", at("photo.png"), "-o", at("photo.png")}, "is the input", nullptr},
+        {{"collage", at("show.json"), "--element", "1", "-o", at("item.png")}, "is the input", nullptr},
+        {{"path", "plot", at("route.lmc"), "--picture", "64x48", "--over", at("photo.png"), "-o", at("photo.png")},
+         "is the input", nullptr},
+        {{"render", at("photo.png"), "--clip", "3", "-o", at("out.png")}, "give a name ending in .mp4", "out.png"},
+        {{"render", at("photo.png"), "-o", at("out.mp4")}, "give a name ending in .png", "out.mp4"},
+        {{"picture", at("photo.png"), "-o", at("out.jpg")}, "give a name ending in .png", "out.jpg"},
+        {{"render", at("show.json"), "--element", "0", "-o", at("out.png")}, "give a name ending in .mp4", "out.png"},
+        {{"preview", at("show.json"), "--element", "0", "-o", at("out.gif")}, "give a name ending in .mp4", "out.gif"},
+        {{"collage", at("show.json"), "--element", "1", "-o", at("out.mp4")}, "give a name ending in .png", "out.mp4"},
+        {{"path", "plot", at("route.lmc"), "--picture", "64x48", "-o", at("out.mp4")}, "ending in .png", "out.mp4"},
+        {{"picture", at("photo.png"), "-o", "-"}, "not standard output", "-"},
+        {{"render", at("photo.png"), "-o", dir}, "give a name ending in .png", nullptr},
+    };
+    const std::string photo = readFile(at("photo.png")), item = readFile(at("item.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const ToolRun run = tool(c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        if (c.notWritten) {
+            EXPECT_FALSE(fs::exists(at(c.notWritten)));
+        }
+        EXPECT_EQ(readFile(at("photo.png")), photo);
+        EXPECT_EQ(readFile(at("item.png")), item);
+        EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>{});
+    }
+    // Upper-case names say the same.
+    const ToolRun run = tool({"picture", at("photo.png"), "-o", at("OUT.PNG")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(at("OUT.PNG")));
+}
+
+TEST_F(ToolFaults, AFullDiskLeavesTheOldOutputAsItWas) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"picture", at("photo.png"), "--fit", "-o", at("out.png")}, "out.png"},
+        {{"render", at("photo.png"), "--clip", "8", "-o", at("out.mp4")}, "out.mp4"},
+        {{"collage", at("show.json"), "--element", "1", "-o", at("out.png")}, "out.png"},
+        {{"path", "plot", at("route.lmc"), "--picture", "64x48", "-o", at("out.png")}, "out.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        write(c.output, "the old output");
+        const Child child = startTool(dir, c.args, "full", 600);
+        const int status = finish(child);
+        EXPECT_EQ(exitCode(status), 1) << readFile(child.err);
+        EXPECT_EQ(readFile(at(c.output)), "the old output");
+        EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>{});
+        // With room enough the same command writes it.
+        const int written = finish(startTool(dir, c.args, "room"));
+        EXPECT_EQ(exitCode(written), 0);
+        EXPECT_GT(fs::file_size(at(c.output)), 600u);
+        fs::remove(at(c.output));
+    }
+}
+
+TEST_F(ToolFaults, AKilledRenderLeavesTheOldOutputAndNoHalfFile) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        write("out.mp4", "the old output");
+        const Child child = startTool(dir, {"render", at("photo.png"), "--clip", "3000", "-o", at("out.mp4")}, "killed");
+        // Killed while the render runs: once its temporary output exists.
+        bool started = false;
+        for (int i = 0; i < 400 && !started; ++i) {
+            started = !hiddenFiles(dir).empty();
+            if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ASSERT_TRUE(started);
+        kill(child.pid, signal);
+        const int status = finish(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << readFile(child.err);
+        EXPECT_EQ(readFile(at("out.mp4")), "the old output");
+        EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>{});
+    }
+}
+
+TEST_F(ToolFaults, FramesAreNeverWrittenOver) {
+    fs::create_directories(at("frames"));
+    write("frames/frame-00000.png", "an older frame");
+    const ToolRun refused =
+        tool({"render", at("show.json"), "--element", "0", "--frames", at("frames"), "-o", at("out.mp4")});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("is not empty"), std::string::npos) << refused.err;
+    EXPECT_EQ(readFile(at("frames/frame-00000.png")), "an older frame");
+    EXPECT_FALSE(fs::exists(at("out.mp4")));
+
+    // An empty folder, or a new one, is filled whole.
+    fs::create_directories(at("empty"));
+    for (const char* folder : {"empty", "new/frames"}) {
+        const ToolRun run = tool({"render", at("show.json"), "--element", "0", "--frames", at(folder), "-o", at("out.mp4")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::distance(fs::directory_iterator(at(folder)), fs::directory_iterator{}), 10);
+        fs::remove(at("out.mp4"));
+    }
+    EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>{});
+}
+
+TEST_F(ToolFaults, TwoCreatesIntoOneNewFolderGiveOneProject) {
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const std::string project = at("p" + std::to_string(round));
+        const Child a = startTool(dir, {"project", "create", at("show.json"), project}, "a");
+        const Child b = startTool(dir, {"project", "create", at("show.json"), project}, "b");
+        const int sa = exitCode(finish(a)), sb = exitCode(finish(b));
+        EXPECT_EQ(std::min(sa, sb), 0);
+        EXPECT_EQ(std::max(sa, sb), 2);
+        const std::string loser = readFile(sa == 0 ? b.err : a.err);
+        EXPECT_NE(loser.find("give a new directory"), std::string::npos) << loser;
+        const ToolRun shown = tool({"project", "show", project});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out.rfind("elements: 2\n", 0), 0u) << shown.out;
+        EXPECT_EQ(hiddenFiles(project), std::vector<std::string>{});
+    }
+}
+
+TEST_F(ToolFaults, InputsThatAreNoRegularFileOrTooLargeAreRefused) {
+    ASSERT_EQ(mkfifo(at("fifo.json").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(at("fifo.lmc").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", at("zero.json"));
+    fs::create_symlink("/dev/zero", at("zero.lmc"));
+    fs::create_directories(at("folder.json"));
+    // Sparse: larger than the limits, without taking the room.
+    for (const char* name : {"huge.json", "huge.lmc"}) {
+        write(name, "");
+        fs::resize_file(at(name), std::string(name) == "huge.json" ? (17u << 20) : (2u << 20));
+    }
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"project", "create", at("fifo.json"), at("p")}, "not a regular file"},
+        {{"project", "create", at("zero.json"), at("p")}, "not a regular file"},
+        {{"project", "create", at("folder.json"), at("p")}, "not a regular file"},
+        {{"project", "create", at("huge.json"), at("p")}, "larger than 16384 KiB"},
+        {{"render", at("fifo.json"), "--element", "0", "-o", at("out.mp4")}, "not a regular file"},
+        {{"collage", at("zero.json"), "--element", "0", "-o", at("out.png")}, "not a regular file"},
+        {{"path", "samples", at("fifo.lmc"), "--picture", "64x48"}, "not a regular file"},
+        {{"path", "samples", at("zero.lmc"), "--picture", "64x48"}, "not a regular file"},
+        {{"path", "samples", at("huge.lmc"), "--picture", "64x48"}, "larger than 1024 KiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        const Child child = startTool(dir, c.args, "input");
+        const int status = finish(child, 20);
+        EXPECT_EQ(exitCode(status), 2);
+        EXPECT_NE(readFile(child.err).find(c.error), std::string::npos) << readFile(child.err);
+        EXPECT_FALSE(fs::exists(at("p")));
+    }
+}
+
+}  // namespace
