@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,23 @@
 
 namespace {
 
+constexpr char kInfoUsage[] =
+    "  info [PLUGIN]   load the plug-in (default: the one built beside this tool),\n"
+    "                  print its operator description and version numbers\n";
+constexpr char kToolkitDemoUsage[] =
+    "  toolkit-demo [--script FILE] [--window] [--size WxH]\n"
+    "                  a window with a gadget of every kind of the stand-in's GUI\n"
+    "                  toolkit, echoing every message; driven by an event script,\n"
+    "                  or in a desktop window (--window needs a display)\n";
+
 void printUsage(FILE* out) {
-    std::fputs(
-        "usage: lumoria2 <command> [arguments]\n"
-        "\n"
-        "commands:\n"
-        "  info [PLUGIN]   load the plug-in (default: the one built beside this tool),\n"
-        "                  print its operator description and version numbers\n"
-        "  toolkit-demo [--script FILE] [--window] [--size WxH]\n"
-        "                  a window with a gadget of every kind of the stand-in's GUI\n"
-        "                  toolkit, echoing every message; driven by an event script,\n"
-        "                  or in a desktop window (--window needs a display)\n"
-        "  --help          show this text\n",
-        out);
+    std::fprintf(out,
+                 "usage: lumoria2 <command> [arguments]\n"
+                 "\n"
+                 "commands (each also answers COMMAND --help):\n"
+                 "%s%s"
+                 "  --help          show this text\n",
+                 kInfoUsage, kToolkitDemoUsage);
     std::fputs(pictureCommandUsage(), out);
     std::fputs(pathCommandUsage(), out);
     std::fputs(projectCommandUsage(), out);
@@ -79,33 +84,49 @@ int runInfo(const std::string& path) {
     return 0;
 }
 
+// The usage of one command, for COMMAND --help; null for no command of the tool.
+std::string commandUsage(const std::string& command) {
+    if (command == "info") return kInfoUsage;
+    if (command == "toolkit-demo") return kToolkitDemoUsage;
+    if (command == "picture") return pictureCommandUsage();
+    if (command == "render") return std::string(pictureCommandUsage()) + showCommandUsage();
+    if (command == "path") return pathCommandUsage();
+    if (command == "project" || command == "settings") return projectCommandUsage();
+    if (command == "collage" || command == "preview") return showCommandUsage();
+    return {};
+}
+
 int runToolkitDemo(const std::vector<std::string>& args) {
     bool window = false;
+    int width = 0, height = 0;
+    std::string script;
     const CommandOption options[] = {
         {"--window", false, [&](const std::string&) { return window = true; }},
-        {"--script", true, [](const std::string& file) { return standinLoadScript(file); }},
+        textOption("--script", script),
         {"--size", true,
          [&](const std::string& size) {
-             int w = 0, h = 0;
-             if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 200) return false;
-             standinSetScreenSize(w, h);
-             return true;
+             char rest = 0;
+             return std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &rest) == 2 && width >= 320 &&
+                    width <= 7680 && height >= 200 && height <= 4320;
          },
-         "--size takes WIDTHxHEIGHT, at least 320x200"},
+         "--size takes WIDTHxHEIGHT, from 320x200 to 7680x4320"},
     };
-    // Options run as they come: a script is loaded before the next option is read.
     CommandLineError refused;
-    if (!readCommandLine(args, options, [](const std::string&) { return false; }, {}, refused)) {
-        if (refused.fault != CommandLineError::Fault::RefusedValue) {
-            std::fprintf(stderr, "lumoria2: unknown option '%s'\n", refused.argument.c_str());
-            return 2;
-        }
-        if (refused.argument == "--script") {
-            std::fprintf(stderr, "lumoria2: cannot read the script %s\n", refused.value.c_str());
-            return 1;
-        }
+    if (!readCommandLine(args, options, [](const std::string&) { return false; }, "toolkit-demo takes no operands",
+                         refused)) {
         std::fprintf(stderr, "lumoria2: %s\n", refused.message.c_str());
         return 2;
+    }
+    // In this order whatever the order of the options: a new screen size starts the input anew.
+    if (width) standinSetScreenSize(width, height);
+    std::error_code ec;
+    if (!script.empty() && !std::filesystem::is_regular_file(script, ec)) {
+        std::fprintf(stderr, "lumoria2: --script %s: not a regular file\n", script.c_str());
+        return 2;
+    }
+    if (!script.empty() && !standinLoadScript(script)) {
+        std::fprintf(stderr, "lumoria2: cannot read the script %s\n", script.c_str());
+        return 1;
     }
     if (window && !standinOpenWindow(0, 0)) {
         std::fprintf(stderr, "lumoria2: no window can be opened here (no display, or no SDL2 in this build)\n");
@@ -146,6 +167,12 @@ int runCommand(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string& command = args[0];
+    const std::string usage = commandUsage(command);
+    for (const std::string& a : rest)
+        if (!usage.empty() && (a == "--help" || a == "-h")) {
+            std::printf("usage:\n%s", usage.c_str());
+            return 0;
+        }
     if (command == "info") return runInfo(!rest.empty() ? rest[0] : defaultPluginPath());
     if (command == "toolkit-demo") return runToolkitDemo(rest);
     if (isDeveloperCommand(args)) return execDeveloperProgram(argv);

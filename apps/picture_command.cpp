@@ -1,5 +1,6 @@
 #include "picture_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,18 +51,18 @@ bool parse(const std::vector<std::string>& args, bool render, Options& o, std::s
         {"--crop", true,
          [&](const std::string& v) {
              o.crop = true;
-             return readIntegers(v, -32768, 32767, o.cropRect) && o.cropRect[2] > 0 && o.cropRect[3] > 0;
+             return readIntegers(v, 0, 32767, o.cropRect) && o.cropRect[2] > 0 && o.cropRect[3] > 0;
          },
-         "--crop takes X,Y,W,H with a positive width and height"},
+         "--crop takes X,Y,W,H: a corner from 0,0 and a width and height from 1"},
         {"--levels", true, [&](const std::string& v) { return readIntegers(v, -32768, 32767, o.levels); },
-         "--levels takes B,C,S,G"},
+         "--levels takes B,C,S,G: brightness, contrast and saturation 0 to 200, gamma -100 to 100"},
         {"--angle", true,
          [&](const std::string& v) {
              char* end = nullptr;
              o.angle = std::strtod(v.c_str(), &end);
-             return end != v.c_str() && !*end && o.angle >= -360 && o.angle <= 360;
+             return end != v.c_str() && !*end && std::isfinite(o.angle) && o.angle >= -45 && o.angle <= 45;
          },
-         "--angle takes degrees between -360 and 360"},
+         "--angle: must be between -45 and 45 degrees"},
         {"--output", true, [&](const std::string& v) { return readOutputFormat(v, o.format); }, kOutputFormatRefused},
         {"--fit", false, [&](const std::string&) {
              o.what = Output::Fitted;
@@ -83,6 +84,17 @@ bool parse(const std::vector<std::string>& args, bool render, Options& o, std::s
         error = refused.message;
         return false;
     }
+    // The limits of the show file's levels.
+    const struct {
+        const char* name;
+        int low, high;
+    } levels[4] = {{"brightness", 0, 200}, {"contrast", 0, 200}, {"saturation", 0, 200}, {"gamma", -100, 100}};
+    for (int i = 0; i < 4; ++i)
+        if (o.levels[i] < levels[i].low || o.levels[i] > levels[i].high) {
+            error = std::string("--levels ") + levels[i].name + ": must be between " + std::to_string(levels[i].low) +
+                    " and " + std::to_string(levels[i].high);
+            return false;
+        }
     if (o.input.empty() || o.output.empty()) {
         error = o.clipFrames > 0 ? "a photo and -o OUT.mp4 are needed" : "a photo and -o OUT.png are needed";
         return false;
@@ -155,6 +167,10 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
     element.rotation = static_cast<int16_t>(o.rotation);
     element.mirror = o.mirror ? 1 : 0;
     const int fullW = photo->width & ~1, fullH = photo->height & ~1;  // the plug-in evens photos
+    if (o.crop && (o.cropRect[0] + o.cropRect[2] > fullW || o.cropRect[1] + o.cropRect[3] > fullH)) {
+        opFreeImage(photo);
+        return fail("--crop: outside the " + std::to_string(fullW) + " x " + std::to_string(fullH) + " picture");
+    }
     const int rect[4] = {o.crop ? o.cropRect[0] : 0, o.crop ? o.cropRect[1] : 0, o.crop ? o.cropRect[2] : fullW,
                          o.crop ? o.cropRect[3] : fullH};
     element.cropX = static_cast<int16_t>(rect[0]), element.cropY = static_cast<int16_t>(rect[1]);

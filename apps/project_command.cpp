@@ -37,6 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* yesNo(int32_t v) { return v ? "yes" : "no"; }
+
 constexpr char kSettingsFile[] = "lmset.dat";
 
 // A private folder under the system's temporary directory, removed with its contents.
@@ -472,7 +474,7 @@ const char* kindName(int32_t kind) {
     }
 }
 
-const char* yesNo(int32_t v) { return v ? "yes" : "no"; }
+
 
 // A colour word as the show file writes colours, #RRGGBBAA.
 std::string colourText(uint32_t word) {
@@ -660,29 +662,23 @@ int projectShow(const std::string& dir, FILE* out, FILE* err) {
     return 0;
 }
 
-int settingsShow(const std::string& dir, FILE* out, FILE* err) {
-    ScratchDir scratch;
-    if (!copyInto(dir, kSettingsFile, scratch, err)) return 1;
-    SettingsGuard settingsGuard;
-    resetSettings();
-    standinClearLog();
-    const std::string copy = scratch.path();
-    // Read once for the stored screen size, then again at that size, so that
-    // the frame is shown as stored rather than rescaled to this screen.
-    if (readSettingsForScreen(copy.c_str(), 0, vgGetScreenWidth(), vgGetScreenHeight()) != 0) {
-        std::fprintf(err, "lumoria2: the settings file in %s cannot be read\n", dir.c_str());
-        return 1;
+namespace {
+
+// The step of the settings reader that logged `code`, for the list entries'
+// steps; empty for any other.
+std::string settingsReadStep(int code) {
+    static const char* const members[] = {"count of entries", "memory for an entry", "name length", "name",
+                                          "kind", "preference size", "memory for the preferences", "preferences"};
+    static const int transition[] = {995, 1005, 1012, 1022, 1032, 1040, 1051, 1059};
+    static const int pan[] = {1144, 1154, 1161, 1171, 1182, 1192, 1203, 1211};
+    for (int m = 0; m < 8; ++m) {
+        if (transition[m] == code) return std::string("the transition list's ") + members[m];
+        if (pan[m] == code) return std::string("the pan effect list's ") + members[m];
     }
-    for (const StandinLogEntry& entry : standinLogEntries())
-        if (entry.level <= 4) {
-            std::fprintf(err, "lumoria2: the settings file in %s is broken (read code %d); the plug-in would use defaults\n",
-                         dir.c_str(), entry.code);
-            return 1;
-        }
-    const int w = showSettings.savedScreenWidth, h = showSettings.savedScreenHeight;
-    resetSettings();
-    if (readSettingsForScreen(copy.c_str(), 0, w, h) != 0) return 1;
-    const ShowSettings& s = showSettings;
+    return {};
+}
+
+void printSettings(const ShowSettings& s, FILE* out) {
     static const int kChange[] = {1, 2, 3, 5, 10, 20};
     auto every = [](int32_t index) { return index >= 0 && index < 6 ? kChange[index] : index; };
     std::fprintf(out, "picture duration: index %d, %d frames\n", s.pictureDurationIndex, s.pictureDurationFrames);
@@ -693,20 +689,54 @@ int settingsShow(const std::string& dir, FILE* out, FILE* err) {
                  every(s.transitionChangeIndex));
     for (auto* t = static_cast<const OperatorEntry*>(listFirst(&s.transitionList)); t;
          t = static_cast<const OperatorEntry*>(listNext(t)))
-        std::fprintf(out, "  transition %s, %d preference bytes\n", t->operatorName, t->prefsSize);
+        std::fprintf(out, "  transition %s, %d preference bytes\n", t->operatorName ? t->operatorName : "(no name)",
+                     t->prefsSize);
     std::fprintf(out, "jingle: %s, title %s\n", s.jingleFile ? s.jingleFile : "none",
                  s.jingleTitle ? ("\"" + standinFromText(s.jingleTitle) + "\"").c_str() : "none");
     std::fprintf(out, "pan effects: %s, %s order, new every %d scenes\n", s.usePanEffects ? "used" : "not used",
                  s.randomPanOrder ? "random" : "list", every(s.panChangeIndex));
     for (auto* p = static_cast<const OperatorEntry*>(listFirst(&s.panEffectList)); p;
          p = static_cast<const OperatorEntry*>(listNext(p)))
-        std::fprintf(out, "  pan effect %s, kind %d, %d preference bytes\n", p->operatorName, p->choice, p->prefsSize);
+        std::fprintf(out, "  pan effect %s, kind %d, %d preference bytes\n", p->operatorName ? p->operatorName : "(no name)",
+                     p->choice, p->prefsSize);
     std::fprintf(out, "selected element: %d\n", s.selectedElementIndex);
     std::fprintf(out, "clear storyboard first: %s\n", yesNo(s.clearStoryboardFirst));
     std::fprintf(out, "reserved: %d %d\n", s.reservedOption, s.reservedOption2);
     std::fprintf(out, "saved screen: %d x %d, last edit frame %d,%d %d,%d\n", s.savedScreenWidth, s.savedScreenHeight,
                  s.lastEditRect[0], s.lastEditRect[1], s.lastEditRect[2], s.lastEditRect[3]);
     std::fprintf(out, "rendered in mode 0x10: %s\n", yesNo(s.renderedInMode10));
+}
+
+}  // namespace
+
+int settingsShow(const std::string& dir, FILE* out, FILE* err) {
+    ScratchDir scratch;
+    if (!copyInto(dir, kSettingsFile, scratch, err)) return 1;
+    SettingsGuard settingsGuard;
+    resetSettings();
+    standinClearLog();
+    const std::string copy = scratch.path();
+    // Read once for the stored screen size, then again at that size, so that
+    // the frame is shown as stored rather than rescaled to this screen.
+    if (readSettingsForScreen(copy.c_str(), 0, vgGetScreenWidth(), vgGetScreenHeight()) != 0) {
+        std::fprintf(err, "lumoria2: the settings file in %s cannot be read; it is left as it is\n", dir.c_str());
+        return 1;
+    }
+    for (const StandinLogEntry& entry : standinLogEntries())
+        if (entry.level <= 4) {
+            // What the reader kept before the broken step is what the plug-in goes on with.
+            printSettings(showSettings, out);
+            const std::string step = settingsReadStep(entry.code);
+            std::fprintf(err,
+                         "lumoria2: the settings file in %s is broken (read code %d)%s%s; the plug-in keeps what is "
+                         "printed above; the file is left as it is\n",
+                         dir.c_str(), entry.code, step.empty() ? "" : " at ", step.c_str());
+            return 1;
+        }
+    const int w = showSettings.savedScreenWidth, h = showSettings.savedScreenHeight;
+    resetSettings();
+    if (readSettingsForScreen(copy.c_str(), 0, w, h) != 0) return 1;
+    printSettings(showSettings, out);
     return 0;
 }
 

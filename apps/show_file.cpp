@@ -46,8 +46,11 @@ int integer(const json& value, const std::string& key, int64_t low, int64_t high
 double number(const json& value, const std::string& key, double low, double high) {
     if (!value.is_number()) fail(key, "must be a number");
     const double v = value.get<double>();
-    if (!std::isfinite(v) || v < low || v > high)
-        fail(key, "must be between " + std::to_string(low) + " and " + std::to_string(high));
+    if (!std::isfinite(v) || v < low || v > high) {
+        char range[64];
+        std::snprintf(range, sizeof range, "must be between %g and %g", low, high);
+        fail(key, range);
+    }
     return v;
 }
 

@@ -58,6 +58,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -97,6 +98,7 @@ Input& input() {
 struct Tokens {
     std::vector<std::string> words;
     std::vector<bool> quoted;
+    bool unclosedQuote = false;
 };
 
 Tokens split(const std::string& line) {
@@ -110,6 +112,7 @@ Tokens split(const std::string& line) {
         if (line[i] == '#' && t.words.empty()) break;
         if (line[i] == '"') {
             const size_t end = line.find('"', i + 1);
+            t.unclosedQuote = t.unclosedQuote || end == std::string::npos;
             t.words.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
             t.quoted.push_back(true);
             i = end == std::string::npos ? line.size() : end + 1;
@@ -298,6 +301,10 @@ void runLine(MsgQueue* queue, const std::string& line) {
     Input& in = input();
     const Tokens t = split(line);
     if (t.words.empty()) return;
+    if (t.unclosedQuote) {
+        scriptError(line, "a quote is not closed");
+        return;
+    }
     const std::string& verb = t.words[0];
     const size_t n = t.words.size();
     VgPanel* window = windowOfQueue(queue);
@@ -597,6 +604,8 @@ void standinSetScript(const std::string& text) {
 }
 
 bool standinLoadScript(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder would read as an empty script
     std::ifstream file(path);
     if (!file) return false;
     std::ostringstream text;

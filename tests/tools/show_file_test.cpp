@@ -202,6 +202,20 @@ TEST_F(ShowFile, BadShowsNameTheKeyExitWithTwoAndWriteNothing) {
          "settings.transitions.use: must be true or false"},
         {R"({"settings": {"jingle": {"title": "x"}}})", "settings.jingle.file: missing"},
         {R"({"settings": {"jingle": {"file": "none.wav"}}})", "settings.jingle.file: no such file"},
+        {R"({"elements": [{"file": "a.png", "mirror": true, "mirror": false}]})", "elements[0].mirror: given twice"},
+        {R"({"elements": [{"file": "a.png"}, {"file": "a.png", "crop": {"x": 0, "x": 1}}]})",
+         "elements[1].crop.x: given twice"},
+        {R"({"settings": {}, "settings": {}})", "settings: given twice"},
+        {"{\"elements\": [\n  {\"file\": \"a.png\",}]}",
+         "(top level): not valid JSON at line 2, column 20: syntax error"},
+        {"{\"elements\": [\n", "(top level): not valid JSON at line 2, column 1: "},
+        {R"({"elements": [{"collage": {"items": [{"type": "text", "text": "cut\u0000here"}]}}]})",
+         "elements[0].collage.items[0].text: holds the control character U+0000 at byte 3"},
+        {R"({"elements": [{"collage": {"items": [{"type": "text", "text": "a\tb"}]}}]})",
+         "elements[0].collage.items[0].text: holds the control character U+0009"},
+        {R"({"settings": {"jingle": {"file": "jingle.wav", "title": "a\u001bb"}}})",
+         "settings.jingle.title: holds the control character U+001B"},
+        {R"({"elements": [{"file": "a.png", "fineAngle": 46}]})", "elements[0].fineAngle: must be between -45 and 45"},
     };
     const std::string show = (dir_ / "show.json").string();
     for (const Case& c : cases) {
@@ -236,6 +250,43 @@ TEST_F(ShowFile, PrintingABrokenSettingsFileLeavesItAsItIs) {
     EXPECT_EQ(projectShow(project(), out.file(), err.file()), 1);
     EXPECT_EQ(fs::file_size(fs::path(project()) / standinProjectFileName()), 10u);  // not moved aside
     EXPECT_EQ(projectShow((dir_ / "nothing").string(), out.file(), err.file()), 1);
+}
+
+TEST_F(ShowFile, ALineFeedIsTheOneControlCharacterATextMayHold) {
+    Capture err;
+    const std::string show =
+        writeShow(R"({"elements": [{"collage": {"items": [{"type": "text", "text": "two\nlines"}]}}]})");
+    EXPECT_EQ(projectCreate(show, project(), err.file()), 0) << err.text();
+}
+
+TEST_F(ShowFile, ASettingsFileCutShortShowsWhatThePluginKeepsAndTheBrokenStep) {
+    Capture err;
+    ASSERT_EQ(projectCreate(writeShow(kGoodShow), project(), err.file()), 0) << err.text();
+    const fs::path file = fs::path(project()) / "lmset.dat";
+    const auto whole = fs::file_size(file);
+    const std::string bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    bool keptATransition = false;
+    for (auto size = whole - 1; size > 0; --size) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
+        Capture out, cut;
+        if (settingsShow(project(), out.file(), cut.file()) != 1) continue;
+        SCOPED_TRACE(size);
+        EXPECT_EQ(fs::file_size(file), size);
+        const std::string error = cut.text(), kept = out.text();
+        EXPECT_NE(error.find("is broken (read code "), std::string::npos) << error;
+        EXPECT_NE(error.find("the plug-in keeps what is printed above"), std::string::npos) << error;
+        EXPECT_EQ(kept.rfind("picture duration: ", 0), 0u) << kept;
+        // Cut after the first transition's preferences: that transition is kept, and the step named.
+        if (kept.find("transition transition/soft_wipe.op") != std::string::npos &&
+            kept.find("transition/cross_fade.op") == std::string::npos) {
+            keptATransition = true;
+            EXPECT_NE(error.find(" at the transition list's "), std::string::npos) << error;
+        }
+    }
+    EXPECT_TRUE(keptATransition);
 }
 
 TEST_F(ShowFile, VideoClipsAreTrimmedAndStillsTakeTheirDuration) {

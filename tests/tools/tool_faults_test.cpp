@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -291,6 +292,63 @@ TEST_F(ToolFaults, InputsThatAreNoRegularFileOrTooLargeAreRefused) {
         EXPECT_NE(readFile(child.err).find(c.error), std::string::npos) << readFile(child.err);
         EXPECT_FALSE(fs::exists(at("p")));
     }
+}
+
+TEST_F(ToolFaults, EveryCommandAnswersHelpWithItsUsage) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"info", "--help"},    {"toolkit-demo", "--help"}, {"picture", "--help"},  {"render", "-h"},
+        {"path", "--help"},    {"project", "--help"},      {"settings", "--help"}, {"collage", "--help"},
+        {"preview", "--help"}, {"render", at("show.json"), "--help"}};
+    for (const auto& args : asks) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = tool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("  " + args[0]), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(ToolFaults, BadOptionsSayWhatIsWrongAndWhatIsAllowed) {
+    write("key.txt", "key 'a'\n");
+    write("unclosed.txt", "type \"Name\" \"no end\n");
+    fs::create_directories(at("script-folder"));
+    write("SHOW.JSON", R"({"elements": [{"file": "photo.png", "duration": 5}]})");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;  // on stderr, or on stdout for a run that succeeds
+    };
+    const Case cases[] = {
+        {{"picture", at("photo.png"), "--angle", "nan", "-o", at("o.png")}, 2, "--angle: must be between -45 and 45"},
+        {{"picture", at("photo.png"), "--angle", "90", "-o", at("o.png")}, 2, "--angle: must be between -45 and 45"},
+        {{"picture", at("photo.png"), "--levels", "100,100,201,0", "-o", at("o.png")}, 2,
+         "--levels saturation: must be between 0 and 200"},
+        {{"picture", at("photo.png"), "--levels", "100,100,100,-101", "-o", at("o.png")}, 2,
+         "--levels gamma: must be between -100 and 100"},
+        {{"picture", at("photo.png"), "--crop", "60,0,10,10", "-o", at("o.png")}, 2,
+         "--crop: outside the 64 x 48 picture"},
+        {{"picture", at("photo.png"), "--crop", "-1,0,10,10", "-o", at("o.png")}, 2, "a corner from 0,0"},
+        {{"render", at("photo.png"), "--clip", "0", "-o", at("o.mp4")}, 2, "from 1 to 32767"},
+        {{"path", "plot", at("route.lmc"), "--picture", "64x48", "--over", at("show.json"), "-o", at("o.png")}, 2,
+         "--over " },
+        {{"toolkit-demo", "--script", at("script-folder")}, 2, "not a regular file"},
+        {{"toolkit-demo", "--script", at("unclosed.txt")}, 1, "1 script errors"},
+        {{"toolkit-demo", "--script", at("key.txt"), "--size", "640x480"}, 0, "2 messages"},
+        {{"toolkit-demo", "--size", "640x480", "--script", at("key.txt")}, 0, "2 messages"},
+        {{"render", at("SHOW.JSON"), "--element", "0", "-o", at("o.mp4")}, 0, "o.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        const ToolRun run = tool(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::string& text = c.status == 2 ? run.err : run.out;
+        EXPECT_NE(text.find(c.says), std::string::npos) << run.out << run.err;
+    }
+    // A photo that cannot be read says why.
+    const ToolRun over =
+        tool({"path", "plot", at("route.lmc"), "--picture", "64x48", "--over", at("show.json"), "-o", at("o.png")});
+    const size_t reason = over.err.find("cannot read the photo: ");
+    ASSERT_NE(reason, std::string::npos) << over.err;
+    EXPECT_GT(over.err.size(), reason + std::strlen("cannot read the photo: ") + 1) << over.err;
 }
 
 }  // namespace
