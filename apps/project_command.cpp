@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -546,6 +547,35 @@ void printCollage(const Collage& c, FILE* out) {
 
 }  // namespace
 
+namespace {
+
+// What is wrong with an element list the store refused, from its header
+// (see the store's file layout): "LM2E", format version 1, record count,
+// element count, then records and elements of 104 bytes each at least.
+std::string elementListFault(const std::string& path) {
+    std::error_code ec;
+    const uint64_t fileSize = fs::file_size(path, ec);
+    uint8_t header[16] = {};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    const size_t got = f ? std::fread(header, 1, sizeof header, f) : 0;
+    if (f) std::fclose(f);
+    if (ec || !f) return "it cannot be opened";
+    auto word = [&](size_t at) {
+        return uint32_t{header[at]} | uint32_t{header[at + 1]} << 8 | uint32_t{header[at + 2]} << 16 |
+               uint32_t{header[at + 3]} << 24;
+    };
+    const std::string size = std::to_string(fileSize) + " bytes";
+    if (got >= 4 && std::memcmp(header, "LM2E", 4) != 0) return "it is no element list (it does not begin with LM2E)";
+    if (got < 16) return "it is cut short: " + size + ", less than its 16-byte header";
+    if (word(4) != 1) return "it is of format version " + std::to_string(word(4)) + "; this host reads version 1";
+    if (uint64_t{word(12)} * 104 > fileSize - 16)
+        return "it counts " + std::to_string(word(12)) + " elements, more than its " + size + " can hold";
+    return "it is cut short or damaged after its header (" + std::to_string(word(8)) + " records and " +
+           std::to_string(word(12)) + " elements in " + size + ")";
+}
+
+}  // namespace
+
 int projectCreate(const std::string& showFile, const std::string& dir, FILE* err) {
     std::string error;
     ShowDescription show;
@@ -623,8 +653,12 @@ int projectShow(const std::string& dir, FILE* out, FILE* err) {
     ScratchDir scratch;
     if (!copyInto(dir, standinProjectFileName(), scratch, err)) return 1;
     ElementsGuard elements;
+    // The store's own report would name the scratch copy it moves aside; the tool says what is wrong instead.
+    standinSetLogLevel(0);
     if (nslReadLumoria2Project(scratch.path().c_str(), &elements.list) != 0) {
-        std::fprintf(err, "lumoria2: the element list in %s cannot be read\n", dir.c_str());
+        const std::string file = (fs::path(dir) / standinProjectFileName()).string();
+        std::fprintf(err, "lumoria2: the element list %s cannot be read: %s; the file is left as it is\n", file.c_str(),
+                     elementListFault(file).c_str());
         return 1;
     }
     std::fprintf(out, "elements: %d\n", listCount(&elements.list));

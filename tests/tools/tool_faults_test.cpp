@@ -351,4 +351,35 @@ TEST_F(ToolFaults, BadOptionsSayWhatIsWrongAndWhatIsAllowed) {
     EXPECT_GT(over.err.size(), reason + std::strlen("cannot read the photo: ") + 1) << over.err;
 }
 
+TEST_F(ToolFaults, AnUnreadableElementListSaysWhatIsWrongAndStaysAsItIs) {
+    const ToolRun made = tool({"project", "create", at("show.json"), at("p")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string list = at("p/") + standinProjectFileName();
+    const std::string whole = readFile(list);
+    ASSERT_GT(whole.size(), 120u);
+    std::string otherVersion = whole;
+    otherVersion[4] = 2;
+    struct Case {
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {whole.substr(0, 10), "it is cut short: 10 bytes, less than its 16-byte header"},
+        {whole.substr(0, 40), "it counts 2 elements, more than its 40 bytes can hold"},
+        {whole.substr(0, whole.size() - 1), "it is cut short or damaged after its header"},
+        {otherVersion, "it is of format version 2; this host reads version 1"},
+        {"GIF89a" + whole.substr(6), "it is no element list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::ofstream(list, std::ios::binary | std::ios::trunc) << c.bytes;
+        const ToolRun run = tool({"project", "show", at("p")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the file is left as it is"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("kept as"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(list), c.bytes);
+    }
+}
+
 }  // namespace
