@@ -148,6 +148,24 @@ bool makeCameraPath(const ShowElement& s, Element& e, std::string& error) {
         if (k.widthOut >= 0) key->sizeOut = static_cast<int16_t>(k.widthOut);
         key->moveMode = k.straight ? CAMERA_MOVE_STRAIGHT : CAMERA_MOVE_CURVED;
     }
+    // What the render refuses, found before anything is written: a straight
+    // travel through control points, and a path without a frame.
+    int64_t frames = 0;
+    size_t index = 0;
+    for (auto* key = static_cast<const CameraKey*>(listFirst(&path->keys)); key;
+         key = static_cast<const CameraKey*>(listNext(key)), ++index) {
+        if (key->type != CAMERA_KEY_KEYFRAME) continue;
+        const auto* after = static_cast<const CameraKey*>(listNext(key));
+        if (key->moveMode == CAMERA_MOVE_STRAIGHT && after && after->type == CAMERA_KEY_CONTROL) {
+            error = s.cameraPath[index].key + ".straight: a straight travel passes no control points; the next key is one";
+            return false;
+        }
+        frames += key->holdFrames + (after ? key->travelFrames : 0);
+    }
+    if (frames == 0) {
+        error = s.key + ".cameraPath: every hold and travel is 0, so the path has no frame";
+        return false;
+    }
     return true;
 }
 
@@ -174,6 +192,10 @@ Element* makeElement(const ShowElement& s, int32_t pictureFrames, std::string& e
     }
     if (s.hasTrim && !standinSetTrim(scene, s.trimIn, s.trimOut)) {
         error = s.key + ".trim: outside the clip's " + std::to_string(nslGetTrimmedAVRecordLength(scene)) + " frames";
+        return nullptr;
+    }
+    if (s.hasTrim && nslGetTrimmedAVRecordLength(scene) <= 0) {
+        error = s.key + ".trim.in: starts at the clip's end; nothing of it is left to play";
         return nullptr;
     }
     SceneElementFailure failure = SceneElementFailure::None;

@@ -216,6 +216,10 @@ TEST_F(ShowFile, BadShowsNameTheKeyExitWithTwoAndWriteNothing) {
         {R"({"settings": {"jingle": {"file": "jingle.wav", "title": "a\u001bb"}}})",
          "settings.jingle.title: holds the control character U+001B"},
         {R"({"elements": [{"file": "a.png", "fineAngle": 46}]})", "elements[0].fineAngle: must be between -45 and 45"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe", "hold": 0, "travel": 0}, {"type": "keyframe", "hold": 0}]}]})",
+         "elements[0].cameraPath: every hold and travel is 0"},
+        {R"({"elements": [{"file": "a.png", "cameraPath": [{"type": "keyframe"}, {"type": "keyframe", "straight": true}, {"type": "control", "x": 1, "y": 1}, {"type": "keyframe"}]}]})",
+         "elements[0].cameraPath[1].straight: a straight travel passes no control points"},
     };
     const std::string show = (dir_ / "show.json").string();
     for (const Case& c : cases) {
@@ -303,6 +307,9 @@ TEST_F(ShowFile, VideoClipsAreTrimmedAndStillsTakeTheirDuration) {
     writeShow(R"({"elements": [{"file": "clip.mkv", "trim": {"in": 2, "out": 20}}]})");
     EXPECT_EQ(projectCreate(bad, project(), err.file()), 2);
     EXPECT_NE(err.text().find("elements[0].trim: outside the clip's 10 frames"), std::string::npos) << err.text();
+    writeShow(R"({"elements": [{"file": "clip.mkv", "trim": {"in": 10}}]})");
+    EXPECT_EQ(projectCreate(bad, project(), err.file()), 2);
+    EXPECT_NE(err.text().find("elements[0].trim.in: starts at the clip's end"), std::string::npos) << err.text();
     writeShow(R"({"elements": [{"file": "clip.mkv", "duration": 50}]})");
     EXPECT_EQ(projectCreate(bad, project(), err.file()), 2);
     EXPECT_NE(err.text().find("elements[0].duration: a clip plays"), std::string::npos) << err.text();
