@@ -119,9 +119,9 @@ int writeCollageField(Element* element, const Options& o) {
 
 int renderElement(Element* element, const Options& o) {
     PendingOutput output;
-    PendingFolder frames;
+    PendingOutput frames;
     std::string reason;
-    if (!o.frames.empty() && !frames.open(o.frames, reason)) {
+    if (!o.frames.empty() && !frames.openFolder(o.frames, reason)) {
         std::fprintf(stderr, "lumoria2: --frames %s\n", reason.c_str());
         return 2;
     }

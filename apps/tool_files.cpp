@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -181,9 +182,16 @@ bool checkOutputPath(const std::string& option, const std::string& path, const c
 PendingOutput::~PendingOutput() { discard(); }
 
 void PendingOutput::discard() {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    std::error_code ec;
+    if (!temporary_.empty()) fs::remove_all(temporary_, ec);
     releaseSlot(slot_);
     temporary_.clear();
+}
+
+void PendingOutput::hold(const std::string& path, std::string temporary, bool folder) {
+    path_ = path;
+    temporary_ = std::move(temporary);
+    slot_ = takeSlot(temporary_, folder);
 }
 
 bool PendingOutput::open(const std::string& path, std::string& reason) {
@@ -197,33 +205,11 @@ bool PendingOutput::open(const std::string& path, std::string& reason) {
     }
     ::fchmod(fd, newFileMode());
     ::close(fd);
-    path_ = path;
-    temporary_ = pattern;
-    slot_ = takeSlot(temporary_, false);
+    hold(path, pattern, false);
     return true;
 }
 
-bool PendingOutput::commit(std::string& reason) {
-    if (temporary_.empty() || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        reason = "cannot put " + path_ + " in place: " + std::strerror(errno);
-        discard();
-        return false;
-    }
-    temporary_.clear();
-    releaseSlot(slot_);
-    return true;
-}
-
-PendingFolder::~PendingFolder() { discard(); }
-
-void PendingFolder::discard() {
-    std::error_code ec;
-    if (!temporary_.empty()) fs::remove_all(temporary_, ec);
-    releaseSlot(slot_);
-    temporary_.clear();
-}
-
-bool PendingFolder::open(const std::string& path, std::string& reason) {
+bool PendingOutput::openFolder(const std::string& path, std::string& reason) {
     discard();
     std::error_code ec;
     if (fs::exists(path, ec) && (!fs::is_directory(path, ec) || !fs::is_empty(path, ec))) {
@@ -239,14 +225,12 @@ bool PendingFolder::open(const std::string& path, std::string& reason) {
         reason = "cannot make a folder beside " + path + ": " + std::strerror(errno);
         return false;
     }
-    path_ = named.string();
-    temporary_ = pattern;
-    slot_ = takeSlot(temporary_, true);
+    hold(named.string(), pattern, true);
     return true;
 }
 
-bool PendingFolder::commit(std::string& reason) {
-    // rename() replaces an empty folder, never one with files.
+bool PendingOutput::commit(std::string& reason) {
+    // rename() replaces a file, or an empty folder, never a folder with files.
     if (temporary_.empty() || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
         reason = "cannot put " + path_ + " in place: " + std::strerror(errno);
         discard();

@@ -28,43 +28,29 @@ bool hasExtension(const std::string& path, const char* extension);
 bool checkOutputPath(const std::string& option, const std::string& path, const char* extension,
                      const std::vector<std::string>& inputs, std::string& error);
 
-// An output file written under a unique temporary name in the folder of its
-// final name (with the same extension, which names the format), renamed over
-// it by commit(). Until then SIGINT and SIGTERM remove the temporary name
-// before the program ends, and so does the destructor.
+// An output written under a unique temporary name in the folder of its
+// final name and renamed over it by commit(). A file keeps its extension in
+// the temporary name, as that names the format. A folder of frame files
+// (frame-NNNNN.png) goes the same way; its final folder must not exist or be
+// empty, as frames are never written over. Until the commit SIGINT and
+// SIGTERM remove the temporary name before the program ends, and so does the
+// destructor.
 class PendingOutput {
 public:
     PendingOutput() = default;
     ~PendingOutput();
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
-    // Makes the temporary file; false with the reason.
+    // Makes the temporary file or folder; false with the reason.
     bool open(const std::string& path, std::string& reason);
+    bool openFolder(const std::string& path, std::string& reason);
     const std::string& temporary() const { return temporary_; }
-    // Renames the temporary file to the final name; false with the reason.
+    // Renames the temporary name to the final one; false with the reason.
     bool commit(std::string& reason);
 
 private:
     void discard();
-    std::string path_, temporary_;
-    int slot_ = -1;
-};
-
-// A folder of frame files (frame-NNNNN.png) written as a temporary folder
-// beside the final one and renamed to it when complete. The final folder
-// must not exist or be empty: frames are never written over.
-class PendingFolder {
-public:
-    PendingFolder() = default;
-    ~PendingFolder();
-    PendingFolder(const PendingFolder&) = delete;
-    PendingFolder& operator=(const PendingFolder&) = delete;
-    bool open(const std::string& path, std::string& reason);
-    const std::string& temporary() const { return temporary_; }
-    bool commit(std::string& reason);
-
-private:
-    void discard();
+    void hold(const std::string& path, std::string temporary, bool folder);
     std::string path_, temporary_;
     int slot_ = -1;
 };
