@@ -270,6 +270,7 @@ bool writeVideo(const std::string& path, Image* const* frames, int count, int fp
     const int width = frames[0]->width, height = frames[0]->height;
     const bool lossless = path.size() >= 4 && path.compare(path.size() - 4, 4, ".mkv") == 0;
     Writer w;
+    av_log_set_level(AV_LOG_FATAL);  // no encoder banners: failures come back as reasons
     if (avformat_alloc_output_context2(&w.format, nullptr, nullptr, path.c_str()) < 0 || !w.format) {
         reason = "unknown video container";
         return false;

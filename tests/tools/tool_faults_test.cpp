@@ -335,6 +335,7 @@ TEST_F(ToolFaults, BadOptionsSayWhatIsWrongAndWhatIsAllowed) {
         {{"toolkit-demo", "--script", at("key.txt"), "--size", "640x480"}, 0, "2 messages"},
         {{"toolkit-demo", "--size", "640x480", "--script", at("key.txt")}, 0, "2 messages"},
         {{"render", at("SHOW.JSON"), "--element", "0", "-o", at("o.mp4")}, 0, "o.mp4"},
+        {{"render", at("photo.png"), "--clip", "3", "-o", at("clip.mp4")}, 0, "clip.mp4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
@@ -342,6 +343,10 @@ TEST_F(ToolFaults, BadOptionsSayWhatIsWrongAndWhatIsAllowed) {
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::string& text = c.status == 2 ? run.err : run.out;
         EXPECT_NE(text.find(c.says), std::string::npos) << run.out << run.err;
+        // A run that succeeds prints no encoder banner.
+        if (c.status == 0) {
+            EXPECT_EQ(run.err.find("libx264"), std::string::npos) << run.err;
+        }
     }
     // A photo that cannot be read says why.
     const ToolRun over =
