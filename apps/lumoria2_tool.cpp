@@ -198,5 +198,5 @@ int runCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     guardOutputs();
-    return runGuarded("lumoria2", [&] { return runCommand(argc, argv); });
+    return runGuarded("lumoria2", [&] { return runCommand(argc, argv); }, stderr);
 }

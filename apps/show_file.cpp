@@ -468,7 +468,12 @@ json parseDocument(const std::string& text) {
     auto valueDone = [&] {
         if (!open.empty() && open.back().list) ++open.back().index;
     };
+    // Far more than any show holds, and a bound on the memory the document takes.
+    constexpr size_t kValueLimit = 1000000;
+    size_t values = 0;
     const json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
+        if (++values > kValueLimit)
+            fail("(top level)", "holds more than " + std::to_string(kValueLimit) + " values, more than a show file may");
         switch (event) {
             case json::parse_event_t::object_start: open.push_back({}); break;
             case json::parse_event_t::array_start: open.push_back({true, 0, {}, {}}); break;

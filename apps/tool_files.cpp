@@ -250,13 +250,13 @@ void guardOutputs() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int runGuarded(const char* program, const std::function<int()>& command) {
+int runGuarded(const char* program, const std::function<int()>& command, FILE* err) {
     try {
         return command();
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "%s: out of memory\n", program);
+        std::fprintf(err, "%s: out of memory\n", program);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        std::fprintf(err, "%s: %s\n", program, e.what());
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,5 +63,5 @@ private:
 void guardOutputs();
 
 // Runs a command and lets no exception out of it: a failure of memory or any
-// other exception is one line on stderr after `program`, and exit status 1.
-int runGuarded(const char* program, const std::function<int()>& command);
+// other exception is one line on `err` after `program`, and exit status 1.
+int runGuarded(const char* program, const std::function<int()>& command, FILE* err);

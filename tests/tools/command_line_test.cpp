@@ -2,10 +2,15 @@
 // values, the errors of each kind of refusal, and the shared value readers.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "support/output_capture.h"
+#include "tool_files.h"
 #include "standin/standin.h"
 
 namespace {
@@ -135,3 +140,21 @@ TEST(CommandLine, OutputFormatIsAFrameOfTwoFieldsAndAnAspect) {
 }
 
 }  // namespace
+
+TEST(CommandLine, NoExceptionLeavesACommand) {
+    struct Case {
+        std::function<int()> command;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {[] { return 3; }, 3, ""},
+        {[]() -> int { throw std::bad_alloc(); }, 1, "tool: out of memory\n"},
+        {[]() -> int { throw std::length_error("too long a thing"); }, 1, "tool: too long a thing\n"},
+    };
+    for (const Case& c : cases) {
+        Capture err;
+        EXPECT_EQ(runGuarded("tool", c.command, err.file()), c.status);
+        EXPECT_EQ(err.text(), c.says);
+    }
+}

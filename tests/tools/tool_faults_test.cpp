@@ -269,11 +269,18 @@ TEST_F(ToolFaults, InputsThatAreNoRegularFileOrTooLargeAreRefused) {
         write(name, "");
         fs::resize_file(at(name), std::string(name) == "huge.json" ? (17u << 20) : (2u << 20));
     }
+    // Within the size, but a document far larger in memory than any show.
+    {
+        std::string many = R"({"elements": [], "many": [)";
+        for (int i = 0; i < 1100000; ++i) many += i ? ",0" : "0";
+        write("many.json", many + "]}");
+    }
     struct Case {
         std::vector<std::string> args;
         const char* error;
     };
     const Case cases[] = {
+        {{"project", "create", at("many.json"), at("p")}, "holds more than 1000000 values"},
         {{"project", "create", at("fifo.json"), at("p")}, "not a regular file"},
         {{"project", "create", at("zero.json"), at("p")}, "not a regular file"},
         {{"project", "create", at("folder.json"), at("p")}, "not a regular file"},
