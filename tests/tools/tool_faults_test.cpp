@@ -28,6 +28,7 @@
 #include "standin/standin.h"
 #include "support/camera_keys.h"
 #include "support/tool_run.h"
+#include "tool_files.h"
 
 namespace fs = std::filesystem;
 
@@ -185,6 +186,7 @@ TEST_F(ToolFaults, AFullDiskLeavesTheOldOutputAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
+        if (hasExtension(c.output, ".mp4") && !standinHasVideo()) continue;  // no video writing in this build
         write(c.output, "the old output");
         const Child child = startTool(dir, c.args, "full", 600);
         const int status = finish(child);
@@ -200,6 +202,7 @@ TEST_F(ToolFaults, AFullDiskLeavesTheOldOutputAsItWas) {
 }
 
 TEST_F(ToolFaults, AKilledRenderLeavesTheOldOutputAndNoHalfFile) {
+    if (!standinHasVideo()) GTEST_SKIP() << "no video writing in this build";
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         write("out.mp4", "the old output");
@@ -220,6 +223,7 @@ TEST_F(ToolFaults, AKilledRenderLeavesTheOldOutputAndNoHalfFile) {
 }
 
 TEST_F(ToolFaults, FramesAreNeverWrittenOver) {
+    if (!standinHasVideo()) GTEST_SKIP() << "no video writing in this build";
     fs::create_directories(at("frames"));
     write("frames/frame-00000.png", "an older frame");
     const ToolRun refused =
@@ -346,6 +350,7 @@ TEST_F(ToolFaults, BadOptionsSayWhatIsWrongAndWhatIsAllowed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        if (c.status == 0 && c.args[0] == "render" && !standinHasVideo()) continue;  // no video writing in this build
         const ToolRun run = tool(c.args);
         EXPECT_EQ(run.status, c.status) << run.err;
         const std::string& text = c.status == 2 ? run.err : run.out;
