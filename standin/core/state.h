@@ -95,8 +95,9 @@ struct State {
     int renderCalls = 0;
     FILE* meterStream = nullptr;  // standinSetMeterStream; null: stderr when it is a terminal
     // the host's transition operators, as the operator chooser lists them
+    // (the stand-in's own operators, and two whose names the plug-in refuses)
     std::vector<std::string> transitionOperators = {"cross_fade", "soft_wipe", "slide_left", "iris_round",
-                                                    "page_turn", "tidalmistfx"};
+                                                    "zoom_in",    "tidalmistfx", "dip_colour", "quiltwipe"};
     // where mainPlayScene sends the clips it plays, and the frames kept in memory
     StandinPreviewOutput playOutput = StandinPreviewOutput::Memory;
     std::string playPath;
