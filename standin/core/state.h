@@ -13,6 +13,16 @@
 
 namespace standin {
 
+// A file the host made for a record (a rendered clip); removed with the last
+// record that shares it.
+struct ClipFile {
+    std::string path;
+    ClipFile() = default;
+    ClipFile(const ClipFile&) = delete;
+    ClipFile& operator=(const ClipFile&) = delete;
+    ~ClipFile();
+};
+
 struct AVRecordData {
     std::u16string name;
     StandinMedia media = StandinMedia::Photo;
@@ -29,6 +39,7 @@ struct AVRecordData {
     // rendered clips: -1 progressive frames, else frames woven from two fields,
     // 0 with the even lines first in time, 1 with the odd lines first
     int fieldOrder = -1;
+    std::shared_ptr<const ClipFile> clipFile;  // the rendered clip's file, when the host made one
 };
 
 struct State {

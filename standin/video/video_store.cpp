@@ -95,6 +95,14 @@ int storeAddFrames(std::vector<Image*> frames) {
     return first;
 }
 
+int storeAddClipFile(const std::string& path, int frames) {
+    Store& s = store();
+    const int first = s.nextFrame;
+    s.clips.push_back({path, first, frames, {}});
+    s.nextFrame += frames;
+    return first;
+}
+
 void storeReset() {
     Store& s = store();
     for (auto& entry : s.cache) opFreeImage(entry.second);
