@@ -552,6 +552,8 @@ void printCollage(const Collage& c, FILE* out) {
 
 }  // namespace
 
+bool applyShowSettings(const ShowDescription& show) { return applySettings(show); }
+
 int projectCreate(const std::string& showFile, const std::string& dir, FILE* err) {
     std::string error;
     ShowDescription show;
