@@ -203,6 +203,7 @@ TEST_F(StoryboardBuilderTest, HalvingAtTheMaximumOnlyWithIndexZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.changeIndex << ", scenes of " << c.sceneFrames);
+        TearDown();  // each case on a fresh host and settings
         SetUp();
         addElement(c.sceneFrames);
         addElement(c.sceneFrames);
@@ -212,7 +213,6 @@ TEST_F(StoryboardBuilderTest, HalvingAtTheMaximumOnlyWithIndexZero) {
         showSettings.transitionDurationIndex = c.durationIndex;
         ASSERT_EQ(buildStoryboard(0), 0);
         EXPECT_EQ(standinStoryboard()[0].transitionLength, c.expected);
-        TearDown();
     }
 }
 
