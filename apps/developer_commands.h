@@ -12,14 +12,16 @@
 #include "path_command.h"
 #include "project_command.h"
 #include "show_command.h"
+#include "storyboard_command.h"
 
 inline constexpr char kDeveloperProgram[] = "lumoria2-dev";
 
 // True when `lumoria2 ARGS` is a command of the developer program: path,
-// project, settings, collage, preview, and render of a show file.
+// project, settings, collage, preview, storyboard, and render of a show file.
 inline bool isDeveloperCommand(const std::vector<std::string>& args) {
     if (args.empty()) return false;
     const std::string& c = args[0];
     if (c == "render") return namesShowFile({args.begin() + 1, args.end()});
-    return c == "path" || c == "project" || c == "settings" || c == "collage" || c == "preview";
+    return c == "path" || c == "project" || c == "settings" || c == "collage" || c == "preview" ||
+           c == "storyboard";
 }

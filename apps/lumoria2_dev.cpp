@@ -14,8 +14,9 @@ namespace {
 int runCommand(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!isDeveloperCommand(args)) {
-        std::fprintf(stderr, "lumoria2: %s is run by lumoria2 for these commands:\n%s%s%s",
-                     kDeveloperProgram, pathCommandUsage(), projectCommandUsage(), showCommandUsage());
+        std::fprintf(stderr, "lumoria2: %s is run by lumoria2 for these commands:\n%s%s%s%s",
+                     kDeveloperProgram, pathCommandUsage(), projectCommandUsage(), showCommandUsage(),
+                     storyboardCommandUsage());
         return 2;
     }
     const std::string& command = args[0];
@@ -23,6 +24,7 @@ int runCommand(int argc, char** argv) {
     if (command == "path") return runPathCommand(rest);
     if (command == "project") return runProjectCommand(rest);
     if (command == "settings") return runSettingsCommand(rest);
+    if (command == "storyboard") return runStoryboardCommand(rest);
     return runShowCommand(args);
 }
 

@@ -41,6 +41,7 @@ void printUsage(FILE* out) {
     std::fputs(pathCommandUsage(), out);
     std::fputs(projectCommandUsage(), out);
     std::fputs(showCommandUsage(), out);
+    std::fputs(storyboardCommandUsage(), out);
 }
 
 const char* tagName(uintptr_t tag) {

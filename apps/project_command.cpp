@@ -598,6 +598,8 @@ std::string elementListFault(const std::string& path) {
 
 }  // namespace
 
+bool applyShowSettings(const ShowDescription& show) { return applySettings(show); }
+
 int projectCreate(const std::string& showFile, const std::string& dir, FILE* err) {
     std::string error;
     ShowDescription show;

@@ -41,6 +41,9 @@ int readShowFile(const std::string& showFile, ShowDescription& show, FILE* err);
 
 // Exit codes: 0 done, 1 the project could not be read or written, 2 a bad
 // show file or bad arguments (nothing written then). Messages go to `err`.
+// Puts a show file's settings (durations, transitions, jingle) into the
+// plug-in's settings over what is there. False when memory is short.
+bool applyShowSettings(const ShowDescription& show);
 int projectCreate(const std::string& showFile, const std::string& dir, FILE* err);
 int projectShow(const std::string& dir, FILE* out, FILE* err);
 int settingsShow(const std::string& dir, FILE* out, FILE* err);

@@ -69,6 +69,21 @@ HOST_API int32_t opPutField(Image* field);  // hands the image to the host for g
 // Operator support library version: which 0 = major, 1 = minor.
 HOST_API int32_t opcVersion(int32_t which);
 
+// ---- Operator preferences ----
+// A loaded operator (mainLoadOperator, nslSBTransitionGetOperator) keeps its
+// settings as a record of preference bytes of a size fixed by the operator.
+struct HostOperator;
+// Bytes of the operator's preference record; 0 for null.
+HOST_API int32_t opGetPrefsSize(const HostOperator* op);
+// Copies the preference record into `buffer` of `size` bytes. 0, or -1 when
+// `size` is not the record's size (nothing copied).
+HOST_API int32_t opGetPrefs(const HostOperator* op, void* buffer, int32_t size);
+// Replaces the preference record with `size` bytes of `data`. 0, or -1 when
+// the size is not the record's or a value is out of range (nothing changed).
+HOST_API int32_t opSetPrefs(HostOperator* op, const void* data, int32_t size);
+// Gives the operator instance an identifier. 0, -1 for null.
+HOST_API int32_t opSetUniqueID(HostOperator* op, int32_t id);
+
 // Tools.
 HOST_API int32_t zrtlGetUniqueID(void);  // a new id, never 0, unique in the process
 // Address of a host entry point found by name, or null. `library` is 0 for the main program.

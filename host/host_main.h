@@ -67,3 +67,36 @@ HOST_API int32_t mainSelectOperatorRequesterMulti(HostNameArray* names, int32_t 
 // 0, or -1 when the record is no video scene or the clip cannot be played.
 // `flags` 0.
 HOST_API int32_t mainPlayScene(AVRecord record, int32_t flags);
+
+// ---- Storyboard and operators ----
+
+// Removes every scene and transition from the storyboard. `flags` 0. 0.
+HOST_API int32_t mainClearStoryboard(int32_t flags);
+
+// Flags of an operator given by its file name: bit value 4 = it blends
+// sound too. 0 for an unknown operator. `flags` 0.
+enum { OPERATOR_FLAG_AUDIO = 4 };
+HOST_API int32_t mainGetOperatorFlags(const char* operatorName, int32_t flags);
+
+struct HostOperator;  // a loaded operator with its preferences; opaque
+struct VgPanel;
+struct GuiMessage;
+
+// Loads an operator by its file name; the caller releases it with
+// mainUnloadOperator. Null for an unknown operator. `flags` 0.
+HOST_API HostOperator* mainLoadOperator(const char* operatorName, int32_t flags);
+// Releases a loaded operator (null is ignored).
+HOST_API void mainUnloadOperator(HostOperator* op);
+
+// The operator's own settings gadgets, built into `panel` inside the given
+// area; `state` receives what mainDoOpGui and mainRemoveOpGui need. 0, or -1
+// when the gadgets cannot be made (none are left then).
+HOST_API int32_t mainBuildOpGui(VgPanel* panel, int32_t x, int32_t y, int32_t width, int32_t height,
+                                HostOperator* op, int32_t* state);
+// Serves one message of the panel for the operator's gadgets: 0 when it was
+// one of them and the preferences changed, 1 when it was not theirs.
+// `result1`, `result2` (may be null) receive the gadget number and its value.
+HOST_API int32_t mainDoOpGui(const GuiMessage* message, int32_t state, HostOperator* op, VgPanel* panel,
+                             int32_t flags1, int32_t flags2, int32_t flags3, int32_t* result1, int32_t* result2);
+// Removes the operator's gadgets from the panel. 0, -1 for an unknown state.
+HOST_API int32_t mainRemoveOpGui(VgPanel* panel, int32_t state);

@@ -76,3 +76,84 @@ HOST_API int32_t nslGetVideoFrameOffset(AVRecord record, int32_t frame);
 // is deleted first. `operatorContext` is the flags word of the operator's
 // action. 0, or -1 when a field fails (no record is made then).
 HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int32_t mode, int32_t operatorContext);
+
+// ---- Storyboard ----
+// The host project's storyboard: its scenes in play order, each a copy of an
+// AV record, and transitions between neighbours that overlap the two scenes.
+// A scene handle names one place in the storyboard (or none); the caller
+// makes and frees handles, the storyboard owns scenes and transitions.
+
+struct SBScene;       // opaque scene handle
+struct SBTransition;  // opaque; owned by the storyboard, valid while its scene is there
+struct HostOperator;
+
+// What the storyboard knows of a scene; filled by nslSBGetSceneInfo.
+struct SBSceneInfo {
+    AVRecord record;           // 0: the storyboard's copy of the scene's record
+    int32_t start;             // 4: first frame in the storyboard
+    int32_t length;            // 8: frames
+    SBTransition* transition;  // 12: the transition into the next scene, or null
+};
+HOST_ASSERT_OFFSET(SBSceneInfo, record, 0);
+HOST_ASSERT_OFFSET(SBSceneInfo, start, 4);
+HOST_ASSERT_OFFSET(SBSceneInfo, length, 8);
+HOST_ASSERT_OFFSET(SBSceneInfo, transition, 12);
+HOST_ASSERT_SIZE(SBSceneInfo, 16);
+
+// A new handle naming no scene; the caller frees it with nslSBFreeScene. Null when memory is short.
+HOST_API SBScene* nslSBAllocScene(void);
+// Frees a handle (null is ignored); the scene it names stays.
+HOST_API void nslSBFreeScene(SBScene* scene);
+// Makes `to` name the scene `from` names. 0, -1 for a null handle.
+HOST_API int32_t nslSBSceneCopy(const SBScene* from, SBScene* to);
+// Makes `next` name the scene after `scene`. 0, or -1 at the end (or for a
+// handle naming no scene); `next` then names none.
+HOST_API int32_t nslSBGetNextScene(const SBScene* scene, SBScene* next);
+// Makes `scene` name the storyboard's last scene. 0, or -1 when the storyboard is empty.
+HOST_API int32_t nslSBGetLastScene(SBScene* scene);
+// Adds a copy of `record` after the scene `position` names (null or naming
+// none: at the start); `added` (may be null) then names the new scene. 0, or
+// -1 for an unknown or empty record, which adds nothing.
+HOST_API int32_t nslSBAddScene(const SBScene* position, AVRecord record, SBScene* added);
+// Frames of the whole storyboard: its scenes' lengths less the transitions' overlaps. `flags` 0.
+HOST_API int32_t nslSBGetLength(int32_t flags);
+// First frame of the scene in the storyboard; -1 for a handle naming no scene.
+HOST_API int32_t nslSBSceneGetAbsolutePos(const SBScene* scene);
+// The longest transition the scene can have into its next: at most the
+// shorter of the two (less the part of the scene an incoming transition
+// covers); 0 for the last scene or a handle naming none.
+HOST_API int32_t nslSBSceneGetMaxTransitionLength(const SBScene* scene);
+// Asks the host to make the frames from `from` to `to` (inclusive) ready to
+// play. 0, -1 for a range outside the storyboard. `flags` 0.
+HOST_API int32_t nslSBCompleteRange(int32_t from, int32_t to, int32_t flags);
+// Fills `info` for the scene. 0, -1 for a handle naming none.
+HOST_API int32_t nslSBGetSceneInfo(const SBScene* scene, SBSceneInfo* info);
+
+// Puts a transition operator (file name relative to the host's operator
+// directory) of `length` frames between the scene and its next, replacing
+// one already there; `audio` 1 when the operator blends sound too. `info`
+// (may be null) receives the scene's information afterwards. 0, or -1 when
+// there is no next scene, the operator is unknown or the length is not from
+// 1 to the scene's maximum.
+HOST_API int32_t nslSBAddTransition22(SBScene* scene, const char* operatorName, int32_t length, int32_t audio,
+                                      SBSceneInfo* info);
+// Loads the transition's operator so its preferences can be changed. 0, -1 for null.
+HOST_API int32_t nslSBTransitionLoad(SBTransition* transition);
+// The loaded operator of the transition, owned by it until nslSBTransitionUnload; null when not loaded.
+HOST_API HostOperator* nslSBTransitionGetOperator(SBTransition* transition);
+// Takes the loaded operator's preferences and unique id into the transition. 0, -1 when not loaded.
+HOST_API int32_t nslSBTransitionUpdatePrefs(SBTransition* transition);
+// Works out the transition's sound from its audio flag and jingle. 0, -1 for null.
+HOST_API int32_t nslSBCalcTransitionAudio(SBTransition* transition);
+// Releases the loaded operator. 0, -1 for null.
+HOST_API int32_t nslSBTransitionUnload(SBTransition* transition);
+// Puts a sound (`file`, shown as `title`; both copied) on the transition. 0, -1 for null arguments.
+HOST_API int32_t nslSBTransitionAddJingle(SBTransition* transition, const char* file, const xchar* title,
+                                          int32_t flags);
+
+// ---- Project undo ----
+// Everything the plug-in changes in the host project between a start and its
+// end is undone as one step, named `name` (copied). Sequences nest. 0.
+HOST_API int32_t nslProjectUndoExtSeqStart(const xchar* name);
+// Ends the sequence started last. 0, -1 with none open.
+HOST_API int32_t nslProjectUndoExtSeqEnd(void);

@@ -7,7 +7,7 @@ set -eu
 
 native="cmake ninja-build g++ g++-multilib make ccache binutils pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev libexif-dev
-libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libfreetype-dev fonts-dejavu-core
+libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libfreetype-dev fonts-dejavu-core
 libsdl2-dev xvfb xauth clang libclang-rt-14-dev nlohmann-json3-dev"
 # ffprobe reads back the MP4 files of the rendered clips in the end-to-end tests.
 native="$native ffmpeg"

@@ -4,8 +4,10 @@
 // The plug-in never includes this header.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_image.h"
@@ -280,6 +282,46 @@ STANDIN_API bool standinImageFileRef(const std::string& path, int alpha, ImageFi
 
 // The host's transition operators, as mainSelectOperatorRequesterMulti lists
 // them: names under "transition/", each at most 23 bytes (default: cross_fade,
-// soft_wipe, slide_left, iris_round, page_turn, tidalmistfx). False, and
+// soft_wipe, slide_left, iris_round, zoom_in, tidalmistfx, dip_colour,
+// quiltwipe; the two refused ones have no operator here). False, and
 // nothing changed, when a name is empty or too long.
 STANDIN_API bool standinSetTransitionOperators(const std::vector<std::string>& names);
+
+// ---- Storyboard ----
+// One scene of the host storyboard as a test reads it, with the transition
+// into the next scene (an empty operator name when there is none).
+struct StandinStoryboardScene {
+    AVRecord record = 0;  // the storyboard's copy
+    AVRecord source = 0;  // the record it was copied from
+    int start = 0;
+    int length = 0;
+    std::string transition;
+    int transitionLength = 0;
+    int audio = 0;
+    std::vector<uint8_t> prefs;
+    int uniqueId = 0;
+    bool prefsUpdated = false;
+    bool audioCalculated = false;
+    bool loaded = false;  // its operator still loaded
+    std::string jingleFile;
+    std::string jingleTitle;
+};
+STANDIN_API std::vector<StandinStoryboardScene> standinStoryboard();
+// The project's undo sequences in the order they were started, with how many
+// were open around each.
+struct StandinUndoSequence {
+    std::string name;
+    int depth = 0;
+    bool closed = false;
+};
+STANDIN_API std::vector<StandinUndoSequence> standinUndoSequences();
+STANDIN_API int standinOpenUndoSequences();
+// The ranges the plug-in asked the host to complete (first and last frame).
+STANDIN_API std::vector<std::pair<int, int>> standinCompletedRanges();
+// Operators loaded with mainLoadOperator and not yet released.
+STANDIN_API int standinLoadedOperators();
+// Writes the storyboard as one interlaced H.264 MP4 with AAC sound: the
+// transitions blended field by field over their overlaps, each jingle
+// sounding over its transition, silence elsewhere; progress in a meter.
+// False with the reason (also printed), e.g. in a build without FFmpeg.
+STANDIN_API bool standinWriteStoryboard(const std::string& path, std::string* reason = nullptr);

@@ -4,6 +4,7 @@
 
 #include "host_image.h"
 #include "host_logger.h"
+#include "standin/storyboard/storyboard.h"
 #include "standin/video/video_store.h"
 
 namespace standin {
@@ -42,6 +43,7 @@ void standinReset() {
     freeKeptFields();
     resetGui();
     storeReset();
+    storyboardReset();
     State& s = state();
     const int liveImages = s.liveImages;  // images still held by the caller stay counted
     s = State{};

@@ -13,6 +13,16 @@
 
 namespace standin {
 
+// A file the host made for a record (a rendered clip); removed with the last
+// record that shares it.
+struct ClipFile {
+    std::string path;
+    ClipFile() = default;
+    ClipFile(const ClipFile&) = delete;
+    ClipFile& operator=(const ClipFile&) = delete;
+    ~ClipFile();
+};
+
 struct AVRecordData {
     std::u16string name;
     StandinMedia media = StandinMedia::Photo;
@@ -29,6 +39,7 @@ struct AVRecordData {
     // rendered clips: -1 progressive frames, else frames woven from two fields,
     // 0 with the even lines first in time, 1 with the odd lines first
     int fieldOrder = -1;
+    std::shared_ptr<const ClipFile> clipFile;  // the rendered clip's file, when the host made one
 };
 
 struct State {
@@ -95,8 +106,9 @@ struct State {
     int renderCalls = 0;
     FILE* meterStream = nullptr;  // standinSetMeterStream; null: stderr when it is a terminal
     // the host's transition operators, as the operator chooser lists them
+    // (the stand-in's own operators, and two whose names the plug-in refuses)
     std::vector<std::string> transitionOperators = {"cross_fade", "soft_wipe", "slide_left", "iris_round",
-                                                    "page_turn", "tidalmistfx"};
+                                                    "zoom_in",    "tidalmistfx", "dip_colour", "quiltwipe"};
     // where mainPlayScene sends the clips it plays, and the frames kept in memory
     StandinPreviewOutput playOutput = StandinPreviewOutput::Memory;
     std::string playPath;

@@ -63,13 +63,25 @@ bool standinWriteAVRecordVideo(AVRecord record, const std::string& path) {
     standin::VideoWriteOptions options;
     options.fieldOrder = data->fieldOrder;
     options.pixelAspect = standin::state().output.pixelAspect;
-    std::vector<Image*> frames = standinAVRecordFrames(record);
-    if (frames.empty()) return false;
-    std::string reason;
-    const bool ok = standin::writeVideo(path, frames.data(), static_cast<int>(frames.size()),
-                                        standin::state().framesPerSecond, reason, options);
+    // Frame by frame from the store into the file: memory does not grow with the clip.
+    const int out = data->outPoint < 0 ? data->lengthFrames : data->outPoint;
+    std::string reason = "the clip has no frames";
+    standin::VideoWriter* writer = nullptr;
+    bool ok = out > data->inPoint;
+    for (int k = data->inPoint; ok && k < out; ++k) {
+        const Image* frame = standin::storeFrame(data->storeFirstFrame + k, reason);
+        if (frame && !writer)
+            writer = standin::openVideoWriter(path, frame->width, frame->height, standin::state().framesPerSecond,
+                                              options, reason);
+        ok = frame && writer && standin::writeVideoFrame(writer, frame, reason);
+    }
+    if (ok) {
+        ok = standin::finishVideo(writer, reason);
+    } else {
+        standin::discardVideo(writer);
+        std::remove(path.c_str());
+    }
     if (!ok) std::fprintf(stderr, "[stand-in] cannot write %s: %s\n", path.c_str(), reason.c_str());
-    standin::freeImages(frames);
     return ok;
 }
 

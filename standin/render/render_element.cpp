@@ -1,6 +1,6 @@
 // Rendering an element into a clip: the host calls the plug-in's rendering
-// exports for every field, puts two fields into each frame and keeps the
-// frames in the video store behind a new AV record.
+// exports for every field, puts two fields into each frame and streams the
+// frames into a clip file behind a new AV record.
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -13,6 +13,7 @@
 #include "host_requester.h"
 #include "host_video.h"
 #include "project_records.h"
+#include "standin/render/clip_sink.h"
 #include "standin/render/operator_link.h"
 #include "standin/video/video_store.h"
 
@@ -143,12 +144,15 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     ++s.renderCalls;
     FieldSource source;
     if (!element || length <= 0 || !chooseSource(element, mode, source)) return -1;
-    std::vector<Image*> frames;
-    frames.reserve(static_cast<size_t>(length));
+    // Each frame goes to the clip as soon as both its fields are in: memory
+    // holds one frame being filled, whatever the length.
+    standin::ClipSink clip;
+    Image* filling = nullptr;  // the frame the fields go into
     RenderMeter meter(length);
     FieldPlacer placer;
     Image* placing = nullptr;  // the picture the placer has; freed here once it is done
     bool ok = true;
+    std::string reason;
     int32_t failed = 2 * length - 1;  // the field that failed, when one does
     for (int32_t n = 0; ok && n < 2 * length; ++n) {
         Image* picture = source.picture(element, n);
@@ -160,34 +164,43 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
         if (!ok) failed = placed ? n : n - 1;
         opFreeImage(placing);
         placing = nullptr;
+        if (ok && n % 2 == 0 && filling) {
+            ok = clip.add(filling, reason);  // the previous frame is complete
+            filling = nullptr;
+            if (!ok) failed = n - 1;
+        }
         if (n % 2 == 0 && n > 0 && ok) meter.at(n / 2);
         if (!ok) {
             opFreeImage(picture);
             opFreeImage(frame);
             break;
         }
-        if (frame) frames.push_back(frame);
+        if (frame) filling = frame;
         placing = picture;
-        placer.start([picture, target = frames.back(), line = standin::fieldFirstLine(n)] {
+        placer.start([picture, target = filling, line = standin::fieldFirstLine(n)] {
             return standin::placeField(picture, target, line);
         });
     }
     ok = placer.wait() && ok;
     opFreeImage(placing);
+    if (ok && filling) {
+        ok = clip.add(filling, reason);
+        filling = nullptr;
+    }
+    opFreeImage(filling);
+    standin::AVRecordData data;
+    if (ok && !clip.finish(data, reason)) ok = false;
     if (!ok) {
-        std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: field %d of element %d failed\n",
-                     failed, element->uid);
-        standin::freeImages(frames);
+        std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: field %d of element %d failed%s%s\n", failed,
+                     element->uid, reason.empty() ? "" : ": ", reason.c_str());
         return -1;
     }
     meter.at(length);
 
-    standin::AVRecordData data;
     data.name = standinToText("rendered element " + std::to_string(element->uid));
     data.media = StandinMedia::Video;
     data.lengthFrames = length;
     data.fieldOrder = cmGetFirstFieldStatus() ? 1 : 0;
-    data.storeFirstFrame = standin::storeAddFrames(std::move(frames));
     const AVRecord record = s.nextRecord++;
     s.records[record] = data;
 

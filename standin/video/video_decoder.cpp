@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "host_image.h"
@@ -74,6 +75,24 @@ bool openInput(const std::string& path, AVFormatContext*& format, int& stream, s
 Image* toImage(VideoDecoder* d, std::string& reason) {
     const AVFrame* f = d->frame;
     const auto source = static_cast<AVPixelFormat>(f->format);
+    if (source == AV_PIX_FMT_YUVA444P) {
+        // A rendered clip: its four planes are the picture's words, bit for bit.
+        Image* image = opAllocImage(f->width, f->height, IMAGE_FORMAT_YUVA, 0);
+        if (!image) {
+            reason = "no memory for a video frame";
+            return nullptr;
+        }
+        for (int y = 0; y < f->height; ++y) {
+            auto* out = reinterpret_cast<uint32_t*>(image->pixels + static_cast<ptrdiff_t>(y) * image->rowStride);
+            const uint8_t* p0 = f->data[0] + y * f->linesize[0];
+            const uint8_t* p1 = f->data[1] + y * f->linesize[1];
+            const uint8_t* p2 = f->data[2] + y * f->linesize[2];
+            const uint8_t* p3 = f->data[3] + y * f->linesize[3];
+            for (int x = 0; x < f->width; ++x)
+                out[x] = uint32_t{p0[x]} << 24 | uint32_t{p1[x]} << 16 | uint32_t{p2[x]} << 8 | p3[x];
+        }
+        return image;
+    }
     d->sws = sws_getCachedContext(d->sws, f->width, f->height, source, f->width, f->height, AV_PIX_FMT_YUV444P,
                                   SWS_POINT, nullptr, nullptr, nullptr);
     if (!d->sws) {
@@ -142,8 +161,12 @@ VideoDecoder* openVideo(const std::string& path, std::string& reason) {
     d->frame = av_frame_alloc();
     d->packet = av_packet_alloc();
     int result = -1;
-    if (d->codec && d->frame && d->packet && (result = avcodec_parameters_to_context(d->codec, st->codecpar)) >= 0)
+    if (d->codec && d->frame && d->packet && (result = avcodec_parameters_to_context(d->codec, st->codecpar)) >= 0) {
+        // Slices of a frame on several threads; never frames ahead, so a seek costs no more.
+        d->codec->thread_count = 0;
+        d->codec->thread_type = FF_THREAD_SLICE;
         result = avcodec_open2(d->codec, decoder, nullptr);
+    }
     if (result < 0) {
         reason = "cannot start the video decoder: " + avError(result);
         closeVideo(d);
@@ -220,18 +243,28 @@ void closeVideo(VideoDecoder* d) {
     delete d;
 }
 
-namespace {
-
-struct Writer {
+struct VideoWriter {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    ~Writer() {
+    int width = 0, height = 0;
+    bool lossless = false, interlaced = false, alpha = false, headerWritten = false;
+    int fieldOrder = -1;
+    int64_t nextPts = 0;
+    // sound: AAC, fed in frames of the encoder's size
+    AVCodecContext* audio = nullptr;
+    AVStream* audioStream = nullptr;
+    AVFrame* audioFrame = nullptr;
+    std::vector<float> pending;  // interleaved stereo samples not yet encoded
+    int64_t audioPts = 0;
+    ~VideoWriter() {
         av_packet_free(&packet);
         av_frame_free(&frame);
+        av_frame_free(&audioFrame);
         avcodec_free_context(&codec);
+        avcodec_free_context(&audio);
         if (format) {
             if (format->pb) avio_closep(&format->pb);
             avformat_free_context(format);
@@ -239,18 +272,20 @@ struct Writer {
     }
 };
 
-bool drain(Writer& w, const AVFrame* frame, std::string& reason) {
-    int result = avcodec_send_frame(w.codec, frame);
-    if (result < 0) {
+namespace {
+
+bool drain(VideoWriter& w, AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& reason) {
+    int result = avcodec_send_frame(codec, frame);
+    if (result < 0 && !(frame == nullptr && result == AVERROR_EOF)) {
         reason = "encoding failed: " + avError(result);
         return false;
     }
-    while ((result = avcodec_receive_packet(w.codec, w.packet)) == 0) {
+    while ((result = avcodec_receive_packet(codec, w.packet)) == 0) {
         // Every frame lasts one tick; without it a container may end the clip
         // at the last frame's start and drop that frame.
-        if (w.packet->duration <= 0) w.packet->duration = 1;
-        av_packet_rescale_ts(w.packet, w.codec->time_base, w.stream->time_base);
-        w.packet->stream_index = w.stream->index;
+        if (w.packet->duration <= 0 && codec == w.codec) w.packet->duration = 1;
+        av_packet_rescale_ts(w.packet, codec->time_base, stream->time_base);
+        w.packet->stream_index = stream->index;
         if ((result = av_interleaved_write_frame(w.format, w.packet)) < 0) {
             reason = "writing failed: " + avError(result);
             return false;
@@ -259,103 +294,223 @@ bool drain(Writer& w, const AVFrame* frame, std::string& reason) {
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF;
 }
 
+bool openSound(VideoWriter& w, int rate, std::string& reason) {
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!encoder || !(w.audio = avcodec_alloc_context3(encoder))) {
+        reason = "no AAC encoder";
+        return false;
+    }
+    w.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    w.audio->sample_rate = rate;
+    av_channel_layout_default(&w.audio->ch_layout, 2);
+    w.audio->bit_rate = 160000;
+    w.audio->time_base = {1, rate};
+    if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(w.audio, encoder, nullptr);
+    if (result < 0 || !(w.audioStream = avformat_new_stream(w.format, nullptr))) {
+        reason = "cannot start the sound encoder: " + avError(result);
+        return false;
+    }
+    avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
+    w.audioStream->time_base = w.audio->time_base;
+    w.audioFrame = av_frame_alloc();
+    if (!w.audioFrame) return false;
+    w.audioFrame->format = AV_SAMPLE_FMT_FLTP;
+    w.audioFrame->sample_rate = rate;
+    w.audioFrame->nb_samples = w.audio->frame_size > 0 ? w.audio->frame_size : 1024;
+    av_channel_layout_copy(&w.audioFrame->ch_layout, &w.audio->ch_layout);
+    return av_frame_get_buffer(w.audioFrame, 0) >= 0;
+}
+
+// Encodes the pending samples a whole encoder frame at a time; with `all`
+// the rest too, filled up with silence.
+bool encodeSound(VideoWriter& w, bool all, std::string& reason) {
+    const size_t per = static_cast<size_t>(w.audioFrame->nb_samples);
+    size_t used = 0;
+    while (w.pending.size() - used >= 2 * per || (all && w.pending.size() > used)) {
+        if (av_frame_make_writable(w.audioFrame) < 0) return false;
+        auto* left = reinterpret_cast<float*>(w.audioFrame->data[0]);
+        auto* right = reinterpret_cast<float*>(w.audioFrame->data[1]);
+        for (size_t i = 0; i < per; ++i) {
+            const bool have = used + 2 * i + 1 < w.pending.size();
+            left[i] = have ? w.pending[used + 2 * i] : 0.0f;
+            right[i] = have ? w.pending[used + 2 * i + 1] : 0.0f;
+        }
+        used = std::min(w.pending.size(), used + 2 * per);
+        w.audioFrame->pts = w.audioPts;
+        w.audioPts += static_cast<int64_t>(per);
+        if (!drain(w, w.audio, w.audioStream, w.audioFrame, reason)) return false;
+    }
+    w.pending.erase(w.pending.begin(), w.pending.begin() + static_cast<ptrdiff_t>(used));
+    return true;
+}
+
 }  // namespace
 
-bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason,
-                const VideoWriteOptions& options) {
-    if (!frames || count <= 0 || fps <= 0 || !frames[0] || frames[0]->format != IMAGE_FORMAT_YUVA) {
+VideoWriter* openVideoWriter(const std::string& path, int width, int height, int fps,
+                             const VideoWriteOptions& options, std::string& reason) {
+    if (width <= 0 || height <= 0 || fps <= 0) {
         reason = "nothing to write";
-        return false;
+        return nullptr;
     }
-    const int width = frames[0]->width, height = frames[0]->height;
-    const bool lossless = path.size() >= 4 && path.compare(path.size() - 4, 4, ".mkv") == 0;
-    Writer w;
+    auto w = std::make_unique<VideoWriter>();
+    w->width = width;
+    w->height = height;
+    w->lossless = path.size() >= 4 && path.compare(path.size() - 4, 4, ".mkv") == 0;
+    w->alpha = w->lossless && options.keepAlpha;
     av_log_set_level(AV_LOG_FATAL);  // no encoder banners: failures come back as reasons
-    if (avformat_alloc_output_context2(&w.format, nullptr, nullptr, path.c_str()) < 0 || !w.format) {
+    if (avformat_alloc_output_context2(&w->format, nullptr, nullptr, path.c_str()) < 0 || !w->format) {
         reason = "unknown video container";
-        return false;
+        return nullptr;
     }
-    const AVCodec* encoder = avcodec_find_encoder(lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_H264);
-    if (!encoder && !lossless) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!encoder || !(w.codec = avcodec_alloc_context3(encoder))) {
+    const AVCodec* encoder = avcodec_find_encoder(w->lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_H264);
+    if (!encoder && !w->lossless) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    if (!encoder || !(w->codec = avcodec_alloc_context3(encoder))) {
         reason = "no video encoder";
-        return false;
+        return nullptr;
     }
-    w.codec->width = width;
-    w.codec->height = height;
-    w.codec->pix_fmt = lossless ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
-    w.codec->time_base = {1, fps};
-    w.codec->framerate = {fps, 1};
-    w.codec->gop_size = 12;
-    w.codec->color_range = AVCOL_RANGE_MPEG;
-    const bool h264 = encoder->id == AV_CODEC_ID_H264;
-    if (h264) {
-        av_opt_set(w.codec->priv_data, "preset", "veryfast", 0);
-        av_opt_set(w.codec->priv_data, "crf", "18", 0);
-    } else if (!lossless) {
-        w.codec->bit_rate = 4000000;
+    AVCodecContext* c = w->codec;
+    c->width = width;
+    c->height = height;
+    c->pix_fmt = w->alpha ? AV_PIX_FMT_YUVA444P : w->lossless ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
+    c->time_base = {1, fps};
+    c->framerate = {fps, 1};
+    c->gop_size = 12;
+    c->color_range = AVCOL_RANGE_MPEG;
+    c->thread_count = 0;  // as many as the machine has
+    if (w->lossless) {
+        // Slices let the frame's parts be coded on several threads.
+        av_opt_set(c->priv_data, "level", "3", 0);
+        av_opt_set_int(c->priv_data, "slices", 4, 0);
+        av_opt_set_int(c->priv_data, "slicecrc", 0, 0);
     }
-    const bool interlaced = options.fieldOrder >= 0;
-    if (interlaced) {
-        w.codec->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
-        w.codec->field_order = options.fieldOrder == 0 ? AV_FIELD_TT : AV_FIELD_BB;
+    if (encoder->id == AV_CODEC_ID_H264) {
+        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        av_opt_set(c->priv_data, "crf", "18", 0);
+    } else if (!w->lossless) {
+        c->bit_rate = 4000000;
     }
-    if (options.pixelAspect > 0) w.codec->sample_aspect_ratio = av_d2q(options.pixelAspect / 1000.0, 10000);
-    if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int result = avcodec_open2(w.codec, encoder, nullptr);
-    if (result < 0 || !(w.stream = avformat_new_stream(w.format, nullptr))) {
+    w->interlaced = options.fieldOrder >= 0;
+    w->fieldOrder = options.fieldOrder;
+    if (w->interlaced) {
+        c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+        c->field_order = options.fieldOrder == 0 ? AV_FIELD_TT : AV_FIELD_BB;
+    }
+    if (options.pixelAspect > 0) c->sample_aspect_ratio = av_d2q(options.pixelAspect / 1000.0, 10000);
+    if (w->format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(c, encoder, nullptr);
+    if (result < 0 || !(w->stream = avformat_new_stream(w->format, nullptr))) {
         reason = "cannot start the encoder: " + avError(result);
-        return false;
+        return nullptr;
     }
-    avcodec_parameters_from_context(w.stream->codecpar, w.codec);
-    w.stream->time_base = w.codec->time_base;
-    w.stream->sample_aspect_ratio = w.codec->sample_aspect_ratio;
-    if ((result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
-        (result = avformat_write_header(w.format, nullptr)) < 0) {
+    avcodec_parameters_from_context(w->stream->codecpar, c);
+    w->stream->time_base = c->time_base;
+    w->stream->sample_aspect_ratio = c->sample_aspect_ratio;
+    if (options.soundRate > 0 && !openSound(*w, options.soundRate, reason)) return nullptr;
+    if ((result = avio_open(&w->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
+        (result = avformat_write_header(w->format, nullptr)) < 0) {
         reason = "cannot write " + path + ": " + avError(result);
+        return nullptr;
+    }
+    w->headerWritten = true;
+    w->frame = av_frame_alloc();
+    w->packet = av_packet_alloc();
+    if (!w->frame || !w->packet) {
+        reason = "no memory for the encoder";
+        return nullptr;
+    }
+    w->frame->format = c->pix_fmt;
+    w->frame->width = width;
+    w->frame->height = height;
+    if (av_frame_get_buffer(w->frame, 0) < 0) {
+        reason = "no memory for a video frame";
+        return nullptr;
+    }
+    return w.release();
+}
+
+bool writeVideoFrame(VideoWriter* w, const Image* image, std::string& reason) {
+    if (!w || !image || image->width != w->width || image->height != w->height ||
+        image->format != IMAGE_FORMAT_YUVA) {
+        reason = "frames differ in size or format";
         return false;
     }
-    w.frame = av_frame_alloc();
-    w.packet = av_packet_alloc();
-    if (!w.frame || !w.packet) return false;
-    w.frame->format = w.codec->pix_fmt;
-    w.frame->width = width;
-    w.frame->height = height;
-    if (av_frame_get_buffer(w.frame, 0) < 0) return false;
-    for (int i = 0; i < count; ++i) {
-        const Image* image = frames[i];
-        if (!image || image->width != width || image->height != height || image->format != IMAGE_FORMAT_YUVA) {
-            reason = "frames differ in size or format";
-            return false;
-        }
-        if (av_frame_make_writable(w.frame) < 0) return false;
-        const auto* px = reinterpret_cast<const uint32_t*>(image->pixels);
-        AVFrame* f = w.frame;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) f->data[0][y * f->linesize[0] + x] = px[y * width + x] >> 24;
-        const int step = lossless ? 1 : 2;
-        for (int y = 0; y < height; y += step)
-            for (int x = 0; x < width; x += step) {
-                int cb = 0, cr = 0, n = 0;
-                for (int yy = y; yy < std::min(height, y + step); ++yy)
-                    for (int xx = x; xx < std::min(width, x + step); ++xx, ++n) {
-                        cb += (px[yy * width + xx] >> 16) & 0xFF;
-                        cr += (px[yy * width + xx] >> 8) & 0xFF;
-                    }
-                f->data[1][(y / step) * f->linesize[1] + x / step] = static_cast<uint8_t>((cb + n / 2) / n);
-                f->data[2][(y / step) * f->linesize[2] + x / step] = static_cast<uint8_t>((cr + n / 2) / n);
-            }
-        f->pts = i;
-        f->interlaced_frame = interlaced ? 1 : 0;
-        f->top_field_first = options.fieldOrder == 0 ? 1 : 0;
-        if (!drain(w, f, reason)) return false;
+    if (av_frame_make_writable(w->frame) < 0) {
+        reason = "no memory for a video frame";
+        return false;
     }
-    if (!drain(w, nullptr, reason)) return false;
-    if ((result = av_write_trailer(w.format)) < 0) {
-        reason = "cannot finish " + path + ": " + avError(result);
+    const int width = w->width, height = w->height;
+    AVFrame* f = w->frame;
+    auto rowOf = [image](int y) {
+        return reinterpret_cast<const uint32_t*>(image->pixels + static_cast<ptrdiff_t>(y) * image->rowStride);
+    };
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* px = rowOf(y);
+        uint8_t* luma = f->data[0] + y * f->linesize[0];
+        for (int x = 0; x < width; ++x) luma[x] = static_cast<uint8_t>(px[x] >> 24);
+        if (w->alpha) {
+            uint8_t* a = f->data[3] + y * f->linesize[3];
+            for (int x = 0; x < width; ++x) a[x] = static_cast<uint8_t>(px[x]);
+        }
+    }
+    const int step = w->lossless ? 1 : 2;
+    for (int y = 0; y < height; y += step)
+        for (int x = 0; x < width; x += step) {
+            int cb = 0, cr = 0, n = 0;
+            for (int yy = y; yy < std::min(height, y + step); ++yy)
+                for (int xx = x; xx < std::min(width, x + step); ++xx, ++n) {
+                    const uint32_t word = rowOf(yy)[xx];
+                    cb += (word >> 16) & 0xFF;
+                    cr += (word >> 8) & 0xFF;
+                }
+            f->data[1][(y / step) * f->linesize[1] + x / step] = static_cast<uint8_t>((cb + n / 2) / n);
+            f->data[2][(y / step) * f->linesize[2] + x / step] = static_cast<uint8_t>((cr + n / 2) / n);
+        }
+    f->pts = w->nextPts++;
+    f->interlaced_frame = w->interlaced ? 1 : 0;
+    f->top_field_first = w->fieldOrder == 0 ? 1 : 0;
+    return drain(*w, w->codec, w->stream, f, reason);
+}
+
+bool writeVideoSound(VideoWriter* w, const float* samples, int frames, std::string& reason) {
+    if (!w || !w->audio || frames < 0 || (frames && !samples)) {
+        reason = "the video has no sound";
+        return false;
+    }
+    w->pending.insert(w->pending.end(), samples, samples + 2 * static_cast<size_t>(frames));
+    return encodeSound(*w, false, reason);
+}
+
+bool finishVideo(VideoWriter* w, std::string& reason) {
+    if (!w) return false;
+    std::unique_ptr<VideoWriter> owner(w);
+    if (w->audio && (!encodeSound(*w, true, reason) || !drain(*w, w->audio, w->audioStream, nullptr, reason)))
+        return false;
+    if (!drain(*w, w->codec, w->stream, nullptr, reason)) return false;
+    const int result = av_write_trailer(w->format);
+    if (result < 0) {
+        reason = "cannot finish the file: " + avError(result);
         return false;
     }
     return true;
+}
+
+void discardVideo(VideoWriter* w) { delete w; }
+
+bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason,
+                const VideoWriteOptions& options) {
+    if (!frames || count <= 0 || !frames[0] || frames[0]->format != IMAGE_FORMAT_YUVA) {
+        reason = "nothing to write";
+        return false;
+    }
+    VideoWriter* w = openVideoWriter(path, frames[0]->width, frames[0]->height, fps, options, reason);
+    if (!w) return false;
+    for (int i = 0; i < count; ++i)
+        if (!writeVideoFrame(w, frames[i], reason)) {
+            discardVideo(w);
+            return false;
+        }
+    return finishVideo(w, reason);
 }
 
 }  // namespace standin
@@ -389,6 +544,24 @@ bool writeVideo(const std::string&, Image* const*, int, int, std::string& reason
     reason = kNoVideo;
     return false;
 }
+struct VideoWriter {};
+VideoWriter* openVideoWriter(const std::string&, int, int, int, const VideoWriteOptions&, std::string& reason) {
+    reason = kNoVideo;
+    return nullptr;
+}
+bool writeVideoFrame(VideoWriter*, const Image*, std::string& reason) {
+    reason = kNoVideo;
+    return false;
+}
+bool writeVideoSound(VideoWriter*, const float*, int, std::string& reason) {
+    reason = kNoVideo;
+    return false;
+}
+bool finishVideo(VideoWriter*, std::string& reason) {
+    reason = kNoVideo;
+    return false;
+}
+void discardVideo(VideoWriter*) {}
 
 }  // namespace standin
 

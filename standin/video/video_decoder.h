@@ -24,7 +24,26 @@ void closeVideo(VideoDecoder* decoder);
 struct VideoWriteOptions {
     int fieldOrder = -1;
     int pixelAspect = 1000;
+    bool keepAlpha = false;  // lossless files only: the alpha too, so frames read back are bit for bit the same
+    int soundRate = 0;       // 0: no sound; else an AAC stereo track at this rate
 };
+
+// A video file written frame by frame as the frames are made, so that memory
+// does not grow with its length: lossless FFV1 in Matroska for ".mkv",
+// otherwise H.264 (MPEG-4 part 2 without an H.264 encoder) with the sound,
+// when asked for, as AAC. Null with a reason.
+struct VideoWriter;
+VideoWriter* openVideoWriter(const std::string& path, int width, int height, int fps,
+                             const VideoWriteOptions& options, std::string& reason);
+// Appends a frame (format 1, the writer's size). False with a reason.
+bool writeVideoFrame(VideoWriter* writer, const Image* frame, std::string& reason);
+// Appends `frames` stereo samples (interleaved, -1 to 1) to the sound track.
+bool writeVideoSound(VideoWriter* writer, const float* samples, int frames, std::string& reason);
+// Completes the file and frees the writer. False with a reason when the file
+// could not be completed (it is then unusable).
+bool finishVideo(VideoWriter* writer, std::string& reason);
+// Frees the writer without completing its file (null is fine).
+void discardVideo(VideoWriter* writer);
 
 // Writes frames (format 1, one size) as a video file: lossless FFV1 in
 // Matroska for ".mkv", otherwise H.264 (MPEG-4 part 2 when the libraries

@@ -29,11 +29,30 @@ struct Store {
     int nextFrame = 0;
     std::list<std::pair<int, Image*>> cache;  // most recent first
     int decoded = 0;
-    VideoDecoder* decoder = nullptr;  // open on one clip at a time
-    size_t decoderClip = 0;
+    // Decoders open on the clips read last, most recent first: the two
+    // scenes of a transition are read frame about frame.
+    std::list<std::pair<size_t, VideoDecoder*>> decoders;
 };
 
 constexpr size_t kCachedFrames = 8;
+constexpr size_t kOpenDecoders = 4;
+
+// The decoder of clip c, opened when it is not open; null with a reason.
+VideoDecoder* decoderFor(Store& s, size_t c, std::string& reason) {
+    for (auto it = s.decoders.begin(); it != s.decoders.end(); ++it)
+        if (it->first == c) {
+            s.decoders.splice(s.decoders.begin(), s.decoders, it);
+            return it->second;
+        }
+    VideoDecoder* decoder = openVideo(s.clips[c].path, reason);
+    if (!decoder) return nullptr;
+    s.decoders.emplace_front(c, decoder);
+    if (s.decoders.size() > kOpenDecoders) {
+        closeVideo(s.decoders.back().second);
+        s.decoders.pop_back();
+    }
+    return decoder;
+}
 
 Store& store() {
     static Store s;
@@ -69,13 +88,9 @@ const Image* storeFrame(int n, std::string& reason) {
         return nullptr;
     }
     if (!s.clips[c].memory.empty()) return s.clips[c].memory[static_cast<size_t>(n - s.clips[c].firstFrame)];
-    if (!s.decoder || s.decoderClip != c) {
-        closeVideo(s.decoder);
-        s.decoder = openVideo(s.clips[c].path, reason);
-        s.decoderClip = c;
-        if (!s.decoder) return nullptr;
-    }
-    Image* frame = decodeVideoFrame(s.decoder, n - s.clips[c].firstFrame, reason);
+    VideoDecoder* decoder = decoderFor(s, c, reason);
+    if (!decoder) return nullptr;
+    Image* frame = decodeVideoFrame(decoder, n - s.clips[c].firstFrame, reason);
     if (!frame) return nullptr;
     ++s.decoded;
     s.cache.emplace_front(n, frame);
@@ -95,12 +110,20 @@ int storeAddFrames(std::vector<Image*> frames) {
     return first;
 }
 
+int storeAddClipFile(const std::string& path, int frames) {
+    Store& s = store();
+    const int first = s.nextFrame;
+    s.clips.push_back({path, first, frames, {}});
+    s.nextFrame += frames;
+    return first;
+}
+
 void storeReset() {
     Store& s = store();
     for (auto& entry : s.cache) opFreeImage(entry.second);
     for (Clip& clip : s.clips)
         for (Image* frame : clip.memory) opFreeImage(frame);
-    closeVideo(s.decoder);
+    for (auto& open : s.decoders) closeVideo(open.second);
     s = Store{};
 }
 

@@ -19,6 +19,8 @@ const Image* storeFrame(int n, std::string& reason);
 // Adds frames held in memory (format 1, taken over) at the end of the store;
 // their first frame there. Read back like decoded frames.
 int storeAddFrames(std::vector<Image*> frames);
+// Adds a clip file the host wrote itself, of `frames` frames, without probing it; its first frame there.
+int storeAddClipFile(const std::string& path, int frames);
 // Forgets every clip and cached frame.
 void storeReset();
 // Frames decoded since the last reset (each at most once while cached).

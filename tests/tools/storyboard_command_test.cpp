@@ -1,0 +1,190 @@
+// `lumoria2 storyboard`: a whole show rendered, built into the host's
+// storyboard by the plug-in's builder and written as one video, read back
+// with ffprobe and frame and sound probes decoded by ffmpeg.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host_image.h"
+#include "standin/standin.h"
+#include "support/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFps = 25;
+constexpr int kSceneFrames = 50;
+constexpr int kTransitionFrames = 12;  // 0.5 s
+constexpr int kSoundRate = 48000;
+
+// A 16-bit mono WAV of a sine at another rate than the show's, so it is resampled.
+void writeChime(const std::string& path) {
+    const int rate = 44100, n = rate;  // one second
+    std::vector<int16_t> samples(n);
+    for (int i = 0; i < n; ++i) samples[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 880.0 * i / rate));
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + 2 * n);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(2 * rate);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(2 * n);
+    out.write(reinterpret_cast<const char*>(samples.data()), 2 * n);
+}
+
+std::string capture(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+    return text;
+}
+
+class StoryboardCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!standinHasVideo()) GTEST_SKIP() << "this build has no video encoding";
+        if (std::system("ffprobe -version >/dev/null 2>&1") != 0 || std::system("ffmpeg -version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "ffprobe and ffmpeg are needed to read the show back";
+        dir = (fs::temp_directory_path() / ("lumoria2-storyboard-" + std::to_string(getpid()))).string();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // Three flat greys: bright, dark, middle, so list order is not luma order.
+        const uint32_t lumas[3] = {0xC8, 0x30, 0x80};
+        for (int i = 0; i < 3; ++i) {
+            Image* picture = opAllocImage(96, 72, IMAGE_FORMAT_YUVA, 0);
+            gxSetImage(picture, lumas[i] << 24 | 0x808000u | 0xFF, 0);
+            ASSERT_TRUE(standinWritePng(picture, dir + "/grey" + std::to_string(i) + ".png"));
+            opFreeImage(picture);
+        }
+        writeChime(dir + "/chime.wav");
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    std::string writeShow(const std::string& transitions) {
+        std::ofstream(dir + "/show.json") << R"({"settings": {)" << transitions
+                                          << R"("jingle": {"file": "chime.wav", "title": "Chime"}},
+          "elements": [{"file": "grey0.png", "duration": 50}, {"file": "grey1.png", "duration": 50},
+                       {"file": "grey2.png", "duration": 50}]})";
+        return dir + "/show.json";
+    }
+
+    // Mean luma of the centre of every frame, as ffmpeg decodes the video.
+    std::vector<int> centreLumas(const std::string& video) {
+        const std::string raw = dir + "/lumas.raw";
+        const std::string command = "ffmpeg -v error -y -i '" + video +
+                                    "' -vf 'crop=iw/2:ih/2,scale=1:1:flags=area,format=gray' -f rawvideo '" + raw + "'";
+        if (std::system(command.c_str()) != 0) return {};
+        const std::string bytes = readFile(raw);
+        std::vector<int> lumas;
+        for (char c : bytes) lumas.push_back(static_cast<unsigned char>(c));
+        return lumas;
+    }
+
+    // RMS of the sound over frames [from, to), as ffmpeg decodes it (mono, the show's rate).
+    std::vector<double> soundRms(const std::string& video) {
+        const std::string raw = dir + "/sound.raw";
+        const std::string command = "ffmpeg -v error -y -i '" + video + "' -vn -ac 1 -ar 48000 -f s16le '" + raw + "'";
+        if (std::system(command.c_str()) != 0) return {};
+        const std::string bytes = readFile(raw);
+        const auto* s = reinterpret_cast<const int16_t*>(bytes.data());
+        const size_t n = bytes.size() / 2, per = kSoundRate / kFps;
+        std::vector<double> rms;
+        for (size_t f = 0; (f + 1) * per <= n; ++f) {
+            double sum = 0;
+            for (size_t i = f * per; i < (f + 1) * per; ++i) sum += double(s[i]) * s[i];
+            rms.push_back(std::sqrt(sum / per));
+        }
+        return rms;
+    }
+
+    std::string dir;
+};
+
+TEST_F(StoryboardCommand, TheShowIsOneVideoWithBlendedTransitionsAndTheJingleOnThem) {
+    const std::string show = writeShow(
+        R"("transitions": {"use": true, "duration": 0.5, "order": "list", "changeEvery": 1,
+                           "operators": ["transition/cross_fade.op"]},)");
+    const std::string video = dir + "/show.mp4";
+    const ToolRun run = runTool(dir, {"storyboard", show, "--output", "192x144", "-o", video});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const int total = 3 * kSceneFrames - 2 * kTransitionFrames;
+    EXPECT_NE(run.out.find("3 scenes, 2 transitions, " + std::to_string(total) + " frames"), std::string::npos)
+        << run.out;
+
+    // The streams, the frame count and the interlacing.
+    EXPECT_EQ(capture("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + video + "'"), "h264\naac\n");
+    EXPECT_EQ(capture("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                      "stream=nb_read_frames,width,height -of csv=p=0 '" + video + "'"),
+              "192,144," + std::to_string(total) + "\n");
+    const std::string order =
+        capture("ffprobe -v error -select_streams v:0 -show_entries stream=field_order -of csv=p=0 '" + video + "'");
+    EXPECT_TRUE(order == "tt\n" || order == "bb\n") << order;
+
+    // Scene order by the middle of each scene; the transitions blend their neighbours.
+    const std::vector<int> luma = centreLumas(video);
+    ASSERT_EQ(static_cast<int>(luma.size()), total);
+    const int start[3] = {0, kSceneFrames - kTransitionFrames, 2 * (kSceneFrames - kTransitionFrames)};
+    int middle[3];
+    for (int i = 0; i < 3; ++i) middle[i] = luma[start[i] + kSceneFrames / 2];
+    EXPECT_GT(middle[0], middle[2]);
+    EXPECT_GT(middle[2], middle[1]);
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE("transition " + std::to_string(t));
+        const int from = middle[t], to = middle[t + 1];
+        const int lo = std::min(from, to), hi = std::max(from, to);
+        int previous = from;
+        for (int k = 2; k < kTransitionFrames - 2; ++k) {
+            const int v = luma[start[t + 1] + k];
+            EXPECT_GT(v, lo + 1) << "frame " << k;  // a blend: neither neighbour
+            EXPECT_LT(v, hi - 1) << "frame " << k;
+            EXPECT_TRUE(from > to ? v <= previous + 1 : v >= previous - 1) << "frame " << k;  // on its way
+            previous = v;
+        }
+        // Half way through, half of each.
+        EXPECT_NEAR(luma[start[t + 1] + kTransitionFrames / 2], (from + to) / 2, 12);
+    }
+
+    // The jingle sounds over each transition and nowhere else.
+    const std::vector<double> rms = soundRms(video);
+    ASSERT_GE(static_cast<int>(rms.size()), total - 1);
+    for (int t = 1; t < 3; ++t)
+        for (int k = 2; k < kTransitionFrames - 2; ++k) EXPECT_GT(rms[start[t] + k], 2000.0) << t << ", " << k;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 2; k < 10; ++k) EXPECT_LT(rms[start[i] + kSceneFrames / 2 - 5 + k], 50.0) << i << ", " << k;
+}
+
+// Without transitions the scenes follow each other whole and the sound is silent.
+TEST_F(StoryboardCommand, WithoutTransitionsTheScenesFollowWholeInSilence) {
+    const std::string show = writeShow(R"("transitions": {"use": false, "operators": ["transition/cross_fade.op"]},)");
+    const std::string video = dir + "/plain.mp4";
+    const ToolRun run = runTool(dir, {"storyboard", show, "--output", "192x144", "-o", video});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<int> luma = centreLumas(video);
+    ASSERT_EQ(static_cast<int>(luma.size()), 3 * kSceneFrames);
+    EXPECT_NEAR(luma[kSceneFrames - 1], luma[0], 2);  // a cut, not a blend
+    EXPECT_LT(luma[kSceneFrames], luma[0] - 40);
+    for (double v : soundRms(video)) ASSERT_LT(v, 50.0);
+}
+
+}  // namespace
