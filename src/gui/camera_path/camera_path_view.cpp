@@ -36,6 +36,7 @@ Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32
     // Rounded half up, then made even.
     if (spl->fieldSize[index] - w >= 0.5) ++w;
     if (w % 2) ++w;
+    w = std::max(w, kNarrowestWindow);
     const int32_t h = cmCalcDims(0, outputFormat.outputWidth, outputFormat.outputFrameHeight,
                                  outputFormat.outputPixelAspect, w, 30000, picture->pixelAspect, 3) &
                       0xFFFF;

@@ -74,6 +74,64 @@ TEST_F(Sources, PhotosAreBroughtToEvenSizes) {
     }
 }
 
+TEST_F(Sources, TinyPhotosComeBackWithEveryPixelWritten) {
+    // A side of one pixel cannot be cut to even: it is doubled. Every pixel
+    // of the still, the field picture, the camera picture and a rendered
+    // field is the photo's colour or black, never memory nothing wrote.
+    const uint32_t colour = 0x905A3CFFu;
+    struct Case {
+        int w, h, ew, eh;
+    } cases[] = {{1, 1, 2, 2}, {1, 2, 2, 2}, {2, 1, 2, 2}, {3, 3, 2, 2}, {5000, 1, 5000, 2}, {1, 5000, 2, 5000}};
+    int uid = 1;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        Image* photo = opAllocImage(c.w, c.h, 1, 0);
+        gxSetImage(photo, colour, 0);
+        Element e = {};
+        elementInit(&e, ELEM_PHOTO);
+        e.uid = uid++;
+        e.avRecord = standinAddPictureScene("tiny", photo);
+        opFreeImage(photo);
+        e.cropWidth = static_cast<int16_t>(c.ew), e.cropHeight = static_cast<int16_t>(c.eh);
+        e.duration = 2;
+        auto expectWritten = [&](Image* picture, const char* from, bool exact) {
+            ASSERT_NE(picture, nullptr) << what << " " << from;
+            if (exact) {
+                EXPECT_EQ(picture->width, c.ew) << what << " " << from;
+                EXPECT_EQ(picture->height, c.eh) << what << " " << from;
+            }
+            int stray = 0;
+            for (int i = 0; i < picture->width * picture->height; ++i) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(picture->pixels)[i];
+                stray += p != colour && p != IMAGE_BLACK;
+            }
+            EXPECT_EQ(stray, 0) << what << " " << from;
+            opFreeImage(picture);
+        };
+        expectWritten(elementStillPicture(&e), "still", true);
+        expectWritten(elementFieldPicture(&e, 1), "field picture", true);
+        expectWritten(cameraSourcePicture(&e, 0, 1, 1, 0, 0), "camera picture", false);
+        previewState.elementPreviewActive = 1;
+        previewState.previewElement = &e;
+        ActionRecord action = {};
+        action.type = ACTION_FIELD;
+        action.fieldNumber = 1;
+        standinClearLog();
+        ASSERT_EQ(OperatorAction(&action), 0) << what;
+        EXPECT_TRUE(standinLogCodes().empty()) << what;
+        auto fields = standinTakeFields();
+        ASSERT_EQ(fields.size(), 1u) << what;
+        // The rendered field is scaled, so its edges blend the colour with black.
+        int unwritten = 0;
+        for (int i = 0; i < fields[0]->width * fields[0]->height; ++i)
+            unwritten += reinterpret_cast<const uint32_t*>(fields[0]->pixels)[i] == 0xA0C03377u;
+        EXPECT_EQ(unwritten, 0) << what << " rendered field";
+        opFreeImage(fields[0]);
+        previewState = {};
+        stillCacheFree();
+    }
+}
+
 TEST_F(Sources, TheStillCacheKeepsTheLastElement) {
     const Element a = photoElement(40, 30, 1), b = photoElement(20, 10, 2);
     const int before = standinPhotoFetches();
