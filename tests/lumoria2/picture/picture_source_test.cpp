@@ -10,6 +10,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "gui/camera_path/camera_path_model.h"
 #include "lumoria2/project/element_import.h"
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/exports.h"
@@ -20,6 +21,8 @@
 #include "project_records.h"
 #include "standin/standin.h"
 #include "list_free.h"
+#include "splpath/spl_path.h"
+#include "support/camera_keys.h"
 
 namespace {
 
@@ -128,6 +131,51 @@ TEST_F(Sources, TinyPhotosComeBackWithEveryPixelWritten) {
         EXPECT_EQ(unwritten, 0) << what << " rendered field";
         opFreeImage(fields[0]);
         previewState = {};
+        // A camera path over the photo: every field's window is written whole.
+        const int sizes[2] = {c.ew < 4 ? kNarrowestWindow : c.ew / 4, c.ew};
+        e.cameraPath = makeCameraPath({{.x = 0, .y = 0, .hold = 2, .travel = 3, .sizeIn = sizes[0], .sizeOut = sizes[0]},
+                                       {.x = c.ew - 1, .y = c.eh - 1, .hold = 2, .sizeIn = sizes[1], .sizeOut = sizes[1]}});
+        ASSERT_EQ(cameraPathBuildSplPath(&e, c.ew, c.eh), 0) << what;
+        ASSERT_EQ(splPathBuildFields(e.cameraPath->splPath, static_cast<uint32_t>(cameraPathLength(e.cameraPath))), 0);
+        for (int index : {0, 4, 9}) {
+            Image* window = lumoria2GetFinalCameraPath(&e, 0, index, 0);
+            ASSERT_NE(window, nullptr) << what << " field " << index;
+            EXPECT_GE(window->width, kNarrowestWindow) << what;
+            int unwrittenWindow = 0;
+            for (int i = 0; i < window->width * window->height; ++i)
+                unwrittenWindow += reinterpret_cast<const uint32_t*>(window->pixels)[i] == 0xA0C03377u;
+            EXPECT_EQ(unwrittenWindow, 0) << what << " camera field " << index;
+            opFreeImage(window);
+        }
+        cameraPathFree(e.cameraPath);
+        stillCacheFree();
+    }
+}
+
+TEST_F(Sources, FourByThreePhotosFillThePalFrame) {
+    // On 720 x 576 at pixel aspect 1067 a 4:3 photo of square pixels is the
+    // frame's shape: both fields are picture from the top row to the bottom,
+    // with no bars; a wider photo gets bars above and below, a taller one at
+    // the sides.
+    struct Case {
+        int w, h;
+        bool barsAbove, barsBeside;
+    } cases[] = {{768, 576, false, false}, {1024, 768, false, false}, {1000, 500, true, false}, {500, 600, false, true}};
+    int uid = 30;
+    for (const Case& c : cases) {
+        Element e = photoElement(c.w, c.h, uid++);
+        elementInit(&e, ELEM_PHOTO);
+        e.cropWidth = static_cast<int16_t>(c.w), e.cropHeight = static_cast<int16_t>(c.h);
+        for (int selector : {1, 2}) {
+            Image* field = lumoria2GetFinalField(&e, selector);
+            ASSERT_NE(field, nullptr);
+            ASSERT_EQ(field->width, 720);
+            ASSERT_EQ(field->height, 288);
+            auto black = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(field->pixels)[y * 720 + x] == IMAGE_BLACK; };
+            EXPECT_EQ(black(360, 0) && black(360, 287), c.barsAbove) << c.w << "x" << c.h;
+            EXPECT_EQ(black(0, 144) && black(719, 144), c.barsBeside) << c.w << "x" << c.h;
+            opFreeImage(field);
+        }
         stillCacheFree();
     }
 }
