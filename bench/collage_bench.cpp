@@ -129,7 +129,8 @@ void manyItems(benchmark::State& state, int n) {
     Collage* c = k->collage;
     for (int i = 0; i < n; ++i) {
         CollageItem* item = collageItemNew(c, ITEM_COLOUR, 0, nullptr);
-        item->source.colour = 0x50000000u | (uint32_t(i % 200) << 16) | 0x80FFu;
+        // Every item its own colour, so no two share a kept picture.
+        item->source.colour = 0x50000000u | (uint32_t(16 + i % 200) << 16) | (uint32_t(16 + i / 200) << 8) | 0xFFu;
         item->itemWidth = 16;
         item->itemHeight = 12;
         item->centreX = static_cast<int16_t>(16 + (i * 37) % 688);
