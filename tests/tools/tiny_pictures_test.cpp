@@ -69,17 +69,22 @@ TEST_F(TinyPictures, EveryCommandWritesEveryPixel) {
             {"render", photo, "-o", out},
             {"collage", show, "--element", "0", "-o", out},
         };
-        // The camera path's frames, one file each.
-        const std::string frames = dir + "/frames";
-        fs::remove_all(frames);
-        fs::create_directories(frames);
-        const ToolRun rendered = runTool(dir, {"render", path, "--element", "0", "-o", dir + "/path.mp4", "--frames", frames});
-        ASSERT_EQ(rendered.status, 0) << name << " camera path: " << rendered.err;
-        std::vector<std::string> outputs;
-        for (const auto& entry : fs::directory_iterator(frames)) outputs.push_back(entry.path().string());
-        ASSERT_EQ(outputs.size(), 7u) << name;
+        // The camera path's frames, one file each (the render writes a video
+        // too, so only where this build has video).
         std::vector<std::pair<std::string, std::string>> checks;
-        for (const std::string& f : outputs) checks.push_back({name + " camera path " + fs::path(f).filename().string(), f});
+        if (standinHasVideo()) {
+            const std::string frames = dir + "/frames";
+            fs::remove_all(frames);
+            fs::create_directories(frames);
+            const ToolRun rendered =
+                runTool(dir, {"render", path, "--element", "0", "-o", dir + "/path.mp4", "--frames", frames});
+            ASSERT_EQ(rendered.status, 0) << name << " camera path: " << rendered.err;
+            std::vector<std::string> outputs;
+            for (const auto& entry : fs::directory_iterator(frames)) outputs.push_back(entry.path().string());
+            ASSERT_EQ(outputs.size(), 7u) << name;
+            for (const std::string& f : outputs)
+                checks.push_back({name + " camera path " + fs::path(f).filename().string(), f});
+        }
         for (const auto& args : commands) {
             std::string what = name;
             for (const std::string& a : args) what += " " + (a == photo ? std::string("PHOTO") : a == out ? "OUT" : a);
