@@ -16,6 +16,7 @@
 #include "gui/collage/collage_sources.h"
 #include "host_gui.h"
 #include "host_image.h"
+#include "list_free.h"
 #include "row_split.h"
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/output_format.h"
@@ -115,6 +116,45 @@ void preview(benchmark::State& state, bool cold) {
     stillCacheFree();
 }
 
+// A collage of `n` small (16 x 12) colour items spread over a 720 x 576
+// canvas: the cost of a field grows with the items' own pixels, so ten
+// times the items should cost about ten times as much, not ten canvases.
+void manyItems(benchmark::State& state, int n) {
+    standinReset();
+    standinSetOutputFormat({720, 576, 1000});
+    takeOutputFormat();
+    listInit(&ElementList);
+    Element* k = newElement(ELEM_COLLAGE);
+    collageNew(k);
+    Collage* c = k->collage;
+    for (int i = 0; i < n; ++i) {
+        CollageItem* item = collageItemNew(c, ITEM_COLOUR, 0, nullptr);
+        // Every item its own colour, so no two share a kept picture.
+        item->source.colour = 0x50000000u | (uint32_t(16 + i % 200) << 16) | (uint32_t(16 + i / 200) << 8) | 0xFFu;
+        item->itemWidth = 16;
+        item->itemHeight = 12;
+        item->centreX = static_cast<int16_t>(16 + (i * 37) % 688);
+        item->centreY = static_cast<int16_t>(12 + (i * 53) % 552);
+        item->placed = 1;
+    }
+    int field = 0;
+    opFreeImage(collageRender(c, 720, 576, field++, 0, 1.0, 1.0));
+    for (auto _ : state) {
+        Image* picture = collageRender(c, 720, 576, field++, 0, 1.0, 1.0);
+        benchmark::DoNotOptimize(picture);
+        opFreeImage(picture);
+    }
+    state.counters["fields/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    collagePictureCacheFree();
+    common::listFreeAll(&ElementList);
+}
+void BM_SmallColourItems20(benchmark::State& state) { manyItems(state, 20); }
+void BM_SmallColourItems200(benchmark::State& state) { manyItems(state, 200); }
+void BM_SmallColourItems2000(benchmark::State& state) { manyItems(state, 2000); }
+BENCHMARK(BM_SmallColourItems20)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SmallColourItems200)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SmallColourItems2000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
 void BM_Preview1280(benchmark::State& state) { preview(state, false); }
 void BM_Preview1280Cold(benchmark::State& state) { preview(state, true); }
 
@@ -135,5 +175,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (const double r = reporter.ratio("BM_Render1080OneThread", "BM_Render1080"); r > 0)
         std::printf("collageRender 1920 x 1080, one thread / row threads: %.2fx\n", r);
+    // The reference is the collage of 20 items: 2000 items have a hundred times their pixels.
+    for (const char* many : {"BM_SmallColourItems200", "BM_SmallColourItems2000"})
+        if (const double r = reporter.ratio(many, "BM_SmallColourItems20"); r > 0)
+            std::printf("collageRender of small colour items, %s / 20 items: %.2fx\n", many + 19, r);
     return 0;
 }

@@ -225,6 +225,9 @@ STANDIN_API void standinSetMeterStream(FILE* stream);
 // Makes the n-th image allocation from now fail once (1 = the next one), as
 // when memory is short; 0 cancels.
 STANDIN_API void standinFailAllocation(int nth);
+// Image allocations asked for since the reset, failed ones too: how far an
+// allocation sweep over a run has to go.
+STANDIN_API int standinImageAllocations();
 // The real window: the screen shown in a desktop window (SDL2), whose mouse,
 // keys and wheel drive the toolkit once the script has run out; Escape or
 // closing the window is a close request. False when there is no display or

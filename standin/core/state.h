@@ -94,6 +94,7 @@ struct State {
     std::vector<StandinMeter> meters;
     bool failMeters = false;
     int allocationsUntilFailure = 0;  // 0 = none fails; n = the n-th from now fails
+    int imageAllocations = 0;         // image allocations asked for since the reset
     // the loaded operator (standinRegisterOperator) and where its previews go
     const OperatorTag* operatorInfo = nullptr;
     void* operatorLibrary = nullptr;

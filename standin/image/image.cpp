@@ -141,6 +141,7 @@ void standin::fillImage(Image* image, uint32_t colour) {
 namespace {
 
 Image* newImage(int32_t width, int32_t height, int32_t format, uint16_t pixelAspect) {
+    ++standin::state().imageAllocations;
     int& countdown = standin::state().allocationsUntilFailure;
     if (countdown > 0 && --countdown == 0) return nullptr;
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
@@ -237,6 +238,7 @@ HOST_API int32_t opPutField(Image* field) {
 }
 
 void standinFailAllocation(int nth) { standin::state().allocationsUntilFailure = nth > 0 ? nth : 0; }
+int standinImageAllocations() { return standin::state().imageAllocations; }
 
 void standinSetOutputFormat(StandinOutputFormat format) { standin::state().output = format; }
 StandinOutputFormat standinOutputFormat() { return standin::state().output; }

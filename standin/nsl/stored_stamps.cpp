@@ -18,6 +18,7 @@ namespace standin {
 namespace {
 constexpr const char* kModule = "standin\\nsl";
 constexpr int32_t kStampNotWritten = 7106;  // a thumbnail could not be stored
+constexpr int32_t kStampNotRead = 7107;     // a stored thumbnail could not be read back
 }  // namespace
 
 std::filesystem::path stampPath(const char* projectDirectory, int32_t uid) {
@@ -48,7 +49,9 @@ void loadStamp(const char* projectDirectory, Element& element) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
     std::string reason;
-    element.stamp = decodePhotoFile(path.string(), reason);  // an unreadable one is made anew by the list view
+    // An unreadable one is made anew by the list view.
+    element.stamp = decodePhotoFile(path.string(), reason);
+    if (!element.stamp) loggerMessage(LOG_LEVEL_ERROR, kStampNotRead, kModule, 0, reason.c_str());
 }
 
 }  // namespace standin

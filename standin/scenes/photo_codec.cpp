@@ -14,6 +14,7 @@
 
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <libexif/exif-data.h>
 #include <png.h>
@@ -29,18 +30,13 @@ namespace standin {
 namespace {
 
 // Photos larger than this are refused rather than risking the memory.
-constexpr size_t kMaxPixels = size_t{100} * 1000 * 1000;
-
-bool sizeAllowed(size_t w, size_t h, std::string& reason) {
-    if (w == 0 || h == 0 || w > 32767 || h > 32767 || w * h > kMaxPixels) {
-        reason = "picture size " + std::to_string(w) + " x " + std::to_string(h) + " is not supported";
-        return false;
-    }
-    return true;
-}
+constexpr size_t kDefaultPixelBudget = size_t{100} * 1000 * 1000;
+size_t pixelBudget = kDefaultPixelBudget;
 
 // ---- EXIF orientation ----
 
+// The orientation tag of an EXIF block (starting with its "Exif" header); 1
+// when there is none or it is not one of the eight.
 int exifOrientation(const uint8_t* bytes, size_t size) {
     ExifData* data = exif_data_new_from_data(bytes, static_cast<unsigned>(std::min<size_t>(size, 0xFFFFFFFFu)));
     if (!data) return 1;
@@ -115,7 +111,15 @@ void jpegFail(j_common_ptr info) {
     std::longjmp(error->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// Warnings are what libjpeg says of damaged data it papers over (a file cut
+// short comes out grey below the cut): such a photo is refused like an error.
+// The two that say nothing of the pixels are let pass.
+void jpegWarningFails(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    const int code = info->err->msg_code;
+    if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM) return;
+    jpegFail(info);
+}
 
 // Converts the rows a decoder has written so far to format 1 on a thread of
 // its own while the decoder goes on; a batch of rows that piled up is split
@@ -193,13 +197,16 @@ struct JpegDecode {
     JpegError error;
     Image* image = nullptr;
     std::vector<uint8_t> row;
+    std::vector<uint8_t> exif;  // the APP1 segment holding EXIF data, wherever it stands
     RowConverter converter;
 };
+
+constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
 
 bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::string& reason) {
     d.info.err = jpeg_std_error(&d.error.manager);
     d.error.manager.error_exit = jpegFail;
-    d.error.manager.emit_message = jpegQuiet;
+    d.error.manager.emit_message = jpegWarningFails;
     if (setjmp(d.error.jump)) {
         reason = std::string("JPEG: ") + d.error.message;
         jpeg_destroy_decompress(&d.info);
@@ -208,7 +215,21 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::strin
     }
     jpeg_create_decompress(&d.info);
     jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(size));
+    jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.info, TRUE);
+    // The size is known from the frame header: refuse before the decoder
+    // allocates anything for the pixels (a progressive photo's whole
+    // coefficient buffer is taken by jpeg_start_decompress).
+    if (!standin::photoSizeAllowed(d.info.image_width, d.info.image_height, reason)) {
+        jpeg_destroy_decompress(&d.info);
+        return false;
+    }
+    for (jpeg_saved_marker_ptr m = d.info.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifHeader &&
+            !std::memcmp(m->data, kExifHeader, sizeof kExifHeader)) {
+            d.exif.assign(m->data, m->data + m->data_length);
+            break;
+        }
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     // Colour and grey photos decode straight into the image's words as
     // R, G, B and a pad byte, converted to format 1 in place by the row
@@ -216,7 +237,7 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::strin
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
     jpeg_start_decompress(&d.info);
     const size_t w = d.info.output_width, h = d.info.output_height;
-    if (!sizeAllowed(w, h, reason)) {
+    if (!standin::photoSizeAllowed(w, h, reason)) {
         jpeg_destroy_decompress(&d.info);
         return false;
     }
@@ -269,7 +290,7 @@ Image* decodeJpeg(const uint8_t* bytes, size_t size, std::string& reason) {
         opFreeImage(d->image);
         return nullptr;
     }
-    return applyOrientation(d->image, exifOrientation(bytes, size));
+    return applyOrientation(d->image, d->exif.empty() ? 1 : exifOrientation(d->exif.data(), d->exif.size()));
 }
 
 // ---- PNG ----
@@ -279,16 +300,16 @@ uint32_t bigEndian32(const uint8_t* p) {
 }
 
 // The orientation of a PNG's eXIf chunk (which holds the EXIF data without
-// its "Exif" header), 1 when it has none before its pixel data.
+// its "Exif" header), before or after the pixel data; 1 when it has none.
 int pngOrientation(const uint8_t* bytes, size_t size) {
     size_t at = 8;
     while (at + 12 <= size) {
         const size_t length = bigEndian32(bytes + at);
         const uint8_t* type = bytes + at + 4;
         if (length > size - at - 12) return 1;
-        if (!std::memcmp(type, "IDAT", 4) || !std::memcmp(type, "IEND", 4)) return 1;
+        if (!std::memcmp(type, "IEND", 4)) return 1;
         if (!std::memcmp(type, "eXIf", 4)) {
-            std::vector<uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0};
+            std::vector<uint8_t> exif(kExifHeader, kExifHeader + sizeof kExifHeader);
             exif.insert(exif.end(), bytes + at + 8, bytes + at + 8 + length);
             return exifOrientation(exif.data(), exif.size());
         }
@@ -306,7 +327,10 @@ Image* decodePng(const uint8_t* bytes, size_t size, std::string& reason) {
         return nullptr;
     }
     png.format = PNG_FORMAT_RGBA;
-    if (!sizeAllowed(png.width, png.height, reason)) {
+    // 16-bit samples are taken as they are, scaled to 8 bits: without this a
+    // file with no gAMA or sRGB chunk would be read as linear light.
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    if (!standin::photoSizeAllowed(png.width, png.height, reason)) {
         png_image_free(&png);
         return nullptr;
     }
@@ -346,6 +370,16 @@ bool usable(const Image* image) {
 }
 
 }  // namespace
+
+bool photoSizeAllowed(size_t w, size_t h, std::string& reason) {
+    if (w == 0 || h == 0 || w > 32767 || h > 32767 || w * h > pixelBudget) {
+        reason = "picture size " + std::to_string(w) + " x " + std::to_string(h) + " is not supported";
+        return false;
+    }
+    return true;
+}
+
+void setPhotoPixelBudget(size_t pixels) { pixelBudget = pixels ? pixels : kDefaultPixelBudget; }
 
 Image* decodePhoto(const uint8_t* bytes, size_t size, std::string& reason) {
     reason.clear();

@@ -18,6 +18,13 @@ Image* decodePhoto(const uint8_t* bytes, size_t size, std::string& reason);
 // The same for a file.
 Image* decodePhotoFile(const std::string& path, std::string& reason);
 
+// True when a picture of w x h pixels is within the one pixel budget every
+// decoder checks from a file's header before it allocates the pixels; else
+// false with the reason. setPhotoPixelBudget sets the budget in pixels (0:
+// the default of 100 million), as the fuzz targets do to keep runs fast.
+bool photoSizeAllowed(size_t w, size_t h, std::string& reason);
+void setPhotoPixelBudget(size_t pixels);
+
 // Writes a format-1 image as an RGBA PNG. True on success.
 bool writePng(const Image* image, const std::string& path);
 // Writes a format-1 image as a JPEG of the given quality, with an EXIF

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_image.h"
+#include "standin/scenes/photo_codec.h"
 #include "standin/standin.h"
 
 #if STANDIN_HAVE_FFMPEG
@@ -156,6 +157,13 @@ VideoDecoder* openVideo(const std::string& path, std::string& reason) {
         return nullptr;
     }
     AVStream* st = d->format->streams[d->stream];
+    // The same pixel budget as the photo decoders, from the stream's header
+    // (a size the container does not state is left to the decoder).
+    const int sw = st->codecpar->width, sh = st->codecpar->height;
+    if (sw > 0 && sh > 0 && !photoSizeAllowed(static_cast<size_t>(sw), static_cast<size_t>(sh), reason)) {
+        closeVideo(d);
+        return nullptr;
+    }
     const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
     d->codec = avcodec_alloc_context3(decoder);
     d->frame = av_frame_alloc();

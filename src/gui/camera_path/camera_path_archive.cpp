@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,9 @@
 #include "list_free.h"
 
 namespace {
+
+// The longest element there may be, in frames (an hour at 30 frames a second).
+constexpr int32_t kLongestElementFrames = 108000;
 
 // Opening and writing.
 constexpr int32_t kWriteOpen = 17196;
@@ -98,16 +102,23 @@ int16_t windowWidth(double r, int32_t width) {
     const int32_t tenth = width / 10;
     if (v < tenth) v = tenth % 2 ? tenth - 1 : tenth;
     else if (v > width) v = width;
-    return static_cast<int16_t>(v);
+    // The narrowest window the field rule can cut is two pixels, even on a
+    // picture narrower than that.
+    return static_cast<int16_t>(std::max(v, kNarrowestWindow));
 }
 
-// Frames of a duration in seconds: trunc(s x fps) within 0 .. the largest count.
+// Frames of a duration in seconds: trunc(s x fps) within 0 .. the longest
+// element there may be, so that a hold or travel read from a file never
+// makes a route longer than an element can be.
 int32_t frames(double seconds, int32_t fps) {
     const double f = seconds * fps;
     if (std::isnan(f) || f <= 0) return 0;
-    if (f >= 2147483647.0) return 2147483647;
+    if (f >= kLongestElementFrames) return kLongestElementFrames;
     return static_cast<int32_t>(f);
 }
+
+// A move mode other than 1 (ease) or 2 (straight) takes the nearer of them.
+int32_t moveMode(int32_t mode) { return std::clamp(mode, 1, 2); }
 
 void freePath(CameraPath* path) {
     common::listFreeAll(&path->keys);
@@ -148,6 +159,7 @@ CameraPath* parse(Reader& in, int32_t width, int32_t height, int32_t fps, int32_
         if (!in.f64(r)) return failed(kReadY);
         key->y = position(r, height);
         if (!in.i32(key->moveMode)) return failed(kReadMode);
+        key->moveMode = moveMode(key->moveMode);
         if (!in.f64(r)) return failed(kReadHold);
         key->holdFrames = frames(r, fps);
         if (!in.f64(r)) return failed(kReadTravel);

@@ -31,9 +31,14 @@ int32_t cameraPathBuildSplPathScaled(Element* element, int32_t width, int32_t he
 int32_t cameraPathBuildSplPathFitted(Element* element, int32_t width, int32_t height, int32_t srcWidth,
                                      int32_t srcHeight);
 
+// The narrowest window, in picture pixels: windows are even and never empty,
+// however small the picture.
+constexpr int32_t kNarrowestWindow = 2;
+
 // The window image of field `index` cut out of `picture` (format 1), from the
-// path's built field arrays; the caller owns it and still owns `picture`.
-// Null without built fields, beyond them, or when memory is short.
+// path's built field arrays, at least kNarrowestWindow wide; the caller owns
+// it and still owns `picture`. Null without built fields, beyond them, or
+// when memory is short.
 Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32_t index);
 
 // Adapts every key to the element's picture changing from oldW x oldH to

@@ -36,9 +36,14 @@ Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32
     // Rounded half up, then made even.
     if (spl->fieldSize[index] - w >= 0.5) ++w;
     if (w % 2) ++w;
-    const int32_t h = cmCalcDims(0, outputFormat.outputWidth, outputFormat.outputFrameHeight,
-                                 outputFormat.outputPixelAspect, w, 30000, picture->pixelAspect, 3) &
-                      0xFFFF;
+    w = std::max(w, kNarrowestWindow);
+    // As high as the output frame's shape asks, and never lower than the
+    // narrowest window: a window of one row would hold none of the picture,
+    // since the integer halves below leave an odd height's last row out.
+    const int32_t h = std::max(cmCalcDims(0, outputFormat.outputWidth, outputFormat.outputFrameHeight,
+                                          outputFormat.outputPixelAspect, w, 30000, picture->pixelAspect, 3) &
+                                   0xFFFF,
+                               kNarrowestWindow);
 
     // A size of 0 would ask the host for its default image; there is no window then.
     if (w <= 0 || h <= 0) return nullptr;

@@ -22,6 +22,11 @@ constexpr int32_t kBlitFormats = 5858;
 constexpr int32_t kTextLength = 500;
 constexpr int32_t kFontNameLength = 50;
 constexpr int32_t kImageFormat8Bit = 3;
+// An item left out of a painted collage because its picture could not be
+// made, and an item painted without its frame or shadow for the same reason:
+// the collage is still painted, but not as it should be.
+constexpr int32_t kItemLeftOut = 9850;
+constexpr int32_t kItemPartLeftOut = 9851;
 
 Image* filledPicture(int32_t width, int32_t height, uint32_t colour) {
     Image* image = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
@@ -120,7 +125,10 @@ Image* framed(const CollageItem* item, Image* picture, int32_t w, int32_t h, int
         ImageGuard file(collageFilePicture(&item->frame.imageFile, 4));
         if (file.image) frame = collageScaledPicture(file.image, fw, fh, 1000);
     }
-    if (!frame) return picture;
+    if (!frame) {
+        logError(kItemPartLeftOut, MODULE_GUI);
+        return picture;
+    }
     blendBlit(picture, frame, b, b, 36);
     opFreeImage(picture);
     return frame;
@@ -176,6 +184,7 @@ Image* shadowPicture(const CollageItem* item, int32_t w, int32_t h, int32_t b) {
     key.add(uint32_t{0x53484144}).add(w + 2 * b).add(h + 2 * b).add(item->shadowColour).add(item->angle);  // "SHAD"
     if (Image* kept = collageKeptPicture(key)) return kept;
     Image* shadow = turned(filledPicture(w + 2 * b, h + 2 * b, item->shadowColour), item->angle);
+    if (!shadow) logError(kItemPartLeftOut, MODULE_GUI);
     collageKeepPicture(key, shadow);
     return shadow;
 }
@@ -228,7 +237,11 @@ void paintItem(Image* target, CollageItem* item, const Collage* collage, int32_t
     Image* framedPicture = nullptr;
     if (!picture.image) {
         Image* unframed = itemPicture(item, w, h, fieldNumber);
-        if (!unframed) return;
+        if (!unframed) {
+            // An element no longer in the project is left out quietly.
+            if (item->itemKind != ITEM_PICTURE || elementFindByUid(item->source.elementId)) logError(kItemLeftOut, MODULE_GUI);
+            return;
+        }
         framedPicture = framed(item, unframed, w, h, b);
     }
     if (Image* shadow = shadowPicture(item, w, h, b)) {
@@ -238,7 +251,10 @@ void paintItem(Image* target, CollageItem* item, const Collage* collage, int32_t
     }
     if (!picture.image) {
         picture.image = turned(framedPicture, item->angle);
-        if (!picture.image) return;
+        if (!picture.image) {
+            logError(kItemLeftOut, MODULE_GUI);
+            return;
+        }
         if (keep) collageKeepPicture(key, picture.image);
     }
     if (placer.preview) itemScreenBox(item, picture.image->width, picture.image->height, sx, sy);

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <new>
 #include <vector>
 
@@ -178,23 +180,25 @@ Image* preparedFromStill(const Element* e, int32_t w, int32_t h) {
 }
 
 struct KeptPicture {
-    std::vector<uint8_t> key;
     int32_t width, height;
     std::vector<uint32_t> pixels;
     uint64_t lastUse;
 };
 
-// Kept pictures, least recently used dropped first; all dropped when the
-// still cache is freed (the pictures of the elements may have changed).
+// Kept pictures by their key, least recently used dropped first; all dropped
+// when the still cache is freed (the pictures of the elements may have
+// changed). Found by hashing, so a collage of thousands of items costs a
+// look-up an item, not a walk over everything kept.
 struct PictureStore {
-    std::vector<KeptPicture> entries;
+    std::unordered_map<std::string, KeptPicture> entries;
     size_t bytes = 0;
     uint32_t generation = 0;
     uint64_t clock = 0;
     uint64_t paintStart = 0;  // clock when the current paint began
 
+    static std::string name(const std::vector<uint8_t>& key) { return std::string(key.begin(), key.end()); }
     void clear() {
-        std::vector<KeptPicture>().swap(entries);
+        std::unordered_map<std::string, KeptPicture>().swap(entries);
         bytes = 0;
     }
     void checkGeneration() {
@@ -204,36 +208,39 @@ struct PictureStore {
     }
     KeptPicture* find(const std::vector<uint8_t>& key) {
         checkGeneration();
-        for (KeptPicture& k : entries)
-            if (k.key == key) {
-                k.lastUse = ++clock;
-                return &k;
-            }
-        return nullptr;
+        try {
+            const auto found = entries.find(name(key));
+            if (found == entries.end()) return nullptr;
+            found->second.lastUse = ++clock;
+            return &found->second;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
     void keep(const std::vector<uint8_t>& key, const Image* picture) {
         checkGeneration();
         const size_t n = static_cast<size_t>(picture->width) * picture->height;
         const size_t size = n * 4;
         if (size > kCollagePictureCacheBytes) return;
-        auto same = std::find_if(entries.begin(), entries.end(), [&](const KeptPicture& k) { return k.key == key; });
-        if (same != entries.end()) {
-            bytes -= same->pixels.size() * 4;
-            entries.erase(same);
-        }
-        while (bytes + size > kCollagePictureCacheBytes && !entries.empty()) {
-            auto oldest = std::min_element(entries.begin(), entries.end(),
-                                           [](const KeptPicture& a, const KeptPicture& b) { return a.lastUse < b.lastUse; });
-            // A paint that needs more than the store holds keeps what it kept
-            // first, rather than dropping each picture before it comes round again.
-            if (oldest->lastUse > paintStart) return;
-            bytes -= oldest->pixels.size() * 4;
-            entries.erase(oldest);
-        }
         try {
-            KeptPicture k{key, picture->width, picture->height, std::vector<uint32_t>(n), ++clock};
-            std::memcpy(k.pixels.data(), picture->pixels, size);
-            entries.push_back(std::move(k));
+            const std::string k = name(key);
+            if (const auto same = entries.find(k); same != entries.end()) {
+                bytes -= same->second.pixels.size() * 4;
+                entries.erase(same);
+            }
+            while (bytes + size > kCollagePictureCacheBytes && !entries.empty()) {
+                auto oldest = std::min_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                    return a.second.lastUse < b.second.lastUse;
+                });
+                // A paint that needs more than the store holds keeps what it kept
+                // first, rather than dropping each picture before it comes round again.
+                if (oldest->second.lastUse > paintStart) return;
+                bytes -= oldest->second.pixels.size() * 4;
+                entries.erase(oldest);
+            }
+            KeptPicture kept{picture->width, picture->height, std::vector<uint32_t>(n), ++clock};
+            std::memcpy(kept.pixels.data(), picture->pixels, size);
+            entries.insert_or_assign(k, std::move(kept));
             bytes += size;
         } catch (const std::bad_alloc&) {
             // Not kept: the picture is made again next time.

@@ -1,5 +1,6 @@
 #include "lumoria2/picture/picture_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host_gui.h"
@@ -61,12 +62,18 @@ int32_t scale(const Image* source, Image* target) {
     return scaleOrBlack(source, target, scaleCallback);
 }
 
-// Photos to even width and height, cutting the last column and row. The photo is consumed.
+// An even side for a photo's side: one less when odd; a side of one pixel,
+// which cannot be cut, is doubled.
+int evenSide(int side) { return side == 1 ? 2 : side & ~1; }
+
+// Photos to even width and height, cutting the last column and row (a single
+// column or row is repeated instead). Every pixel of the copy is written. The
+// photo is consumed.
 Image* makeEvenSize(Image* photo, const EvenCodes& codes) {
     const int w = photo->width, h = photo->height;
     if (w % 2 == 0 && h % 2 == 0) return photo;
     ImageGuard source(photo);
-    const int ew = w & ~1, eh = h & ~1;
+    const int ew = evenSide(w), eh = evenSide(h);
     const int32_t code = (w % 2 && h % 2) ? codes.both : w % 2 ? codes.width : codes.height;
     Image* even = opAllocImage(ew, eh, photo->format, 0);
     if (!even) {
@@ -74,11 +81,18 @@ Image* makeEvenSize(Image* photo, const EvenCodes& codes) {
         return nullptr;
     }
     even->pixelAspect = photo->pixelAspect;
-    if (w % 2) {
-        for (int r = 0; r < eh; ++r)
-            std::memcpy(even->pixels + size_t(r) * ew * 4, photo->pixels + size_t(r) * w * 4, size_t(ew) * 4);
+    const auto* in = reinterpret_cast<const uint32_t*>(photo->pixels);
+    auto* out = reinterpret_cast<uint32_t*>(even->pixels);
+    const int kept = std::min(w, ew);
+    if (ew == w && eh <= h) {
+        std::memcpy(out, in, size_t(w) * eh * 4);
     } else {
-        std::memcpy(even->pixels, photo->pixels, size_t(w) * eh * 4);
+        for (int r = 0; r < eh; ++r) {
+            const uint32_t* from = in + size_t(std::min(r, h - 1)) * w;
+            uint32_t* to = out + size_t(r) * ew;
+            std::memcpy(to, from, size_t(kept) * 4);
+            std::fill(to + kept, to + ew, from[w - 1]);
+        }
     }
     return even;
 }

@@ -138,14 +138,14 @@ TEST_F(CameraPathArchiveTest, ValuesThatAreNoNumbersBecomeTheNearestValidOnes) {
     struct Case {
         const char* name;
         double rx, seconds, rWidth;
-        int x, frames, width;  // on 1000 x 500 at 25 frames per second
+        int x, frames, width;  // on 1000 x 500 at 25 frames per second; at most the longest element
     };
-    for (const Case c : {Case{"NaN", nan, nan, nan, 0, 0, 100}, Case{"infinite", inf, inf, inf, 0, 2147483647, 100},
+    for (const Case c : {Case{"NaN", nan, nan, nan, 0, 0, 100}, Case{"infinite", inf, inf, inf, 0, 108000, 100},
                          Case{"minus infinity", -inf, -inf, -inf, 0, 0, 100},
                          Case{"negative", -2.0, -3.0, -2.0, 0, 0, 100},
-                         Case{"tiny ratios", 1e-300, 1e300, 1e-300, 999, 2147483647, 1000},
+                         Case{"tiny ratios", 1e-300, 1e300, 1e-300, 999, 108000, 1000},
                          Case{"tiny negative ratios", -1e-300, -1e300, -1e-300, 0, 0, 100},
-                         Case{"beyond 16 bits", 1000.0 / 70000, 1e8, 1000.0 / 70000, 999, 2147483647, 1000},
+                         Case{"beyond 16 bits", 1000.0 / 70000, 1e8, 1000.0 / 70000, 999, 108000, 1000},
                          Case{"denormal", 5e-324, 5e-324, 5e-324, 999, 0, 1000}}) {
         SCOPED_TRACE(c.name);
         CameraPath* p = parse(ArchiveBytes{}.i32(1).i32(1).key(c.rx, c.rx, c.seconds, c.seconds, c.rWidth, c.rWidth));
@@ -157,6 +157,43 @@ TEST_F(CameraPathArchiveTest, ValuesThatAreNoNumbersBecomeTheNearestValidOnes) {
         EXPECT_EQ(k->travelFrames, c.frames);
         EXPECT_EQ(k->sizeIn, c.width);
         EXPECT_EQ(k->sizeOut, c.width);
+        cameraPathFree(p);
+    }
+}
+
+TEST_F(CameraPathArchiveTest, HoldTravelModeAndWidthFromAFileStayWithinWhatARouteCanBe) {
+    // Absurd holds and travels stop at the longest element (108000 frames);
+    // a move mode other than 1 or 2 takes the nearer; on a one-pixel
+    // picture a window is still the narrowest one the field rule cuts.
+    struct Case {
+        const char* name;
+        double seconds;
+        int32_t mode;
+        int width, height;
+        int frames, moveMode, window;
+    } cases[] = {
+        {"ten million seconds", 1e7, 1, 1000, 500, 108000, 1, 100},
+        {"a million seconds", 1e6, 2, 1000, 500, 108000, 2, 100},
+        {"just the longest", 4320.0, 1, 1000, 500, 108000, 1, 100},
+        {"mode 0", 1.0, 0, 1000, 500, 25, 1, 100},
+        {"mode 3", 1.0, 3, 1000, 500, 25, 2, 100},
+        {"negative mode", 1.0, -7, 1000, 500, 25, 1, 100},
+        {"huge mode", 1.0, 0x7FFFFFFF, 1000, 500, 25, 2, 100},
+        {"one pixel", 1.0, 1, 1, 1, 25, 1, kNarrowestWindow},
+        {"three pixels", 1.0, 1, 3, 3, 25, 1, kNarrowestWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveBytes a;
+        a.i32(1).i32(1).i32(1).f64(2).f64(2).i32(c.mode).f64(c.seconds).f64(c.seconds).i32(0).i32(0).f64(20).f64(20);
+        CameraPath* p = parse(a, c.width, c.height);
+        ASSERT_NE(p, nullptr);
+        const CameraKey* k = keyAt(p, 1);
+        EXPECT_EQ(k->holdFrames, c.frames);
+        EXPECT_EQ(k->travelFrames, c.frames);
+        EXPECT_EQ(k->moveMode, c.moveMode);
+        EXPECT_EQ(k->sizeIn, c.window);
+        EXPECT_EQ(k->sizeOut, c.window);
         cameraPathFree(p);
     }
 }

@@ -144,7 +144,12 @@ TEST_F(CameraPathWindowTest, NoFieldsOrAnIndexBeyondThemGiveNoImage) {
     EXPECT_EQ(cameraPathFieldWindow(picture, path, 4), nullptr);
     EXPECT_EQ(cameraPathFieldWindow(picture, path, -1), nullptr);
     const int live = standinLiveImageCount();
-    EXPECT_EQ(cameraPathFieldWindow(picture, path, 3), nullptr);  // a zero width, not the host's default image
+    // A zero width gives the narrowest window, never the host's default image nor none.
+    Image* narrow = cameraPathFieldWindow(picture, path, 3);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(narrow->width, kNarrowestWindow);
+    EXPECT_GT(narrow->height, 0);
+    opFreeImage(narrow);
     EXPECT_EQ(cameraPathFieldWindow(picture, nullptr, 0), nullptr);
     EXPECT_EQ(standinLiveImageCount(), live);
 }

@@ -348,12 +348,13 @@ TEST_F(CollageBackground, TinyTilesAndZeroZoomStillCoverTheCanvas) {
 
 TEST_F(CollageBackground, KeepOffsetBeyondTheExcessStoresTheExcess) {
     collage->background.fit = FIT_KEEP;
-    // 700 x 300 units at 2 units a pixel: 350 x 150, scaled by 288 / 150 to 672 x 288; the excess is 312 pixels.
+    // 700 x 300 units at 2 units a pixel: 350 x 150, fitted inside the canvas to 360 x 154, scaled by
+    // 288 / 154 to 674 x 288 (raised to even); the excess is 314 pixels.
     collage->background.offsetX = 1000;
     collage->background.offsetY = 40;
     Image* bg = fromPicture(pattern(700, 300), 360, 288, 2.0);
     ASSERT_NE(bg, nullptr);
-    EXPECT_EQ(collage->background.offsetX, 624);
+    EXPECT_EQ(collage->background.offsetX, 628);
     EXPECT_EQ(collage->background.offsetY, 0);  // no excess in height
     opFreeImage(bg);
     collage->background.offsetX = -30;
@@ -363,15 +364,43 @@ TEST_F(CollageBackground, KeepOffsetBeyondTheExcessStoresTheExcess) {
     opFreeImage(bg);
 }
 
-TEST_F(CollageBackground, KeepFitNarrowerThanTheCanvasLeavesBlackInsteadOfReadingOutside) {
+TEST_F(CollageBackground, KeepCoversTheCanvasAndItsOffsetsMoveThePicture) {
     collage->background.fit = FIT_KEEP;
-    // 1000 x 600 fits the width: 720 x 432, 144 rows short of the canvas.
-    Image* bg = fromPicture(pattern(1000, 600), 720, 576, 1.0);
-    ASSERT_NE(bg, nullptr);
-    EXPECT_EQ(collage->background.offsetY, -144);
-    EXPECT_EQ(at(bg, 10, 10), IMAGE_BLACK);
-    EXPECT_NE(at(bg, 10, 500), IMAGE_BLACK);
-    opFreeImage(bg);
+    // A wider, a taller and a same-shape picture on a 720 x 576 canvas: the
+    // scaled picture covers the canvas, and an offset within the excess
+    // shows it that many pixels further on; beyond the excess it is clamped.
+    struct Case {
+        int w, h;
+        int offsetX, offsetY;
+        int storedX, storedY;
+    } cases[] = {
+        {1000, 600, 100, 0, 100, 0},   // 960 x 576: 240 to spare across
+        {600, 1000, 0, 100, 0, 100},   // 720 x 1200: 624 to spare down
+        {360, 288, 50, 40, 0, 0},      // 720 x 576: nothing to spare
+        {1000, 600, 400, 30, 240, 0},  // clamped to the excess
+    };
+    for (const Case& c : cases) {
+        collage->background.offsetX = 0;
+        collage->background.offsetY = 0;
+        Image* plain = fromPicture(pattern(c.w, c.h), 720, 576, 1.0);
+        collage->background.offsetX = c.offsetX;
+        collage->background.offsetY = c.offsetY;
+        Image* moved = fromPicture(pattern(c.w, c.h), 720, 576, 1.0);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(collage->background.offsetX, c.storedX) << c.w << "x" << c.h;
+        EXPECT_EQ(collage->background.offsetY, c.storedY) << c.w << "x" << c.h;
+        for (const Image* bg : {plain, moved})
+            for (const auto& [x, y] : {std::pair{0, 0}, {719, 0}, {0, 575}, {719, 575}, {360, 288}})
+                EXPECT_NE(at(bg, x, y), IMAGE_BLACK) << c.w << "x" << c.h << " at " << x << "," << y;
+        int differing = 0;
+        for (int y = 0; y + c.storedY < 576; y += 7)
+            for (int x = 0; x + c.storedX < 720; x += 5)
+                differing += at(moved, x, y) != at(plain, x + c.storedX, y + c.storedY);
+        EXPECT_EQ(differing, 0) << c.w << "x" << c.h;
+        opFreeImage(plain);
+        opFreeImage(moved);
+    }
 }
 
 TEST_F(CollageBackground, PreviewKeepCoversTheCanvas) {

@@ -200,3 +200,41 @@ TEST_F(Fit, AnySizeAndAspectIsPaddedToTheTargetShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fit, TinyPicturesComeBackWithEveryPixelWritten) {
+    // Slivers and single pixels through every fit: each pixel handed on is
+    // the picture's grey or opaque black, never memory nothing wrote.
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 2}, {2, 1}, {3, 3}, {5000, 1}, {1, 5000}};
+    const int aspects[] = {1067, 1000};
+    for (const auto& [w, h] : sizes)
+        for (const int B : aspects) {
+            const std::string what = std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(B);
+            auto expectWritten = [&](const Image* image, const char* fit) {
+                ASSERT_NE(image, nullptr) << what << " " << fit;
+                int unwritten = 0, picture = 0;
+                for (int i = 0; i < image->width * image->height; ++i) {
+                    const uint32_t p = words(image)[i];
+                    picture += p == 0x908080FFu;
+                    unwritten += p != 0x908080FFu && p != IMAGE_BLACK;
+                }
+                EXPECT_EQ(unwritten, 0) << what << " " << fit;
+                EXPECT_GT(picture, 0) << what << " " << fit;
+            };
+            Image* framed = fitToFrame(grey(w, h, 1000), 720, 576, B);
+            expectWritten(framed, "frame");
+            opFreeImage(framed);
+            Image* source = grey(w, h, 1000);
+            FitPlacement placement;
+            Image* placed = fitToFrameWithOffsets(source, 720, 576, B, &placement);
+            expectWritten(placed, "offsets");
+            opFreeImage(placed);
+            opFreeImage(source);
+            Image* scaled = fitScaled(grey(w, h, 1000), 720, 576, B);
+            expectWritten(scaled, "scaled");
+            opFreeImage(scaled);
+        }
+}
+
+}  // namespace

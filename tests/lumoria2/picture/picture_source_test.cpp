@@ -10,6 +10,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "gui/camera_path/camera_path_model.h"
 #include "lumoria2/project/element_import.h"
 #include "lumoria2/project/element_list.h"
 #include "lumoria2/entry/exports.h"
@@ -20,6 +21,8 @@
 #include "project_records.h"
 #include "standin/standin.h"
 #include "list_free.h"
+#include "splpath/spl_path.h"
+#include "support/camera_keys.h"
 
 namespace {
 
@@ -71,6 +74,109 @@ TEST_F(Sources, PhotosAreBroughtToEvenSizes) {
             EXPECT_EQ((p[665 * 1000] >> 16) & 0xFF, uint32_t(0x80 | (665 % 200)));
             opFreeImage(picture);
         }
+    }
+}
+
+TEST_F(Sources, TinyPhotosComeBackWithEveryPixelWritten) {
+    // A side of one pixel cannot be cut to even: it is doubled. Every pixel
+    // of the still, the field picture, the camera picture and a rendered
+    // field is the photo's colour or black, never memory nothing wrote.
+    const uint32_t colour = 0x905A3CFFu;
+    struct Case {
+        int w, h, ew, eh;
+    } cases[] = {{1, 1, 2, 2}, {1, 2, 2, 2}, {2, 1, 2, 2}, {3, 3, 2, 2}, {5000, 1, 5000, 2}, {1, 5000, 2, 5000}};
+    int uid = 1;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        Image* photo = opAllocImage(c.w, c.h, 1, 0);
+        gxSetImage(photo, colour, 0);
+        Element e = {};
+        elementInit(&e, ELEM_PHOTO);
+        e.uid = uid++;
+        e.avRecord = standinAddPictureScene("tiny", photo);
+        opFreeImage(photo);
+        e.cropWidth = static_cast<int16_t>(c.ew), e.cropHeight = static_cast<int16_t>(c.eh);
+        e.duration = 2;
+        auto expectWritten = [&](Image* picture, const char* from, bool exact) {
+            ASSERT_NE(picture, nullptr) << what << " " << from;
+            if (exact) {
+                EXPECT_EQ(picture->width, c.ew) << what << " " << from;
+                EXPECT_EQ(picture->height, c.eh) << what << " " << from;
+            }
+            int stray = 0;
+            for (int i = 0; i < picture->width * picture->height; ++i) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(picture->pixels)[i];
+                stray += p != colour && p != IMAGE_BLACK;
+            }
+            EXPECT_EQ(stray, 0) << what << " " << from;
+            opFreeImage(picture);
+        };
+        expectWritten(elementStillPicture(&e), "still", true);
+        expectWritten(elementFieldPicture(&e, 1), "field picture", true);
+        expectWritten(cameraSourcePicture(&e, 0, 1, 1, 0, 0), "camera picture", false);
+        previewState.elementPreviewActive = 1;
+        previewState.previewElement = &e;
+        ActionRecord action = {};
+        action.type = ACTION_FIELD;
+        action.fieldNumber = 1;
+        standinClearLog();
+        ASSERT_EQ(OperatorAction(&action), 0) << what;
+        EXPECT_TRUE(standinLogCodes().empty()) << what;
+        auto fields = standinTakeFields();
+        ASSERT_EQ(fields.size(), 1u) << what;
+        // The rendered field is scaled, so its edges blend the colour with black.
+        int unwritten = 0;
+        for (int i = 0; i < fields[0]->width * fields[0]->height; ++i)
+            unwritten += reinterpret_cast<const uint32_t*>(fields[0]->pixels)[i] == 0xA0C03377u;
+        EXPECT_EQ(unwritten, 0) << what << " rendered field";
+        opFreeImage(fields[0]);
+        previewState = {};
+        // A camera path over the photo: every field's window is written whole.
+        const int sizes[2] = {c.ew < 4 ? kNarrowestWindow : c.ew / 4, c.ew};
+        e.cameraPath = makeCameraPath({{.x = 0, .y = 0, .hold = 2, .travel = 3, .sizeIn = sizes[0], .sizeOut = sizes[0]},
+                                       {.x = c.ew - 1, .y = c.eh - 1, .hold = 2, .sizeIn = sizes[1], .sizeOut = sizes[1]}});
+        ASSERT_EQ(cameraPathBuildSplPath(&e, c.ew, c.eh), 0) << what;
+        ASSERT_EQ(splPathBuildFields(e.cameraPath->splPath, static_cast<uint32_t>(cameraPathLength(e.cameraPath))), 0);
+        for (int index : {0, 4, 9}) {
+            Image* window = lumoria2GetFinalCameraPath(&e, 0, index, 0);
+            ASSERT_NE(window, nullptr) << what << " field " << index;
+            EXPECT_GE(window->width, kNarrowestWindow) << what;
+            int unwrittenWindow = 0;
+            for (int i = 0; i < window->width * window->height; ++i)
+                unwrittenWindow += reinterpret_cast<const uint32_t*>(window->pixels)[i] == 0xA0C03377u;
+            EXPECT_EQ(unwrittenWindow, 0) << what << " camera field " << index;
+            opFreeImage(window);
+        }
+        cameraPathFree(e.cameraPath);
+        stillCacheFree();
+    }
+}
+
+TEST_F(Sources, FourByThreePhotosFillThePalFrame) {
+    // On 720 x 576 at pixel aspect 1067 a 4:3 photo of square pixels is the
+    // frame's shape: both fields are picture from the top row to the bottom,
+    // with no bars; a wider photo gets bars above and below, a taller one at
+    // the sides.
+    struct Case {
+        int w, h;
+        bool barsAbove, barsBeside;
+    } cases[] = {{768, 576, false, false}, {1024, 768, false, false}, {1000, 500, true, false}, {500, 600, false, true}};
+    int uid = 30;
+    for (const Case& c : cases) {
+        Element e = photoElement(c.w, c.h, uid++);
+        elementInit(&e, ELEM_PHOTO);
+        e.cropWidth = static_cast<int16_t>(c.w), e.cropHeight = static_cast<int16_t>(c.h);
+        for (int selector : {1, 2}) {
+            Image* field = lumoria2GetFinalField(&e, selector);
+            ASSERT_NE(field, nullptr);
+            ASSERT_EQ(field->width, 720);
+            ASSERT_EQ(field->height, 288);
+            auto black = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(field->pixels)[y * 720 + x] == IMAGE_BLACK; };
+            EXPECT_EQ(black(360, 0) && black(360, 287), c.barsAbove) << c.w << "x" << c.h;
+            EXPECT_EQ(black(0, 144) && black(719, 144), c.barsBeside) << c.w << "x" << c.h;
+            opFreeImage(field);
+        }
+        stillCacheFree();
     }
 }
 

@@ -400,7 +400,11 @@ TEST_F(ImageServices, CalcDimsModes) {
         {720, 576, 1000, 720, 10000, 1000, 4, 720, 576},  // width limited
         {100, 50, 1000, 720, 576, 1000, 2, 100, 50},      // mode 2 never enlarges
         {1440, 576, 1000, 720, 576, 1000, 2, 720, 288},
-        {720, 576, 1067, 0, 0, 1000, 1, 768, 576},        // mode 1: only the aspect
+        // Mode 1 fits inside the box as mode 4 does: wider, taller and the same shape.
+        {2000, 1000, 1000, 720, 576, 1000, 1, 720, 360},
+        {1000, 2000, 1000, 720, 576, 1000, 1, 288, 576},
+        {360, 288, 1000, 720, 576, 1000, 1, 720, 576},
+        {720, 576, 1067, 720, 576, 1000, 1, 720, 540},
     };
     for (const Case& c : cases) {
         int32_t w = c.w, h = c.h;
@@ -410,6 +414,7 @@ TEST_F(ImageServices, CalcDimsModes) {
     }
     int32_t w = 10, h = 10;
     EXPECT_EQ(opCalcDims(&w, &h, 1000, 20, 20, 1000, 3), -1);
+    EXPECT_EQ(opCalcDims(&w, &h, 1000, 0, 0, 1000, 1), -1);  // mode 1 needs a box
     EXPECT_EQ(opCalcDims(&w, &h, 0, 20, 20, 1000, 4), -1);
     EXPECT_EQ(w, 10);
     EXPECT_EQ(opCalcDims(nullptr, &h, 1000, 20, 20, 1000, 4), -1);
@@ -504,11 +509,18 @@ TEST_F(ImageServices, PadFilterRefusesMalformedDescriptions) {
 }
 
 TEST_F(ImageServices, PixelAspectsAndFullRangeColours) {
-    EXPECT_EQ(vgGetPixelAspect(1), 1000);
+    // The output display has the output format's pixels, the screen its own.
+    EXPECT_EQ(vgGetPixelAspect(1), 1067);
     EXPECT_EQ(vgGetPixelAspect(4), 1000);
     standinSetScreenPixelAspect(1093);
     EXPECT_EQ(vgGetPixelAspect(2), 1093);
-    EXPECT_EQ(vgGetPixelAspect(1), 1000);
+    EXPECT_EQ(vgGetPixelAspect(1), 1067);
+    for (const StandinOutputFormat format : {StandinOutputFormat{720, 576, 1067}, StandinOutputFormat{720, 480, 889},
+                                             StandinOutputFormat{1920, 1080, 1000}}) {
+        standinSetOutputFormat(format);
+        EXPECT_EQ(vgGetPixelAspect(1), format.pixelAspect) << format.width << "x" << format.frameHeight;
+        EXPECT_EQ(vgGetPixelAspect(4), 1093);
+    }
     EXPECT_EQ(vgYUV2ARGBExt(0xEB8080FF, 1), 0xFFFFFFFFu);
     EXPECT_EQ(vgYUV2ARGBExt(0xEB8080FF, 0), 0xFFEBEBEBu);
     EXPECT_EQ(vgYUV2ARGBExt(0x008080FF, 0), 0xFF000000u);

@@ -7,7 +7,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "host_video.h"
@@ -137,16 +144,231 @@ TEST_F(SceneSources, UnreadablePhotosGiveNoPictureAndAReason) {
         const AVRecord scene = standinAddSceneFile(file(name));
         ASSERT_NE(scene, 0) << name;
         Image* photo = nslGetLumoria(scene);
-        if (std::string(name) == "cut.jpg" && photo) {
-            // A cut JPEG may still decode its first part; it never crashes.
-            opFreeImage(photo);
-            continue;
-        }
         EXPECT_EQ(photo, nullptr) << name;
+        if (photo) opFreeImage(photo);
         EXPECT_NE(standinLastSceneError().find(name), std::string::npos) << standinLastSceneError();
     }
     EXPECT_EQ(standinAddSceneFile(file("missing.jpg")), 0);
     EXPECT_EQ(standinAddSceneFile(file("notes.txt")), 0);
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The segments of a JPEG from after its SOI up to (not including) its SOS,
+// each with its marker and length bytes; `rest` is the SOS and what follows.
+std::vector<std::string> jpegSegments(const std::string& jpeg, std::string& rest) {
+    std::vector<std::string> segments;
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && uint8_t(jpeg[at + 1]) != 0xDA) {
+        const size_t length = (uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3])) + 2;
+        segments.push_back(jpeg.substr(at, length));
+        at += length;
+    }
+    rest = jpeg.substr(at);
+    return segments;
+}
+
+std::string segmentOf(uint8_t marker, const std::string& payload) {
+    const size_t length = payload.size() + 2;
+    return std::string{char(0xFF), char(marker), char(length >> 8), char(length & 0xFF)} + payload;
+}
+
+// A PNG made by hand: the IHDR, the rows (each with its filter byte) in one
+// stored deflate block, and chunks put before or after the IDAT.
+std::string chunkOf(const std::string& type, const std::string& data) {
+    return bigEndian(uint32_t(data.size())) + type + data + bigEndian(crc32(type + data));
+}
+
+std::string handPng(int w, int h, int depth, int colourType, const std::string& rows, const std::string& before = "",
+                    const std::string& after = "") {
+    const std::string ihdr = bigEndian(w) + bigEndian(h) + std::string{char(depth), char(colourType), 0, 0, 0};
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : rows) a = (a + c) % 65521, b = (b + a) % 65521;
+    const size_t n = rows.size();
+    const std::string zlib = std::string("\x78\x01\x01", 3) + char(n & 0xFF) + char(n >> 8) + char(~n & 0xFF) +
+                             char((~n >> 8) & 0xFF) + rows + bigEndian(b << 16 | a);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunkOf("IHDR", ihdr) + before + chunkOf("IDAT", zlib) + after +
+           chunkOf("IEND", "");
+}
+
+// Little-endian TIFF data with one entry: orientation (0x0112), a SHORT, 6.
+const std::string kTurnedTiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26);
+
+TEST_F(SceneSources, ExifOrientationIsFoundWhereverTheBlockStands) {
+    Image* stored = quadrants();
+    ASSERT_TRUE(standinWriteJpeg(stored, file("written.jpg"), 95, 6));
+    std::string rest;
+    std::vector<std::string> segments = jpegSegments(readAll(file("written.jpg")), rest);
+    std::string exif;
+    std::vector<std::string> others;
+    for (const std::string& s : segments) (uint8_t(s[1]) == 0xE1 ? exif : others.emplace_back()) = s;
+    ASSERT_FALSE(exif.empty());
+    const std::string soi("\xFF\xD8", 2), comment = segmentOf(0xFE, "made by an editor");
+    auto beforeFrame = [&](const std::string& inserted) {  // after the tables, just before the SOF
+        std::string out = soi;
+        for (const std::string& s : others) out += (uint8_t(s[1]) == 0xC0 ? inserted : "") + s;
+        return out + rest;
+    };
+    auto joined = [&] {
+        std::string out;
+        for (const std::string& s : others) out += s;
+        return out;
+    };
+    // The 8-bit grey picture as a PNG of its own rows, to carry eXIf chunks.
+    std::string rows;
+    for (int y = 0; y < 16; ++y) {
+        rows += '\0';
+        for (int x = 0; x < 32; ++x) rows += char(y < 8 ? (x < 16 ? 40 : 100) : (x < 16 ? 160 : 220));
+    }
+    const std::string exifChunk = chunkOf("eXIf", kTurnedTiff);
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        int topLeft;  // the stored bottom-left quadrant's luma
+    } cases[] = {
+        {"exif-first.jpg", soi + exif + joined() + rest, 160},
+        {"comment-first.jpg", soi + comment + exif + joined() + rest, 160},
+        {"tables-first.jpg", beforeFrame(exif), 160},
+        {"comment-and-tables-first.jpg", beforeFrame(comment + exif), 160},
+        // The PNG holds grey levels: 160 is the luma 16 + 160 * 219 / 255.
+        {"exif-before-pixels.png", handPng(32, 16, 8, 0, rows, exifChunk), 153},
+        {"exif-after-pixels.png", handPng(32, 16, 8, 0, rows, "", exifChunk), 153},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file(c.name), std::ios::binary) << c.bytes;
+        Image* photo = nslGetLumoria(standinAddSceneFile(file(c.name)));
+        ASSERT_NE(photo, nullptr) << c.name << ": " << standinLastSceneError();
+        EXPECT_EQ(photo->width, 16) << c.name;
+        EXPECT_EQ(photo->height, 32) << c.name;
+        EXPECT_NEAR(luma(photo, 2, 2), c.topLeft, 4) << c.name;  // turned clockwise: bottom left on top
+        opFreeImage(photo);
+    }
+    opFreeImage(stored);
+}
+
+TEST_F(SceneSources, SixteenBitPngSamplesAreScaledToEightBits) {
+    // Grey and colour ramps with no gAMA or sRGB chunk: each 16-bit sample
+    // v * 257 reads as the 8-bit v, the same words as the 8-bit file.
+    const int ramp[4] = {0, 63, 127, 191};
+    struct Case {
+        const char* name;
+        int colourType, channels;
+    } cases[] = {{"grey", 0, 1}, {"grey-alpha", 4, 2}, {"rgb", 2, 3}, {"rgba", 6, 4}};
+    for (const Case& c : cases) {
+        std::string rows8 = std::string(1, '\0'), rows16 = rows8;
+        for (int x = 0; x < 4; ++x)
+            for (int k = 0; k < c.channels; ++k) {
+                const bool alpha = (c.channels == 2 || c.channels == 4) && k == c.channels - 1;
+                const int v = alpha ? 255 : (ramp[x] + 40 * k) % 256;
+                rows8 += char(v);
+                rows16 += std::string{char(v), char(v)};
+            }
+        std::ofstream(file(std::string(c.name) + "8.png"), std::ios::binary) << handPng(4, 1, 8, c.colourType, rows8);
+        std::ofstream(file(std::string(c.name) + "16.png"), std::ios::binary) << handPng(4, 1, 16, c.colourType, rows16);
+        Image* eight = nslGetLumoria(standinAddSceneFile(file(std::string(c.name) + "8.png")));
+        Image* sixteen = nslGetLumoria(standinAddSceneFile(file(std::string(c.name) + "16.png")));
+        ASSERT_NE(eight, nullptr) << c.name << ": " << standinLastSceneError();
+        ASSERT_NE(sixteen, nullptr) << c.name << ": " << standinLastSceneError();
+        EXPECT_TRUE(samePixels(eight, sixteen)) << c.name;
+        if (c.colourType == 0) {
+            for (int x = 0; x < 4; ++x) EXPECT_NEAR(int(vgYUV2ARGB(words(sixteen)[x]) & 0xFF), ramp[x], 1) << x;
+        }
+        opFreeImage(eight);
+        opFreeImage(sixteen);
+    }
+}
+
+// A progressive JPEG of the picture, written by libjpeg.
+std::string progressiveJpeg(const Image* image) {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = image->width;
+    info.image_height = image->height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(image->width);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < image->width; ++x) row[x] = luma(image, x, int(info.next_scanline));
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
+// The frame header of a JPEG given another size (its SOF segment patched).
+std::string withJpegSize(std::string jpeg, int w, int h) {
+    std::string rest;
+    size_t at = 2;
+    for (const std::string& s : jpegSegments(jpeg, rest)) {
+        const uint8_t m = uint8_t(s[1]);
+        if (m == 0xC0 || m == 0xC2) {
+            jpeg[at + 5] = char(h >> 8), jpeg[at + 6] = char(h & 0xFF);
+            jpeg[at + 7] = char(w >> 8), jpeg[at + 8] = char(w & 0xFF);
+        }
+        at += s.size();
+    }
+    return jpeg;
+}
+
+TEST_F(SceneSources, DamagedAndOversizedPhotosAreRefusedWithTheReason) {
+    Image* picture = quadrants();
+    ASSERT_TRUE(standinWriteJpeg(picture, file("good.jpg"), 90, 0));
+    const std::string good = readAll(file("good.jpg")), progressive = progressiveJpeg(picture);
+    opFreeImage(picture);
+    std::string rest;
+    jpegSegments(good, rest);
+    const size_t scan = good.size() - rest.size();
+    // Damage inside the scan: a restart marker where none belongs.
+    std::string marked = good;
+    marked.replace(scan + (rest.size() / 2), 2, "\xFF\xD5");
+    const std::string grey(1 + 4, '\0');
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut-10.jpg", good.substr(0, scan + rest.size() / 10), "JPEG"},
+        {"cut-50.jpg", good.substr(0, scan + rest.size() / 2), "JPEG"},
+        {"cut-90.jpg", good.substr(0, good.size() * 9 / 10), "JPEG"},
+        {"marker-in-scan.jpg", marked, "JPEG"},
+        {"progressive-cut.jpg", progressive.substr(0, progressive.size() / 2), "JPEG"},
+        // Sizes from the header, refused before any pixel is allocated.
+        {"huge-progressive.jpg", withJpegSize(progressive, 60000, 60000), "60000 x 60000"},
+        {"huge-baseline.jpg", withJpegSize(good, 20000, 20000), "20000 x 20000"},
+        {"huge.png", handPng(20000, 20000, 8, 0, grey), "20000 x 20000"},
+        {"cut.png", handPng(4, 1, 8, 0, grey).substr(0, 50), "PNG"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file(c.name), std::ios::binary) << c.bytes;
+        const AVRecord scene = standinAddSceneFile(file(c.name));
+        ASSERT_NE(scene, 0) << c.name;
+        Image* photo = nslGetLumoria(scene);
+        EXPECT_EQ(photo, nullptr) << c.name;
+        if (photo) opFreeImage(photo);
+        const std::string error = standinLastSceneError();
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+    // The whole file still decodes: the damage, not the form, is refused.
+    std::ofstream(file("progressive.jpg"), std::ios::binary) << progressive;
+    Image* whole = nslGetLumoria(standinAddSceneFile(file("progressive.jpg")));
+    ASSERT_NE(whole, nullptr) << standinLastSceneError();
+    opFreeImage(whole);
 }
 
 TEST_F(SceneSources, ProjectFolderBecomesTheSceneList) {
