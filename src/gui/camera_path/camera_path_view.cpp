@@ -36,6 +36,11 @@ Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32
     // Rounded half up, then made even.
     if (spl->fieldSize[index] - w >= 0.5) ++w;
     if (w % 2) ++w;
+    return cameraPathWindowAt(picture, cx, cy, w);
+}
+
+Image* cameraPathWindowAt(const Image* picture, int32_t cx, int32_t cy, int32_t w) {
+    if (!picture || picture->format != IMAGE_FORMAT_YUVA) return nullptr;
     const int32_t h = cmCalcDims(0, outputFormat.outputWidth, outputFormat.outputFrameHeight,
                                  outputFormat.outputPixelAspect, w, 30000, picture->pixelAspect, 3) &
                       0xFFFF;
