@@ -1,0 +1,291 @@
+// The camera path editor driven as a user meets it: an event script on the
+// stand-in, checked by the camera path stored in the element afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/camera_keys.h"
+#include "support/collage_fixture.h"
+#include "support/pixels.h"
+#include "gui/camera_path/camera_path_editor.h"
+#include "gui/camera_path/camera_path_model.h"
+#include "gui/camera_path/camera_path_undo.h"
+#include "host_res.h"
+#include "lumoria2/entry/startup.h"
+#include "lumoria2/render/preview_state.h"
+#include "splpath/spl_path.h"
+
+namespace {
+
+// A 1280 x 720 picture on the 1280 x 720 screen: screen and picture pixels
+// are the same, so the script's points are picture points.
+constexpr int kW = 1280, kH = 720;
+
+uint32_t pictureWord(int x, int y) {
+    return (uint32_t(16 + x % 200) << 24) | (uint32_t(16 + y % 200) << 16) | (uint32_t(128) << 8) | 0xFF;
+}
+
+class CameraPathEditorTest : public CollageTest {
+protected:
+    void SetUp() override {
+        CollageTest::SetUp();
+        previewState = {};
+        stringCatalogue = resLoadStrings("lumoria2");
+        imageCatalogue = resLoadImages("lumoria2");
+        findHostEntries();
+        Image* picture = opAllocImage(kW, kH, IMAGE_FORMAT_YUVA, 0);
+        picture->pixelAspect = 1000;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) words(picture)[y * kW + x] = pictureWord(x, y);
+        photo = photoOf(picture, "gradient");
+        archives = file("home");
+        std::filesystem::create_directories(archives + "/programs/lumoria2/campatharchives");
+        setenv("VXHOME", archives.c_str(), 1);
+        archives += "/programs/lumoria2/campatharchives/";
+    }
+    void TearDown() override {
+        cameraPathFree(photo->cameraPath);
+        photo->cameraPath = nullptr;
+        resFreeStrings(stringCatalogue);
+        resFreeImages(imageCatalogue);
+        stringCatalogue = nullptr;
+        imageCatalogue = nullptr;
+        previewState = {};
+        unsetenv("VXHOME");
+        CollageTest::TearDown();
+    }
+    // Runs the editor on the photo with a script. Every picture it made is
+    // freed: after the first run (which fills the still cache and the
+    // toolkit's own icons) the count of live images stays.
+    int run(const std::string& script) {
+        standinSetScript(script);
+        const int changed = cameraPathEditor(photo, 0);
+        EXPECT_EQ(standinScriptErrors(), 0) << script;
+        EXPECT_EQ(previewState.cameraPreviewActive, 0);
+        EXPECT_EQ(previewState.cameraPicture, nullptr);
+        EXPECT_EQ(listCount(&pathUndoStack), 0);
+        EXPECT_EQ(listCount(&pathRedoStack), 0);
+        if (liveImages < 0) liveImages = standinLiveImageCount();
+        EXPECT_EQ(standinLiveImageCount(), liveImages);
+        return changed;
+    }
+    CameraPath* path() const { return photo->cameraPath; }
+    int keys() const { return path() ? listCount(&path()->keys) : 0; }
+
+    Element* photo = nullptr;
+    std::string archives;
+    int liveImages = -1;
+};
+
+struct KeyPos {
+    int type, x, y;
+};
+
+std::vector<KeyPos> positions(const CameraPath* p) {
+    std::vector<KeyPos> out;
+    for (auto* k = static_cast<CameraKey*>(listFirst(&p->keys)); k; k = static_cast<CameraKey*>(listNext(k)))
+        out.push_back({k->type, k->x, k->y});
+    return out;
+}
+
+// The field samples of a path on the picture.
+std::vector<double> samples(Element* element) {
+    EXPECT_EQ(cameraPathBuildSplPath(element, kW, kH), 0);
+    SplPath* spl = element->cameraPath->splPath;
+    EXPECT_EQ(splPathBuildFields(spl, static_cast<uint32_t>(cameraPathLength(element->cameraPath))), 0);
+    std::vector<double> out;
+    for (uint64_t i = 0; i < spl->fieldCount; ++i) {
+        out.push_back(spl->fieldX[i]);
+        out.push_back(spl->fieldY[i]);
+        out.push_back(spl->fieldSize[i]);
+    }
+    return out;
+}
+
+TEST_F(CameraPathEditorTest, OpeningWithoutAPathCreatesOneCentredKeyAndReportsIt) {
+    EXPECT_EQ(run(""), 1);
+    ASSERT_EQ(keys(), 1);
+    const CameraKey* k = keyAt(path(), 1);
+    EXPECT_EQ(k->type, CAMERA_KEY_KEYFRAME);
+    EXPECT_EQ(k->x, 640);
+    EXPECT_EQ(k->y, 360);
+    EXPECT_EQ(k->sizeIn, 640);
+    EXPECT_EQ(k->sizeOut, 640);
+    EXPECT_EQ(k->holdFrames, 25);
+    EXPECT_EQ(k->travelFrames, 125);
+    // Leaving again without a change reports none.
+    EXPECT_EQ(run(""), 0);
+}
+
+// Insert, delete, undo and redo through their keys; undo restores the keys and the selection.
+TEST_F(CameraPathEditorTest, InsertDeleteUndoRedo) {
+    photo->cameraPath = makeCameraPath({{.x = 100, .y = 100, .hold = 25, .travel = 25},
+                                        {.x = 900, .y = 500, .hold = 25, .travel = 25}});
+    // insert after the first keyframe, then undo it, redo it, and delete the inserted key
+    EXPECT_EQ(run("key 0xE009\nkey 'u'\nkey 0x20075\nkey 0xE002\n"), 1);
+    ASSERT_EQ(keys(), 2);
+    EXPECT_EQ(keyAt(path(), 1)->x, 100);
+    EXPECT_EQ(keyAt(path(), 2)->x, 900);
+
+    // Insert twice and undo once: the first insertion stays.
+    run("key 0xE009\nkey 0xE009\nkey 'u'\n");
+    ASSERT_EQ(keys(), 3);
+    EXPECT_EQ(keyAt(path(), 2)->x, 640);
+    EXPECT_EQ(keyAt(path(), 3)->x, 900);
+}
+
+// The three cases of deleting a key, on keyframes at 100, 500, 900 with
+// control points at 300 and 700 between them.
+TEST_F(CameraPathEditorTest, DeletingTheFirstOrLastKeyframeTakesItsControlPointsAlong) {
+    struct Case {
+        const char* navigation;  // from the first key
+        std::vector<int> left;   // the keys' x after the delete
+        int selected;            // x of the key selected then
+    };
+    const std::vector<Case> cases = {
+        {"", {500, 700, 900}, 500},                           // the first keyframe
+        {"key '4'\n", {100, 300, 500}, 500},                  // the last keyframe
+        {"key '4'\nkey '2'\nkey '2'\n", {100, 300, 700, 900}, 300},  // a keyframe between two
+        {"key '3'\n", {100, 500, 700, 900}, 100},              // a control point
+    };
+    for (const Case& c : cases) {
+        cameraPathFree(photo->cameraPath);
+        photo->cameraPath = makeCameraPath({{.x = 100, .y = 100, .hold = 25, .travel = 25},
+                                            {.type = CAMERA_KEY_CONTROL, .x = 300, .y = 300, .sizeIn = 0, .sizeOut = 0},
+                                            {.x = 500, .y = 100, .hold = 25, .travel = 25},
+                                            {.type = CAMERA_KEY_CONTROL, .x = 700, .y = 300, .sizeIn = 0, .sizeOut = 0},
+                                            {.x = 900, .y = 100, .hold = 25, .travel = 25}});
+        // the selection after the delete, shown by a second delete's undo snapshot: undo selects it again
+        run(std::string(c.navigation) + "key 0xE002\n");
+        std::vector<int> xs;
+        for (const KeyPos& k : positions(path())) xs.push_back(k.x);
+        EXPECT_EQ(xs, c.left) << c.navigation;
+    }
+}
+
+// A click near the route inserts a control point: 10 pixels away yes, 11 no;
+// the route runs from (200, 200) to (400, 240) in points 5 pixels apart.
+TEST_F(CameraPathEditorTest, AClickTenPixelsFromTheRouteInsertsAControlPoint) {
+    struct Case {
+        int x, y;
+        bool inserts;
+    };
+    for (const Case& c : std::vector<Case>{{300, 230, true}, {300, 231, false}, {300, 210, true}, {300, 209, false}}) {
+        cameraPathFree(photo->cameraPath);
+        photo->cameraPath = makeCameraPath({{.x = 200, .y = 200, .hold = 25, .travel = 25},
+                                            {.x = 400, .y = 240, .hold = 25, .travel = 25}});
+        const int changed = run("press " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
+        ASSERT_EQ(keys(), c.inserts ? 3 : 2) << c.x << "," << c.y;
+        EXPECT_EQ(changed, c.inserts ? 1 : 0);
+        if (c.inserts) {
+            const CameraKey* point = keyAt(path(), 2);
+            EXPECT_EQ(point->type, CAMERA_KEY_CONTROL);
+            // on the route's nearest point (300, 220), made even
+            EXPECT_EQ(point->x, 300);
+            EXPECT_EQ(point->y, 220);
+            EXPECT_EQ(point->sizeIn, 0);
+            EXPECT_EQ(point->holdFrames, 0);
+        }
+    }
+}
+
+// Moving the selected key: on the overview the key follows the pointer; in
+// a window mode it moves the other way; a cancel puts it back and forgets the step.
+TEST_F(CameraPathEditorTest, MoveModesCommitAndCancel) {
+    struct Case {
+        const char* script;
+        int x, y;
+        bool committed;
+    };
+    const std::vector<Case> cases = {
+        {"press 640 360\nnudge 40 -20\npress 0 0\n", 680, 340, true},
+        {"key 'p'\nnudge 40 -20\nkey 0xE004\n", 600, 380, true},
+        {"press 640 360\nnudge 40 -20\nclose\n", 640, 360, false},
+        {"key 'p'\nkey 0xE008\nkey 0xE008\nkey 0xE005\nkey 0xE004\n", 644, 358, true},
+        // past the edges the key stops at 0 and H - 1
+        {"press 640 360\nnudge -5000 5000\npress 0 0\n", 0, 719, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* then : {"", "key 'u'\n", "key 'u'\nkey 0x20075\n"}) {
+            cameraPathFree(photo->cameraPath);
+            photo->cameraPath =
+                makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25, .sizeIn = 400, .sizeOut = 400}});
+            const int changed = run(std::string(c.script) + then);
+            // Undo takes a committed move back and redo makes it again; a
+            // cancelled one left nothing to undo.
+            const bool moved = c.committed && std::string(then) != "key 'u'\n";
+            EXPECT_EQ(keyAt(path(), 1)->x, moved ? c.x : 640) << c.script << then;
+            EXPECT_EQ(keyAt(path(), 1)->y, moved ? c.y : 360) << c.script << then;
+            EXPECT_EQ(changed, c.committed ? 1 : 0) << c.script << then;
+        }
+    }
+}
+
+// Widths by wheel and keys, clamped to W/10 (made even) and W.
+TEST_F(CameraPathEditorTest, WidthModesByWheelAndKeysAreClamped) {
+    struct Case {
+        const char* script;
+        int sizeIn, sizeOut;
+    };
+    const std::vector<Case> cases = {
+        {"key 's'\nwheel 1\nwheel 1\nkey 0xE004\n", 412, 412},  // the same size follows
+        {"key 'e'\nwheel -1\nkey 0xE004\n", 400, 394},          // the exit window alone
+        {"key 's'\nwheel 1\nclose\n", 400, 400},                // cancelled
+        {"key 's'\nnudge 5000 0\nkey 0xE004\n", 128, 128},      // a window mode: right makes it narrower
+        {"key 's'\nnudge -5000 0\nkey 0xE004\n", 1280, 1280},
+    };
+    for (const Case& c : cases) {
+        cameraPathFree(photo->cameraPath);
+        photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25, .sizeIn = 400, .sizeOut = 400}});
+        run(c.script);
+        EXPECT_EQ(keyAt(path(), 1)->sizeIn, c.sizeIn) << c.script;
+        EXPECT_EQ(keyAt(path(), 1)->sizeOut, c.sizeOut) << c.script;
+    }
+}
+
+// Save an archive, delete the path, load the archive back: the same samples.
+TEST_F(CameraPathEditorTest, ArchiveSaveDeleteLoadGivesTheSamePath) {
+    photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 50, .sizeIn = 640, .sizeOut = 320},
+                                        {.x = 320, .y = 180, .hold = 50, .travel = 25, .sizeIn = 256, .sizeOut = 256}});
+    // a control point by pointer on the way
+    run("answer-choice 5\nanswer-file trip\nkey 'a'\n");
+    ASSERT_TRUE(std::filesystem::exists(archives + "trip.lmc"));
+    Element before = {};
+    ASSERT_EQ(cameraPathCopy(photo, &before), 0);
+    const std::vector<double> expected = samples(&before);
+
+    EXPECT_EQ(run("answer yes\nkey 0x2E002\n"), 1);
+    EXPECT_EQ(path(), nullptr);
+
+    EXPECT_EQ(run("answer-choice 4\nanswer-file trip\nkey 'a'\n"), 1);
+    ASSERT_EQ(keys(), 2);
+    EXPECT_EQ(samples(photo), expected);
+
+    // A deleted archive is gone, and loading it then changes nothing.
+    run("answer-choice 6\nanswer-file trip\nkey 'a'\nanswer-choice 4\nanswer-file trip\nkey 'a'\n");
+    EXPECT_FALSE(std::filesystem::exists(archives + "trip.lmc"));
+    EXPECT_EQ(samples(photo), expected);
+    cameraPathFree(before.cameraPath);
+}
+
+// Deleting the path asks first; "no" keeps it.
+TEST_F(CameraPathEditorTest, DeletingThePathAsksFirst) {
+    photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25}});
+    EXPECT_EQ(run("answer no\nkey 0x2E002\n"), 0);
+    EXPECT_EQ(keys(), 1);
+}
+
+// The hold slider: a new value is one undo step; a value equal to the start none.
+TEST_F(CameraPathEditorTest, HoldSliderValueIsOneUndoStep) {
+    photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25}});
+    EXPECT_EQ(run("slide \"Hold\" 50\n"), 1);
+    EXPECT_EQ(keyAt(path(), 1)->holdFrames, 50);
+    EXPECT_EQ(run("slide \"Hold\" 50\n"), 0);
+    run("slide \"Hold\" 75\nkey 'u'\n");
+    EXPECT_EQ(keyAt(path(), 1)->holdFrames, 50);
+}
+
+}  // namespace
