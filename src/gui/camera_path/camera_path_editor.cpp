@@ -26,6 +26,7 @@
 #include "lumoria2/picture/output_fit.h"
 #include "lumoria2/picture/picture_adjust.h"
 #include "lumoria2/project/element_list.h"
+#include "lumoria2/render/element_render.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
@@ -95,14 +96,13 @@ void preview(int32_t kind) {
     previewState.previewCameraElement = nullptr;
 }
 
+// The element's render builds the path's samples on the picture as the
+// show has it (without the default levels the editor shows an element left
+// out of the show with).
 void renderPath() {
     CameraPathEditorState& e = cameraEditor;
-    const int32_t length = cameraPathLength(path());
-    if (length == 0) return;
-    if (cameraPathBuildSplPath(e.element, e.width, e.height) != 0 ||
-        splPathBuildFields(path()->splPath, static_cast<uint32_t>(length)) != 0)
-        return;
-    if (nslRenderLumoria2Element(e.element, length, 0, e.operatorContext) == 0) e.pathChanged = 1;
+    if (cameraPathLength(path()) == 0) return;
+    if (elementRender(e.element, e.operatorContext) == 0) e.pathChanged = 1;
 }
 
 void playPath() {

@@ -1,5 +1,6 @@
 // The camera path editor driven as a user meets it: an event script on the
 // stand-in, checked by the camera path stored in the element afterwards.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_undo.h"
 #include "host_res.h"
+#include "lumoria2/entry/exports.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/render/preview_state.h"
 #include "splpath/spl_path.h"
@@ -68,8 +70,10 @@ protected:
         EXPECT_EQ(previewState.cameraPicture, nullptr);
         EXPECT_EQ(listCount(&pathUndoStack), 0);
         EXPECT_EQ(listCount(&pathRedoStack), 0);
-        if (liveImages < 0) liveImages = standinLiveImageCount();
-        EXPECT_EQ(standinLiveImageCount(), liveImages);
+        if (countImages) {
+            if (liveImages < 0) liveImages = standinLiveImageCount();
+            EXPECT_EQ(standinLiveImageCount(), liveImages);
+        }
         return changed;
     }
     CameraPath* path() const { return photo->cameraPath; }
@@ -78,6 +82,7 @@ protected:
     Element* photo = nullptr;
     std::string archives;
     int liveImages = -1;
+    bool countImages = true;
 };
 
 struct KeyPos {
@@ -286,6 +291,72 @@ TEST_F(CameraPathEditorTest, HoldSliderValueIsOneUndoStep) {
     EXPECT_EQ(run("slide \"Hold\" 50\n"), 0);
     run("slide \"Hold\" 75\nkey 'u'\n");
     EXPECT_EQ(keyAt(path(), 1)->holdFrames, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Rendering and playing from the editor, with the operator's exports found in this program.
+class CameraPathEditorPlay : public CameraPathEditorTest {
+protected:
+    void SetUp() override {
+        CameraPathEditorTest::SetUp();
+        self = dlopen(nullptr, RTLD_NOW);
+        ASSERT_TRUE(standinRegisterOperator(GetOperatorInfo(), self));
+        // The stand-in's video store keeps pictures of every clip rendered, so
+        // the count of live images grows with each render here.
+        countImages = false;
+        // What is played and previewed goes to files, counted afterwards.
+        played = file("played");
+        previewed = file("previewed");
+        standinSetPlayOutput(StandinPreviewOutput::PngSequence, played);
+        standinSetPreviewOutput(StandinPreviewOutput::PngSequence, previewed);
+    }
+    void TearDown() override {
+        if (self) dlclose(self);
+        CameraPathEditorTest::TearDown();
+    }
+    // Files in the folder, which is emptied.
+    static int taken(const std::string& folder) {
+        int n = 0;
+        if (std::filesystem::exists(folder))
+            for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(folder)) ++n;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        return n;
+    }
+    void* self = nullptr;
+    std::string played, previewed;
+};
+
+// The play-from-key key 0x8001E01C, as the script's number reader takes it (a signed word).
+constexpr const char* kPlayFromKey = "key -2147360740\n";
+
+TEST_F(CameraPathEditorPlay, PlayFromTheFirstKeyframePlaysTheWholeClip) {
+    struct Case {
+        std::string navigation;
+        int playedFrames, previewedFields;
+    };
+    const std::vector<Case> cases = {
+        {"", 15, 0},
+        {"key '4'\n", 0, 5},  // from the last keyframe: its hold alone (frames)
+    };
+    for (const Case& c : cases) {
+        // holds 5 and 5, one travel of 5: 15 frames
+        cameraPathFree(photo->cameraPath);
+        photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 5, .travel = 5, .sizeIn = 400, .sizeOut = 400},
+                                            {.x = 320, .y = 180, .hold = 5, .travel = 5, .sizeIn = 200, .sizeOut = 200}});
+        taken(played);
+        taken(previewed);
+        EXPECT_EQ(run("key 0x60020061\n" + c.navigation + kPlayFromKey), 1);
+        ASSERT_NE(path()->renderedClip, 0);
+        EXPECT_EQ(taken(played), c.playedFrames) << c.navigation;
+        EXPECT_EQ(taken(previewed), c.previewedFields) << c.navigation;
+    }
+// A change deletes the clip again.
+    run("key 0xE009\n");
+    EXPECT_EQ(path()->renderedClip, 0);
 }
 
 }  // namespace
