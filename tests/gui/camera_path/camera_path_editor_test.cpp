@@ -10,6 +10,7 @@
 
 #include "support/camera_keys.h"
 #include "support/collage_fixture.h"
+#include "support/golden_png.h"
 #include "support/pixels.h"
 #include "gui/camera_path/camera_path_editor.h"
 #include "gui/camera_path/camera_path_model.h"
@@ -358,5 +359,61 @@ TEST_F(CameraPathEditorPlay, PlayFromTheFirstKeyframePlaysTheWholeClip) {
     run("key 0xE009\n");
     EXPECT_EQ(path()->renderedClip, 0);
 }
+
+}  // namespace
+
+namespace {
+
+// Golden pictures of the editor at two screen sizes: the overview with the
+// full panel, a window mode, and the overview with the compact panel at the
+// top; the tolerance is expectScreenshotMatches's.
+// Compares a screenshot file (removed afterwards) with the golden picture
+// `name` of tests/fixtures/gui/, written anew when LUMORIA2_UPDATE_GOLDEN is
+// set. Reduced 4 x 4, at most 0.2% of the pixels may differ by more than 8
+// per channel and none by more than 32 (text edges follow the font rasteriser).
+void expectScreenshotMatches(const std::string& shot, const std::string& name) {
+    golden::Rgb screen;
+    ASSERT_TRUE(golden::readPng(shot, screen)) << shot;
+    std::filesystem::remove(shot);
+    const golden::Rgb small = golden::reduce(screen, 4);
+    // Appended piece by piece: GCC 12 warns falsely on a chain of string additions.
+    std::string path = LUMORIA2_FIXTURE_DIR;
+    path += "/gui/";
+    path += name;
+    if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden::writePng(path, small));
+    }
+    golden::Rgb expected;
+    ASSERT_TRUE(golden::readPng(path, expected)) << path;
+    ASSERT_EQ(expected.width, small.width) << name;
+    ASSERT_EQ(expected.height, small.height) << name;
+    const golden::Difference d = golden::compare(small, expected, 8);
+    EXPECT_LE(d.off, small.width * small.height / 500) << name;
+    EXPECT_LE(d.worst, 32) << name;
+}
+
+class CameraPathEditorGolden : public CameraPathEditorTest,
+                               public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(CameraPathEditorGolden, MatchesItsPictures) {
+    const auto [width, height] = GetParam();
+    standinSetScreenSize(width, height);
+    photo->cameraPath = makeCameraPath({{.x = 300, .y = 200, .hold = 25, .travel = 50, .sizeIn = 400, .sizeOut = 300},
+                                        {.type = CAMERA_KEY_CONTROL, .x = 700, .y = 150, .sizeIn = 0, .sizeOut = 0},
+                                        {.x = 1000, .y = 500, .hold = 25, .travel = 25, .sizeIn = 500, .sizeOut = 500}});
+    std::string size = std::to_string(width);
+    size += "x";
+    size += std::to_string(height);
+    const std::string shots[3] = {file("overview_" + size + ".png"), file("window_" + size + ".png"),
+                                  file("compact_" + size + ".png")};
+    run("screenshot " + shots[0] + "\nkey 's'\nwheel 1\nscreenshot " + shots[1] +
+        "\nkey 0xE004\nkey 'x'\nkey 'y'\nscreenshot " + shots[2] + "\n");
+    expectScreenshotMatches(shots[0], "camera_path_overview_" + size + ".png");
+    expectScreenshotMatches(shots[1], "camera_path_window_" + size + ".png");
+    expectScreenshotMatches(shots[2], "camera_path_compact_" + size + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, CameraPathEditorGolden,
+                         ::testing::Values(std::make_pair(1024, 576), std::make_pair(1920, 1080)));
 
 }  // namespace
