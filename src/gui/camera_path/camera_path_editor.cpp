@@ -43,8 +43,6 @@ constexpr int32_t kNoInsertMemory = 18452;
 
 // Slider sub-codes: a drag starts, a new value, the drag let go, given up.
 enum { SLIDER_PRESS = 1, SLIDER_CHANGE = 2, SLIDER_RELEASE = 3, SLIDER_CANCEL = 4 };
-// A popup reports its choice with this sub-code.
-constexpr int32_t kPopupChosen = 3;
 
 CameraPath* path() { return cameraEditor.element->cameraPath; }
 CameraKey*& selected() { return previewState.currentKeyPoint; }
@@ -299,7 +297,7 @@ void slider(int32_t which, int32_t code, int32_t value) {
 
 void easePopup(bool out, int32_t code, int32_t value) {
     CameraKey* key = selected();
-    if (code != kPopupChosen || !key || value < 0 || value > 3) return;
+    if (code != EVENT_CHOSEN || !key || value < 0 || value > 3) return;
     snapshot();
     cameraEditorUpdateUndoButtons();
     cameraEditorInvalidate();

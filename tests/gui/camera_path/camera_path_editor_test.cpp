@@ -417,3 +417,57 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, CameraPathEditorGolden,
                          ::testing::Values(std::make_pair(1024, 576), std::make_pair(1920, 1080)));
 
 }  // namespace
+
+namespace {
+
+// The key box's commands on a keyframe at (100, 100) with windows of 400 and
+// 300, a control point, and a second keyframe.
+TEST_F(CameraPathEditorTest, KeyBoxCommands) {
+    struct Case {
+        std::string script;
+        int changed;
+        int x, sizeOut, moveMode, easeOut, keys;
+    };
+    const std::vector<Case> cases = {
+        {"key 'c'\n", 1, 640, 300, CAMERA_MOVE_CURVED, 0, 3},                     // centred
+        // the second centring was no step: one undo takes the first back
+        {"key 'c'\nkey 'c'\nkey 'u'\n", 1, 100, 300, CAMERA_MOVE_CURVED, 0, 3},
+        {"key 'z'\n", 1, 100, 400, CAMERA_MOVE_CURVED, 0, 3},                     // the same size
+        {"answer yes\nkey 'd'\n", 1, 100, 300, CAMERA_MOVE_STRAIGHT, 0, 2},       // straight, control point gone
+        {"answer no\nkey 'd'\n", 0, 100, 300, CAMERA_MOVE_CURVED, 0, 3},
+        {"choose \"Ease out\" 2\n", 1, 100, 300, CAMERA_MOVE_CURVED, 2, 3},
+    };
+    for (const Case& c : cases) {
+        cameraPathFree(photo->cameraPath);
+        photo->cameraPath = makeCameraPath({{.x = 100, .y = 100, .hold = 25, .travel = 25, .sizeIn = 400, .sizeOut = 300},
+                                            {.type = CAMERA_KEY_CONTROL, .x = 300, .y = 300, .sizeIn = 0, .sizeOut = 0},
+                                            {.x = 900, .y = 100, .hold = 25, .travel = 25}});
+        EXPECT_EQ(run(c.script), c.changed) << c.script;
+        const CameraKey* k = keyAt(path(), 1);
+        EXPECT_EQ(k->x, c.x) << c.script;
+        EXPECT_EQ(k->sizeOut, c.sizeOut) << c.script;
+        EXPECT_EQ(k->moveMode, c.moveMode) << c.script;
+        EXPECT_EQ(k->easeOut, c.easeOut) << c.script;
+        EXPECT_EQ(keys(), c.keys) << c.script;
+    }
+}
+
+// An element left out of the show is shown with the default levels: less colourful.
+TEST_F(CameraPathEditorTest, AnElementOutOfTheShowIsShownWithTheDefaultLevels) {
+    photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25, .sizeIn = 100, .sizeOut = 100}});
+    int spread[2] = {};
+    for (int inShow : {1, 0}) {
+        photo->inShow = inShow;
+        const std::string shot = file("shot.png");
+        run("screenshot " + shot + "\n");
+        golden::Rgb screen;
+        ASSERT_TRUE(golden::readPng(shot, screen));
+        // a pixel far from the route and the panel
+        const size_t at = (static_cast<size_t>(100) * screen.width + 1100) * 3;
+        spread[inShow] = std::max({screen.bytes[at], screen.bytes[at + 1], screen.bytes[at + 2]}) -
+                         std::min({screen.bytes[at], screen.bytes[at + 1], screen.bytes[at + 2]});
+    }
+    EXPECT_GT(spread[1], spread[0] + 20);
+}
+
+}  // namespace
