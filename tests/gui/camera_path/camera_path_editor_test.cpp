@@ -471,3 +471,22 @@ TEST_F(CameraPathEditorTest, AnElementOutOfTheShowIsShownWithTheDefaultLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a picture 1030 wide the narrowest window is 102 (a tenth, made even), the widest 1030.
+TEST_F(CameraPathEditorTest, WidthLimitsOfAnOddTenth) {
+    Image* picture = opAllocImage(1030, 580, IMAGE_FORMAT_YUVA, 0);
+    picture->pixelAspect = 1000;
+    gxSetImage(picture, 0x808080FF, 0);
+    photo = photoOf(picture, "narrow");
+    for (const auto& [script, width] : std::vector<std::pair<std::string, int>>{
+             {"key 's'\nnudge 5000 0\nkey 0xE004\n", 102}, {"key 's'\nnudge -5000 0\nkey 0xE004\n", 1030}}) {
+        cameraPathFree(photo->cameraPath);
+        photo->cameraPath = makeCameraPath({{.x = 500, .y = 290, .hold = 25, .travel = 25, .sizeIn = 400, .sizeOut = 400}});
+        run(script);
+        EXPECT_EQ(keyAt(path(), 1)->sizeIn, width) << script;
+    }
+}
+
+}  // namespace
