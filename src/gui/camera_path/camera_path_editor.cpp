@@ -41,8 +41,6 @@ constexpr int32_t kNoQueue = 18394;
 constexpr int32_t kNoRequest = 18408;
 constexpr int32_t kNoInsertMemory = 18452;
 
-// Slider sub-codes: a drag starts, a new value, the drag let go, given up.
-enum { SLIDER_PRESS = 1, SLIDER_CHANGE = 2, SLIDER_RELEASE = 3, SLIDER_CANCEL = 4 };
 
 CameraPath* path() { return cameraEditor.element->cameraPath; }
 CameraKey*& selected() { return previewState.currentKeyPoint; }
@@ -250,11 +248,11 @@ void slider(int32_t which, int32_t code, int32_t value) {
         return length;
     };
     switch (code) {
-        case SLIDER_PRESS:
+        case EVENT_SLIDER_PRESSED:
             e.dragging[which] = 1;
             e.dragStart[which] = field;
             break;
-        case SLIDER_CHANGE:
+        case EVENT_SLIDER_CHANGED:
             if (e.dragging[which]) {
                 cameraEditorShowLength(lengthWith(value));
             } else if (value != field) {
@@ -266,7 +264,7 @@ void slider(int32_t which, int32_t code, int32_t value) {
                 cameraEditorShowLength(cameraPathLength(path()));
             }
             break;
-        case SLIDER_RELEASE: {
+        case EVENT_SLIDER_RELEASED: {
             const int32_t start = e.dragging[which] ? e.dragStart[which] : field;
             e.dragging[which] = 0;
             if (value != start) {
@@ -282,7 +280,7 @@ void slider(int32_t which, int32_t code, int32_t value) {
             for (int32_t g : {G_PLAY, G_OVERVIEW, G_PLAY_FROM_KEY}) cameraEditorEnable(g, length != 0);
             break;
         }
-        case SLIDER_CANCEL:
+        case EVENT_SLIDER_CANCELLED:
             if (e.dragging[which]) {
                 field = e.dragStart[which];
                 e.dragging[which] = 0;

@@ -284,14 +284,40 @@ TEST_F(CameraPathEditorTest, DeletingThePathAsksFirst) {
     EXPECT_EQ(keys(), 1);
 }
 
-// The hold slider: a new value is one undo step; a value equal to the start none.
-TEST_F(CameraPathEditorTest, HoldSliderValueIsOneUndoStep) {
-    photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25}});
-    EXPECT_EQ(run("slide \"Hold\" 50\n"), 1);
-    EXPECT_EQ(keyAt(path(), 1)->holdFrames, 50);
-    EXPECT_EQ(run("slide \"Hold\" 50\n"), 0);
-    run("slide \"Hold\" 75\nkey 'u'\n");
-    EXPECT_EQ(keyAt(path(), 1)->holdFrames, 50);
+// The hold and travel sliders: a drag let go at a new value is one undo
+// step; let go at its start value, or given up, it changes nothing; a value
+// set without a drag applies at once.
+TEST_F(CameraPathEditorTest, SliderDragsAndTheirUndoSteps) {
+    struct Case {
+        std::string script;
+        int changed, hold, travel;
+        int afterUndo;  // hold after one undo more
+    };
+    const std::vector<Case> cases = {
+        {"slide \"Hold\" 50\n", 1, 50, 25, 25},
+        {"slide \"Hold\" 25\n", 0, 25, 25, 25},
+        {"slide \"Hold\" 50 held\nslide \"Hold\" 25\n", 0, 25, 25, 25},
+        {"slide \"Hold\" 50 held\nslide \"Hold\" 75 cancel\n", 0, 25, 25, 25},
+        {"slide \"Hold\" 40 set\n", 1, 40, 25, 25},
+        {"slide \"Hold\" 50\nslide \"Travel\" 60\n", 1, 50, 60, 50},  // the last step goes first
+    };
+    for (const Case& c : cases) {
+        for (bool undo : {false, true}) {
+            cameraPathFree(photo->cameraPath);
+            photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25},
+                                                {.x = 320, .y = 180, .hold = 25, .travel = 25}});
+            const int changed = run(c.script + (undo ? "key 'u'\n" : ""));
+            const CameraKey* k = keyAt(path(), 1);
+            if (!undo) {
+                EXPECT_EQ(changed, c.changed) << c.script;
+                EXPECT_EQ(k->holdFrames, c.hold) << c.script;
+                EXPECT_EQ(k->travelFrames, c.travel) << c.script;
+            } else {
+                EXPECT_EQ(k->holdFrames, c.afterUndo) << c.script << " then undo";
+                EXPECT_EQ(k->travelFrames, 25) << c.script << " then undo";
+            }
+        }
+    }
 }
 
 }  // namespace
