@@ -8,12 +8,8 @@
 #include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
 #include "host_image.h"
-#include "host_res.h"
 #include "host_video.h"
-#include "lumoria2/entry/host_entries.h"
-#include "lumoria2/entry/log.h"
 #include "lumoria2/entry/output_format.h"
-#include "lumoria2/entry/startup.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
@@ -22,7 +18,6 @@ CameraPathEditorState cameraEditor = {};
 
 namespace {
 
-constexpr int32_t kIconMissing = 18430;
 constexpr int16_t kNoRect = -30000;
 constexpr OverlayRect kNoHandle = {kNoRect, kNoRect, kNoRect, kNoRect};
 
@@ -112,19 +107,7 @@ int32_t cameraWindowHeight(int32_t width, int32_t pixelAspect) {
 
 void cameraEditorLoadIcons() {
     const int32_t size = cameraEditor.lineThickness * 6 + 8;
-    for (int i = 0; i < ICON_COUNT; ++i) {
-        Image* icon = nullptr;
-        if (imageCatalogue) {
-            const int32_t number = kCameraIconNumbers[i];
-            // catalogue numbers: 86 87 89 90 91
-            if (scaledResImageHook) icon = scaledResImageHook(imageCatalogue, number, size, 0, 4);
-            // catalogue numbers: 86 87 89 90 91
-            else if (const Image* own = resGetImage(imageCatalogue, number)) icon = opCloneImage(own, 0);
-        }
-        if (icon && icon->format != IMAGE_FORMAT_YUVA) icon = opConvertImage(icon, IMAGE_FORMAT_YUVA, 0);
-        if (!icon) logError(kIconMissing, MODULE_GUI);
-        cameraEditor.icons[i] = icon;
-    }
+    for (int i = 0; i < ICON_COUNT; ++i) cameraEditor.icons[i] = catalogueIcon(kCameraIconNumbers[i], size);
 }
 
 void cameraEditorFreeIcons() {

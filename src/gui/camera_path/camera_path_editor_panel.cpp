@@ -74,17 +74,6 @@ const xchar* text(int32_t number) {
     return stringCatalogue ? resGetString(stringCatalogue, number) : nullptr;
 }
 
-Image* catalogueImage(int32_t number, int32_t size) {
-    Image* image = nullptr;
-    if (!imageCatalogue) return nullptr;
-    // catalogue numbers: 29 41 42 64 65 66 69 81 82 83 84 94 95 96
-    if (scaledResImageHook) image = scaledResImageHook(imageCatalogue, number, size, 0, 4);
-    // catalogue numbers: 29 41 42 64 65 66 69 81 82 83 84 94 95 96
-    else if (const Image* own = resGetImage(imageCatalogue, number)) image = opCloneImage(own, 0);
-    if (image && image->format != IMAGE_FORMAT_YUVA) image = opConvertImage(image, IMAGE_FORMAT_YUVA, 0);
-    return image;
-}
-
 // The popups' entries: the four ease levels.
 void fillEaseItems() {
     for (HostList& list : cameraEditor.easeItems) {
@@ -178,7 +167,7 @@ VgElement addGadget(VgPanel* panel, int32_t gadget, int32_t x, int32_t y, const 
             if (spec.kind == Kind::GuiImage) {
                 image = vgGetGuiResource(spec.image);
             } else {
-                image = e.panelImages[gadget] = catalogueImage(spec.image, l.button - 6);
+                image = e.panelImages[gadget] = catalogueIcon(spec.image, l.button - 6);
             }
             width = l.button;
             element = vgAddImageButton(panel, x, y, width, l.button, image, flags, ext);
