@@ -13,13 +13,16 @@
 #include "support/golden_png.h"
 #include "support/pixels.h"
 #include "gui/camera_path/camera_path_editor.h"
+#include "gui/camera_path/camera_path_editor_state.h"
 #include "gui/camera_path/camera_path_model.h"
+#include "gui/camera_path/camera_path_preview.h"
 #include "gui/camera_path/camera_path_undo.h"
 #include "host_res.h"
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/render/preview_state.h"
 #include "splpath/spl_path.h"
+#include "standin/gui/msgq.h"
 
 namespace {
 
@@ -513,6 +516,52 @@ TEST_F(CameraPathEditorTest, WidthLimitsOfAnOddTenth) {
         run(script);
         EXPECT_EQ(keyAt(path(), 1)->sizeIn, width) << script;
     }
+}
+
+}  // namespace
+
+
+namespace {
+
+// After each redraw of a mode the key (wheel) messages already waiting are
+// dropped, and the first of another type is handled as it comes.
+TEST_F(CameraPathEditorTest, WaitingKeysAndWheelTurnsAreDroppedAfterARedraw) {
+    photo->cameraPath = makeCameraPath({{.x = 640, .y = 360, .hold = 25, .travel = 25, .sizeIn = 400, .sizeOut = 300}});
+    // The editor's state as opening leaves it, in the entry-width mode on the overview.
+    Image* picture = cameraPathPicture(photo, 1000);
+    ASSERT_NE(picture, nullptr);
+    CameraPathEditorState& e = cameraEditor;
+    e = CameraPathEditorState{};
+    e.element = photo;
+    e.width = kW;
+    e.height = kH;
+    e.screenPicture = opCloneImage(picture, 0);
+    e.xScale = e.yScale = 1.0;
+    e.lineThickness = 3;
+    e.mode = ADJUST_ENTRY_OVERVIEW;
+    e.queue = msgQCreate(100, sizeof(GuiMessage), 0);
+    previewState.cameraPicture = picture;
+    previewState.currentKeyPoint = keyAt(path(), 1);
+
+    GuiMessage key = {}, wheel = {};
+    key.type = GUI_MSG_KEY;
+    key.key.code = KEY_RIGHT;
+    wheel.type = GUI_MSG_WHEEL;
+    wheel.wheel.direction = 1;
+    // waiting: two keys (dropped), a wheel turn (handled), a second one (dropped), a key (handled)
+    for (const GuiMessage* m : {&key, &key, &wheel, &wheel, &key}) ASSERT_TRUE(standin::msgQPost(e.queue, m));
+    cameraModeMessage(key);
+    EXPECT_EQ(msgQInfoGet(e.queue), 0);
+    EXPECT_EQ(keyAt(path(), 1)->sizeIn, 400 + 2 + 6 + 2);
+
+    msgQDelete(e.queue);
+    opFreeImage(e.drawing);
+    opFreeImage(e.screenImage);
+    opFreeImage(e.screenPicture);
+    opFreeImage(picture);
+    previewState.cameraPicture = nullptr;
+    pathSnapshotClear(&pathUndoStack);
+    e = CameraPathEditorState{};
 }
 
 }  // namespace
