@@ -565,3 +565,33 @@ TEST_F(CameraPathEditorTest, WaitingKeysAndWheelTurnsAreDroppedAfterARedraw) {
 }
 
 }  // namespace
+
+#if STANDIN_TESTS_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+namespace {
+
+// In the desktop window: the Insert key inserts a keyframe, Escape leaves.
+TEST_F(CameraPathEditorTest, RealWindowInsertAndLeaveByTheDesktopsKeys) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    for (SDL_Keycode key : {SDLK_INSERT, SDLK_ESCAPE}) {
+        SDL_Event press = {};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&press), 1);
+    }
+    EXPECT_EQ(run(""), 1);
+    EXPECT_EQ(keys(), 2);
+    EXPECT_EQ(standinEmptyScriptCloses(), 0);  // the close came from the window
+    standinCloseWindow();
+#else
+    if (required) FAIL() << "built without SDL2";
+    GTEST_SKIP() << "built without SDL2";
+#endif
+}
+
+}  // namespace
