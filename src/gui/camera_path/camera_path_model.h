@@ -40,6 +40,10 @@ constexpr int32_t kNarrowestWindow = 2;
 // it and still owns `picture`. Null without built fields, beyond them, or
 // when memory is short.
 Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32_t index);
+// The window of width w (even) and the output frame's shape centred on
+// (cx, cy) of `picture` (format 1), black where the picture does not reach;
+// the caller owns it; never narrower or lower than the narrowest window. Null when memory is short.
+Image* cameraPathWindowAt(const Image* picture, int32_t cx, int32_t cy, int32_t w);
 
 // Adapts every key to the element's picture changing from oldW x oldH to
 // newW x newH; the rendered clip is deleted. 0, or -1 for an old size of 0.

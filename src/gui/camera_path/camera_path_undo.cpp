@@ -6,10 +6,10 @@
 #include "host_nsl.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/log.h"
+#include "lumoria2/render/preview_state.h"
 
 HostList pathUndoStack = {};
 HostList pathRedoStack = {};
-CameraKey* currentKeyPoint = nullptr;
 
 namespace {
 
@@ -25,7 +25,7 @@ void freeEntry(PathSnapshot* entry) {
 void pathSnapshotPush(Element* element, HostList* stack) {
     if (!element || !element->cameraPath || !stack) return;
     int32_t selected = 0;
-    for (auto* k = static_cast<CameraKey*>(listFirst(&element->cameraPath->keys)); k && k != currentKeyPoint;
+    for (auto* k = static_cast<CameraKey*>(listFirst(&element->cameraPath->keys)); k && k != previewState.currentKeyPoint;
          k = static_cast<CameraKey*>(listNext(k)))
         ++selected;
 

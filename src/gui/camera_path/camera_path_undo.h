@@ -19,10 +19,8 @@ constexpr int32_t kPathSnapshotLimit = 50;
 extern HostList pathUndoStack;  // oldest first
 extern HostList pathRedoStack;
 
-// The camera path editor's selected key.
-extern CameraKey* currentKeyPoint;
-
-// Records the element's camera path on the stack, dropping the oldest entry
+// Records the element's camera path on the stack with the position of the
+// editor's selected key (previewState.currentKeyPoint), dropping the oldest entry
 // beyond 50. Nothing when the element has no path or memory is short.
 void pathSnapshotPush(Element* element, HostList* stack);
 // Replaces the element's camera path by the newest snapshot of the stack and

@@ -36,6 +36,11 @@ Image* cameraPathFieldWindow(const Image* picture, const CameraPath* path, int32
     // Rounded half up, then made even.
     if (spl->fieldSize[index] - w >= 0.5) ++w;
     if (w % 2) ++w;
+    return cameraPathWindowAt(picture, cx, cy, w);
+}
+
+Image* cameraPathWindowAt(const Image* picture, int32_t cx, int32_t cy, int32_t w) {
+    if (!picture || picture->format != IMAGE_FORMAT_YUVA) return nullptr;
     w = std::max(w, kNarrowestWindow);
     // As high as the output frame's shape asks, and never lower than the
     // narrowest window: a window of one row would hold none of the picture,

@@ -41,24 +41,6 @@ void resetDashes() {
     overlayStyle.dashOtherColour = vgRGB2YUV(0x0000FFFF);  // opaque blue
 }
 
-// A catalogue icon `size` high as a format-1 picture the caller frees: scaled
-// by the host when it has the scaler, else the catalogue's own picture.
-Image* handleIcon(int32_t number, int32_t size) {
-    Image* icon = nullptr;
-    if (imageCatalogue) {
-        if (scaledResImageHook) {
-            // catalogue numbers: 88 89 90
-            icon = scaledResImageHook(imageCatalogue, number, size, 0, 4);
-            // catalogue numbers: 88 89 90
-        } else if (const Image* own = resGetImage(imageCatalogue, number)) {
-            icon = opCloneImage(own, 0);
-        }
-    }
-    if (icon && icon->format != IMAGE_FORMAT_YUVA) icon = opConvertImage(icon, IMAGE_FORMAT_YUVA, 0);
-    if (!icon) logError(kHandleIconMissing, MODULE_GUI);
-    return icon;
-}
-
 // Blits the icon centred on (x, y) and returns its rectangle; a missing icon
 // still gets the rectangle of its nominal size, so the handle can be grabbed.
 OverlayRect placeHandle(Image* image, const Image* icon, int32_t x, int32_t y, int32_t size) {
@@ -69,6 +51,22 @@ OverlayRect placeHandle(Image* image, const Image* icon, int32_t x, int32_t y, i
 }
 
 }  // namespace
+
+Image* catalogueIcon(int32_t number, int32_t size) {
+    Image* icon = nullptr;
+    if (imageCatalogue) {
+        if (scaledResImageHook) {
+            // catalogue numbers: 29 41 42 64 65 66 69 81 82 83 84 86 87 88 89 90 91 94 95 96
+            icon = scaledResImageHook(imageCatalogue, number, size, 0, 4);
+            // catalogue numbers: 29 41 42 64 65 66 69 81 82 83 84 86 87 88 89 90 91 94 95 96
+        } else if (const Image* own = resGetImage(imageCatalogue, number)) {
+            icon = opCloneImage(own, 0);
+        }
+    }
+    if (icon && icon->format != IMAGE_FORMAT_YUVA) icon = opConvertImage(icon, IMAGE_FORMAT_YUVA, 0);
+    if (!icon) logError(kHandleIconMissing, MODULE_GUI);
+    return icon;
+}
 
 void drawSquare(Image* image, int32_t x, int32_t y, int32_t side, uint32_t colour) {
     if (!drawable(image) || side <= 0) return;
@@ -144,9 +142,9 @@ void drawCameraFrame(Image* image, int32_t cx, int32_t cy, int32_t width, int32_
 void drawCollageSelection(Image* image, const CollageItem* item) {
     if (!item) return;
     const int32_t t = overlayStyle.lineThickness, size = t * 6 + 8;
-    Image* corner = handleIcon(89, size);
-    Image* secondCorner = handleIcon(90, size);
-    Image* turn = handleIcon(88, size);
+    Image* corner = catalogueIcon(89, size);
+    Image* secondCorner = catalogueIcon(90, size);
+    Image* turn = catalogueIcon(88, size);
     const int16_t* p = item->screenCorners;  // top left, top right, bottom right, bottom left
     resetDashes();
     for (int i = 0; i < 4; ++i) {

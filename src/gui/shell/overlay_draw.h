@@ -24,6 +24,10 @@ struct OverlayStyle {
 
 extern OverlayStyle overlayStyle;
 
+// A catalogue icon `size` high as a format-1 picture the caller frees: scaled
+// by the host when it has the scaler, else the catalogue's own picture. Null
+// (logged) when the icon is missing.
+Image* catalogueIcon(int32_t number, int32_t size);
 // Fills the square of `side` around (x, y).
 void drawSquare(Image* image, int32_t x, int32_t y, int32_t side, uint32_t colour);
 // A line of squares from (x0, y0) to (x1, y1), dashes of overlayStyle.dashLength.

@@ -28,14 +28,17 @@ int32_t renderCameraPath(Element* element, int32_t operatorContext) {
     Image* picture = cameraPathPicture(element, 1000);
     vgStandardPointer();
     if (!picture) return -1;
+    // The camera path editor renders while its own picture is shown; it gets it back.
+    Image* const shown = previewState.cameraPicture;
+    const Element* const shownElement = previewState.cameraPictureElement;
     previewState.cameraPicture = picture;
     previewState.cameraPictureElement = element;
     int32_t result = -1;
     if (cameraPathBuildSplPath(element, picture->width, picture->height) == 0 &&
         splPathBuildFields(path->splPath, static_cast<uint32_t>(length)) == 0)
         result = nslRenderLumoria2Element(element, length, 0, operatorContext);
-    previewState.cameraPicture = nullptr;
-    previewState.cameraPictureElement = nullptr;
+    previewState.cameraPicture = shown;
+    previewState.cameraPictureElement = shownElement;
     opFreeImage(picture);
     splPathFree(path->splPath);
     path->splPath = nullptr;

@@ -5,6 +5,7 @@
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_undo.h"
 #include "lumoria2/entry/host_entries.h"
+#include "lumoria2/render/preview_state.h"
 #include "standin/standin.h"
 
 namespace {
@@ -17,13 +18,13 @@ protected:
         listInit(&pathUndoStack);
         listInit(&pathRedoStack);
         element.cameraPath = makeCameraPath({{.x = 0}, {.type = CAMERA_KEY_CONTROL, .x = 1}, {.x = 2}});
-        currentKeyPoint = keyAt(element.cameraPath, 1);
+        previewState.currentKeyPoint = keyAt(element.cameraPath, 1);
     }
     void TearDown() override {
         pathSnapshotClear(&pathUndoStack);
         pathSnapshotClear(&pathRedoStack);
         cameraPathFree(element.cameraPath);
-        currentKeyPoint = nullptr;
+        previewState.currentKeyPoint = nullptr;
     }
     // A change the editor would make: snapshot first, then move the first key.
     void change(int x) {
@@ -32,11 +33,11 @@ protected:
     }
     void undo() {
         pathSnapshotPush(&element, &pathRedoStack);
-        if (CameraKey* k = pathSnapshotPop(&element, &pathUndoStack)) currentKeyPoint = k;
+        if (CameraKey* k = pathSnapshotPop(&element, &pathUndoStack)) previewState.currentKeyPoint = k;
     }
     void redo() {
         pathSnapshotPush(&element, &pathUndoStack);
-        if (CameraKey* k = pathSnapshotPop(&element, &pathRedoStack)) currentKeyPoint = k;
+        if (CameraKey* k = pathSnapshotPop(&element, &pathRedoStack)) previewState.currentKeyPoint = k;
     }
     int firstX() const { return keyAt(element.cameraPath, 1)->x; }
     Element element = {};
@@ -56,19 +57,19 @@ TEST_F(CameraPathUndoTest, SixtyChangesKeepTheLastFifty) {
 }
 
 TEST_F(CameraPathUndoTest, UndoRestoresTheSelectionByPosition) {
-    currentKeyPoint = keyAt(element.cameraPath, 3);
+    previewState.currentKeyPoint = keyAt(element.cameraPath, 3);
     change(7);
-    currentKeyPoint = keyAt(element.cameraPath, 1);
+    previewState.currentKeyPoint = keyAt(element.cameraPath, 1);
     undo();
     EXPECT_EQ(firstX(), 0);
-    EXPECT_EQ(currentKeyPoint, keyAt(element.cameraPath, 3));
+    EXPECT_EQ(previewState.currentKeyPoint, keyAt(element.cameraPath, 3));
 
     // A key that is not in the path counts as the end: the first key is selected.
     CameraKey stray = {};
-    currentKeyPoint = &stray;
+    previewState.currentKeyPoint = &stray;
     change(9);
     undo();
-    EXPECT_EQ(currentKeyPoint, keyAt(element.cameraPath, 1));
+    EXPECT_EQ(previewState.currentKeyPoint, keyAt(element.cameraPath, 1));
 }
 
 TEST_F(CameraPathUndoTest, RestoredPathsAreNewCopiesWithoutTheClip) {
