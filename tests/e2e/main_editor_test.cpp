@@ -244,6 +244,24 @@ TEST_F(MainEditor, ThePictureEditorStraightensTheSelectedPicture) {
     EXPECT_GT(std::abs(angles[1]), 0.5);
 }
 
+// The camera path button (key d) opens the camera path editor on the
+// selected photo: a new path with one key, a second inserted, and the stored
+// list keeps the path with both keys (and none on the other photo).
+TEST_F(MainEditor, TheCameraPathEditorGivesTheSelectedPictureAPath) {
+    addPhotos(2);
+    importAll();
+    EXPECT_EQ(edit(std::string("click ") + kGrid + " 1\nkey 'd'\nkey 0xE009\nclose\nkey 0xE011\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    HostList list = {};
+    listInit(&list);
+    ASSERT_EQ(nslReadLumoria2Project(projectDir().string().c_str(), &list), 0);
+    std::vector<int32_t> keys;
+    for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e)))
+        keys.push_back(e->cameraPath ? listCount(&e->cameraPath->keys) : 0);
+    nslFreeLumoria2Project(projectDir().string().c_str(), &list, 0);
+    EXPECT_EQ(keys, (std::vector<int32_t>{0, 2}));
+}
+
 TEST_F(MainEditor, TheSelectionIsKeptForTheNextOpening) {
     addPhotos(3);
     importAll();

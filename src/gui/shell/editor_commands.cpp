@@ -33,6 +33,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::NewCollage, newCollageCommand},
     {MainGadget::Grid, gridCommand},
     {MainGadget::PictureEditor, pictureEditorCommand},
+    {MainGadget::CameraPath, cameraPathCommand},
 };
 
 void enableIf(MainGadget g, bool on) {

@@ -1,5 +1,6 @@
 #include "gui/shell/element_commands.h"
 
+#include "gui/camera_path/camera_path_editor.h"
 #include "gui/element_list/stamps.h"
 #include "gui/picture_editor/picture_editor.h"
 #include "gui/shell/editor_commands.h"
@@ -7,6 +8,7 @@
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/project/collage_references.h"
 #include "project_records.h"
+#include "splpath/spl_path.h"
 
 void pictureEditorCommand(const GuiMessage&) {
     Element* e = selectedElement();
@@ -15,4 +17,17 @@ void pictureEditorCommand(const GuiMessage&) {
     dropRenders(e);
     showElement(e);
     collagesRefit(e, projectDir);
+}
+
+void cameraPathCommand(const GuiMessage&) {
+    Element* e = selectedElement();
+    if (!e) return;
+    const int32_t changed = cameraPathEditor(e, mainEditor.operatorContext);
+    if (e->cameraPath && e->cameraPath->splPath) {
+        splPathFree(e->cameraPath->splPath);
+        e->cameraPath->splPath = nullptr;
+    }
+    if (changed != 1) return;
+    refreshStamp(e);
+    showElement(e);
 }

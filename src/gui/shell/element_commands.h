@@ -8,3 +8,7 @@ struct GuiMessage;
 // again, the renders go, the item and the preview show the new picture and
 // the collages showing the element refit to it.
 void pictureEditorCommand(const GuiMessage& message);
+
+// The camera path editor on the selected element; its sampled spline is
+// freed afterwards, and a changed path gets the stamp made again and shown.
+void cameraPathCommand(const GuiMessage& message);

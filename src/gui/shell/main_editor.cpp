@@ -135,6 +135,7 @@ int32_t leave() {
 int32_t runEditor(int32_t operatorContext) {
     leaveRequested = false;
     mainEditor.sceneChooserState = 0;
+    mainEditor.operatorContext = operatorContext;
     if (startup(operatorContext) != 0) {
         logError(kStartFailed, MODULE_GUI);
         shutdown();

@@ -26,6 +26,7 @@ struct MainEditor {
     HostList durationItems;  // the duration popup's entries
     Element* currentElement;
     int32_t sceneChooserState;  // kept from one scene chooser to the next
+    int32_t operatorContext;    // the action's flags word, for the editors and rendering
 };
 
 extern MainEditor mainEditor;
