@@ -509,6 +509,11 @@ json parseDocument(const std::string& text) {
             reason = reason.substr(colon + 2);
         fail("(top level)", "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
                                 ": " + reason);
+    } catch (const json::out_of_range& e) {
+        // A number too large for any value of the file (the parser says which).
+        std::string reason = e.what();
+        if (const size_t bracket = reason.find("] "); bracket != std::string::npos) reason = reason.substr(bracket + 2);
+        fail("(top level)", "not valid JSON: " + reason);
     }
 }
 

@@ -1,5 +1,7 @@
 // Camera path archive reader on arbitrary bytes, for three picture sizes.
-// Every key read must lie inside the picture with a width of W/10 .. W.
+// Every key read must lie inside the picture with a width of W/10 .. W (a
+// picture narrower than the narrowest window gets windows of that width).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (auto* k = static_cast<const CameraKey*>(listFirst(&path->keys)); k;
              k = static_cast<const CameraKey*>(listNext(k))) {
             if (k->x < 0 || k->x > s[0] - 1 || k->y < 0 || k->y > s[1] - 1) std::abort();
-            if (k->sizeIn > s[0] || k->sizeOut > s[0] || k->holdFrames < 0 || k->travelFrames < 0) std::abort();
+            const int32_t widest = std::max(s[0], kNarrowestWindow);
+            if (k->sizeIn > widest || k->sizeOut > widest || k->holdFrames < 0 || k->travelFrames < 0) std::abort();
         }
         cameraPathFree(path);
     }

@@ -209,6 +209,7 @@ TEST_F(ShowFile, BadShowsNameTheKeyExitWithTwoAndWriteNothing) {
         {"{\"elements\": [\n  {\"file\": \"a.png\",}]}",
          "(top level): not valid JSON at line 2, column 20: syntax error"},
         {"{\"elements\": [\n", "(top level): not valid JSON at line 2, column 1: "},
+        {R"({"elements": [{"file": 6e66666666}]})", "(top level): not valid JSON: number overflow"},
         {R"({"elements": [{"collage": {"items": [{"type": "text", "text": "cut\u0000here"}]}}]})",
          "elements[0].collage.items[0].text: holds the control character U+0000 at byte 3"},
         {R"({"elements": [{"collage": {"items": [{"type": "text", "text": "a\tb"}]}}]})",
