@@ -14,6 +14,14 @@ HOST_API AVRecord nslCopyAVRecord(AVRecord record, int32_t flags);
 HOST_API int32_t nslDeleteAVRecord(AVRecord record);
 // Length of the record between its in and out points, in frames; 0 for an unknown record.
 HOST_API int32_t nslGetTrimmedAVRecordLength(AVRecord record);
+// Trimming a video record for a while (a play from a later point): Begin reads
+// its in point (the first frame of the trimmed clip) and its out point (one
+// past the last) into `in` and `out`; End sets them, the trimmed clip becoming
+// frames in .. out - 1. 0, or -1 for a record that is no video, and from End
+// also for points outside the clip or an in point after the out point (the
+// record is left as it was).
+HOST_API int32_t nslBeginAVRecordTrim(AVRecord record, int32_t* in, int32_t* out);
+HOST_API int32_t nslEndAVRecordTrim(AVRecord record, int32_t in, int32_t out);
 // The record's name; owned by the record. Null for an unknown record.
 HOST_API const xchar* nslGetAVRecordName(AVRecord record);
 

@@ -34,7 +34,15 @@
 //   drag TARGET FROM TO [DROP]  drag item FROM to the gap before TO, over DROP
 //                               (default the same gadget): drag over (31), then
 //                               the drop (32) when the program allows it
-//   close / close-window        a close request (type 6 / 7)
+//   close / close-window ["TITLE"]
+//                               a close request (type 6 / 7) of the window with
+//                               that title (by default the one that waits),
+//                               posted into its queue. Every message names its
+//                               window at +8 (vgGetMessageWindow): a gadget's
+//                               event its gadget's window, others the window
+//                               that waits on the queue.
+//   together LINE; LINE...      runs the lines at once: their messages all wait
+//                               in the queue before the loop takes the first
 //   answer yes|no               the next yes/no requester
 //   answer-file PATH, answer-text "TEXT", answer-colour 0xRRGGBBAA,
 //   answer-choice N [N...], answer-rect X Y W H, answer-font "NAME" SIZE,
@@ -144,9 +152,19 @@ void gadgetsOf(VgPanel* p, std::vector<Gadget*>& out) {
     for (auto it = p->gadgets.rbegin(); it != p->gadgets.rend(); ++it) out.push_back(it->get());
 }
 
+// Gadgets the input of a window reaches: those of every window that posts into
+// its queue (a main window and its non-modal dialogs), the topmost first.
+void reachable(VgPanel* window, std::vector<Gadget*>& out) {
+    if (!window) return;
+    if (!window->queue) return gadgetsOf(window, out);
+    auto& all = windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->queue == window->queue) gadgetsOf(*it, out);
+}
+
 Gadget* gadgetAt(VgPanel* window, int x, int y) {
     std::vector<Gadget*> all;
-    if (window) gadgetsOf(window, all);
+    reachable(window, all);
     for (Gadget* g : all) {
         int gx, gy;
         screenRect(g, gx, gy);
@@ -159,7 +177,7 @@ Gadget* gadgetAt(VgPanel* window, int x, int y) {
 // which sets `page`.
 Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted, int* page = nullptr) {
     std::vector<Gadget*> all;
-    if (window) gadgetsOf(window, all);
+    reachable(window, all);
     if (!quoted && word.size() > 1 && word[0] == '#') {
         const VgElement id = std::atoi(word.c_str() + 1);
         for (Gadget* g : all)
@@ -183,14 +201,18 @@ Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted, int* 
     return nullptr;
 }
 
-GuiMessage message(uint16_t type) {
+// The window that the line being run speaks for; its messages carry its number.
+VgPanel* gLineWindow = nullptr;
+
+GuiMessage message(uint16_t type, const VgPanel* from = gLineWindow) {
     GuiMessage m = {};
     m.type = type;
+    m.window = from ? from->number : 0;
     return m;
 }
 
 GuiMessage elementEvent(const Gadget* g, int code, int value, int index = 0) {
-    GuiMessage m = message(GUI_MSG_ELEMENT);
+    GuiMessage m = message(GUI_MSG_ELEMENT, windowOf(g->panel));
     m.event.element = g->id;
     m.event.code = code;
     m.event.value = value;
@@ -297,6 +319,26 @@ bool pressGadget(MsgQueue* queue, Gadget* g, int index, bool add, int px, int py
     return true;
 }
 
+// The parts of a line between semicolons outside quotes.
+std::vector<std::string> parts(const std::string& line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (!quoted && c == '\'' && i + 2 < line.size() && line[i + 2] == '\'') {  // a key such as ';'
+            out.back() += line.substr(i, 3);
+            i += 2;
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (c == ';' && !quoted)
+            out.emplace_back();
+        else
+            out.back().push_back(c);
+    }
+    return out;
+}
+
 void runLine(MsgQueue* queue, const std::string& line) {
     Input& in = input();
     const Tokens t = split(line);
@@ -309,6 +351,14 @@ void runLine(MsgQueue* queue, const std::string& line) {
     const size_t n = t.words.size();
     VgPanel* window = windowOfQueue(queue);
     if (!window && !windows().empty()) window = windows().back();
+    gLineWindow = window;
+    if (verb == "together") {
+        // Every part's messages wait in the queue together before the loop sees the first.
+        const size_t start = line.find("together") + 8;
+        for (const std::string& part : parts(line.substr(start)))
+            if (!split(part).words.empty()) runLine(queue, part);
+        return;
+    }
     long long a = 0, b = 0, c = 0, d = 0;
     int page = -1;
     auto target = [&](size_t i) -> Gadget* {
@@ -363,7 +413,7 @@ void runLine(MsgQueue* queue, const std::string& line) {
     } else if (verb == "key" && n >= 2 && number(t.words[1], a)) {
         const bool release = n > 2 && t.words[2] == "release";
         std::vector<Gadget*> all;
-        if (window) gadgetsOf(window, all);
+        reachable(window, all);
         auto carrier = std::find_if(all.begin(), all.end(), [&](Gadget* g) { return g->key == a && g->enabled; });
         if (!release && carrier != all.end()) {
             Gadget* g = *carrier;
@@ -448,7 +498,20 @@ void runLine(MsgQueue* queue, const std::string& line) {
         in.dropPending = true;
         in.dropAllowed = false;
     } else if (verb == "close" || verb == "close-window") {
-        post(queue, message(verb == "close" ? GUI_MSG_CLOSE : GUI_MSG_CLOSE_WINDOW));
+        // A close request of a window named by its title (the waiting one by default), into its queue.
+        VgPanel* closed = window;
+        if (n > 1) {
+            const std::u16string title = standinToText(t.words[1]);
+            auto& all = windows();
+            auto it = std::find_if(all.rbegin(), all.rend(), [&](VgPanel* w) { return w->title == title; });
+            closed = it == all.rend() ? nullptr : *it;
+            if (!closed || !closed->queue) {
+                scriptError(line, "no such window");
+                return;
+            }
+        }
+        MsgQueue* into = closed && closed->queue ? closed->queue : queue;
+        post(into, message(verb == "close" ? GUI_MSG_CLOSE : GUI_MSG_CLOSE_WINDOW, closed));
     } else if (verb == "answer" && n >= 2 && (t.words[1] == "yes" || t.words[1] == "no")) {
         standinQueueAnswer(t.words[1] == "yes" ? 1 : 0);
     } else if (verb == "answer-cancel") {
@@ -535,9 +598,7 @@ HOST_API int32_t vgMsgQReceive(MsgQueue* queue, GuiMessage* message, int32_t) {
             // With a real window the user goes on where the script ended.
             if (realWindowOpen() && realWindowEvent(queue)) continue;
             ++in.emptyCloses;
-            GuiMessage close = {};
-            close.type = GUI_MSG_CLOSE;
-            post(queue, close);
+            post(queue, standin::gui::message(GUI_MSG_CLOSE, windowOfQueue(queue)));
             break;
         }
         runLine(queue, in.lines[in.next++]);

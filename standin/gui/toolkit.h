@@ -62,6 +62,7 @@ struct Gadget {
 struct VgPanel {
     VgPanel* parent = nullptr;
     bool isWindow = false;
+    int number = 0;  // a window's number, carried by its messages (+8)
     int x = 0, y = 0, width = 0, height = 0;  // content area on the screen
     int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;  // all it covers
     int style = 0;
@@ -87,6 +88,8 @@ std::vector<VgPanel*>& windows();
 Gadget* findGadget(VgPanel* panel, VgElement element);
 // The gadget of an element anywhere, or null.
 Gadget* findElement(VgElement element);
+// The window a panel belongs to, or null.
+VgPanel* windowOf(VgPanel* panel);
 // The topmost window that posts into a queue, or null.
 VgPanel* windowOfQueue(MsgQueue* queue);
 // Whether a panel is on the screen now (a window, or a child of one, and not a hidden tab page).

@@ -133,6 +133,19 @@ bool standinSetTrim(AVRecord record, int inPoint, int out) {
     return true;
 }
 
+HOST_API int32_t nslBeginAVRecordTrim(AVRecord record, int32_t* in, int32_t* out) {
+    const AVRecordData* data = find(record);
+    if (!data || data->media != StandinMedia::Video) return -1;
+    if (in) *in = data->inPoint;
+    if (out) *out = data->outPoint < 0 ? data->lengthFrames : data->outPoint;
+    return 0;
+}
+
+HOST_API int32_t nslEndAVRecordTrim(AVRecord record, int32_t in, int32_t out) {
+    // -1 would mean "to the clip's end" to standinSetTrim: a negative point is refused here.
+    return out >= 0 && standinSetTrim(record, in, out) ? 0 : -1;
+}
+
 bool standinSetReferenceFrame(AVRecord record, int frame) {
     AVRecordData* data = find(record);
     if (!data || data->media != StandinMedia::Video || frame < 0 || frame >= data->lengthFrames) return false;

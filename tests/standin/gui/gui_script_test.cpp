@@ -276,6 +276,63 @@ TEST_F(Script, EventsGoToTheWindowThatWaits) {
     EXPECT_EQ(m.event.element, leave);
 }
 
+// Two windows on one queue: each message names the window it comes from.
+TEST_F(Script, MessagesNameTheirWindow) {
+    VgPanel* main = openWindow(800, 600, 0, u"Main");
+    const VgElement leave = vgAddTextButton(main, 0, 0, 100, 24, x(u"Leave"), 0, nullptr);
+    RequestRecord dialog = {};
+    dialog.width = 300;
+    dialog.height = 100;
+    dialog.queue = queue;  // a dialog that posts into the main window's queue
+    dialog.title = x(u"Levels");
+    ASSERT_EQ(vreqCreateRequest(&dialog), 0);
+    const VgElement apply = vgAddTextButton(dialog.panel, 0, 0, 100, 24, x(u"Apply"), 0, nullptr);
+    standinSetScript("click \"Apply\"\nclick \"Leave\"\nclose \"Main\"\nclose-window \"Levels\"\nclose\n"
+                     "close \"Nowhere\"\n");
+    struct Expected {
+        uint16_t type;
+        VgElement element;
+        VgPanel* window;
+    };
+    const Expected expected[] = {
+        {GUI_MSG_ELEMENT, apply, dialog.panel}, {GUI_MSG_ELEMENT, leave, main},  {GUI_MSG_CLOSE, 0, main},
+        {GUI_MSG_CLOSE_WINDOW, 0, dialog.panel}, {GUI_MSG_CLOSE, 0, dialog.panel},  // the top window of the queue
+    };
+    GuiMessage last = {};
+    for (const Expected& e : expected) {
+        last = receive();
+        EXPECT_EQ(last.type, e.type);
+        if (e.element) {
+            EXPECT_EQ(last.event.element, e.element);
+        }
+        EXPECT_EQ(vgGetMessageWindow(&last), e.window);
+        EXPECT_NE(at32(last, 8), 0);
+    }
+    vreqDeleteRequest(&dialog);
+    EXPECT_EQ(vgGetMessageWindow(&last), nullptr);  // the dialog is gone
+    EXPECT_EQ(vgGetMessageWindow(nullptr), nullptr);
+    const GuiMessage ended = receive();  // the script's end: the close of the window that waits
+    EXPECT_EQ(ended.type, GUI_MSG_CLOSE);
+    EXPECT_EQ(vgGetMessageWindow(&ended), main);
+    EXPECT_EQ(standinScriptErrors(), 1);  // no window "Nowhere"
+}
+
+// A together line queues all its messages before the loop takes the first, so a
+// loop can drop what waits.
+TEST_F(Script, TogetherQueuesSeveralMessagesAtOnce) {
+    openWindow(600, 400);
+    standinSetScript("together key 0xE007; wheel 2 ;key ';'; type #1 \"a;b\"\nkey 'x'\n");
+    GuiMessage m = receive();
+    EXPECT_EQ(m.type, GUI_MSG_KEY);
+    EXPECT_EQ(m.key.code, KEY_LEFT);
+    EXPECT_EQ(msgQInfoGet(queue), 2);  // the wheel and the ';' key wait; '#1' is no gadget here
+    EXPECT_EQ(receive().type, GUI_MSG_WHEEL);
+    EXPECT_EQ(receive().key.code, ';');
+    EXPECT_EQ(msgQInfoGet(queue), 0);
+    EXPECT_EQ(receive().key.code, 'x');  // the next line runs only once the queue is empty
+    EXPECT_EQ(standinScriptErrors(), 1);
+}
+
 TEST_F(Script, VirtualPointerReportsRelativeMotion) {
     openWindow(600, 400);
     int32_t px = 0, py = 0;
