@@ -117,6 +117,9 @@ STANDIN_API void standinSetScreenPixelAspect(int aspect);
 // window opens; setting it closes every window). Pixels read back as 0xAARRGGBB.
 STANDIN_API void standinSetScreenSize(int width, int height);
 STANDIN_API bool standinSaveScreen(const std::string& path);  // PNG; false on failure
+// Where the screenshot lines of a script with a relative file name write (default:
+// the working folder; an empty folder restores that).
+STANDIN_API void standinSetScreenshotFolder(const std::string& folder);
 STANDIN_API uint32_t standinScreenPixel(int x, int y);          // 0 outside the screen
 STANDIN_API int standinRefreshDisabled();                       // nesting of vgDisableRefresh
 // Screen areas read (vgReadImage) that reach past the screen's edge: black is
@@ -129,6 +132,7 @@ STANDIN_API void standinSetScript(const std::string& text);
 STANDIN_API bool standinLoadScript(const std::string& path);  // false when unreadable
 STANDIN_API int standinEmptyScriptCloses();
 STANDIN_API int standinScriptErrors();  // lines not understood or naming no gadget
+STANDIN_API int standinScriptLinesLeft();  // lines with an event not run yet
 // Help boxes shown, oldest first.
 STANDIN_API std::vector<std::u16string> standinHelpShown();
 // Answers for the requesters other than yes/no questions, taken in order; with

@@ -59,8 +59,12 @@
 //                               script lines then drive it (click "OK" ...).
 //                               An answer line comes before the event that
 //                               opens its requester: answer-file sun.png, then
-//                               click "Add picture".
-//   screenshot FILE.png         the screen as it is now
+//                               click "Add picture". A requester that opens
+//                               with no answer queued also takes the answer
+//                               lines that come next in the script (so a
+//                               script may answer a question asked at start).
+//   screenshot FILE.png         the screen as it is now (a relative name in the
+//                               screenshot folder, standinSetScreenshotFolder)
 // When the script has run out and a loop waits on an empty queue, it receives a
 // close request; these are counted.
 #include <algorithm>
@@ -96,6 +100,7 @@ struct Input {
     std::vector<std::u16string> helpShown;
     std::deque<StandinAnswer> answers;
     std::vector<std::string> screenshots;
+    std::string screenshotFolder;  // of relative screenshot names
 };
 
 Input& input() {
@@ -564,8 +569,10 @@ void runLine(MsgQueue* queue, const std::string& line) {
     } else if (verb == "answer-font" && n >= 3 && number(t.words[2], a)) {
         in.answers.push_back({true, t.words[1], {static_cast<int>(a)}});
     } else if (verb == "screenshot" && n >= 2) {
-        if (saveScreenPng(t.words[1]))
-            in.screenshots.push_back(t.words[1]);
+        std::string file = t.words[1];
+        if (!in.screenshotFolder.empty() && !file.empty() && file[0] != '/') file = in.screenshotFolder + "/" + file;
+        if (saveScreenPng(file))
+            in.screenshots.push_back(file);
         else
             scriptError(line, "the screenshot could not be written");
     } else {
@@ -639,8 +646,18 @@ namespace standin::gui {
 
 void runScriptLine(MsgQueue* queue, const std::string& line) { runLine(queue, line); }
 
+void runWaitingAnswerLines() {
+    Input& in = input();
+    while (in.next < in.lines.size()) {
+        const Tokens t = split(in.lines[in.next]);
+        if (!t.words.empty() && t.words[0].rfind("answer", 0) != 0) break;
+        runLine(nullptr, in.lines[in.next++]);
+    }
+}
+
 bool takeAnswer(StandinAnswer& answer) {
     Input& in = input();
+    if (in.answers.empty()) runWaitingAnswerLines();
     if (in.answers.empty()) return false;
     answer = in.answers.front();
     in.answers.pop_front();
@@ -675,7 +692,15 @@ bool standinLoadScript(const std::string& path) {
     return true;
 }
 
+void standinSetScreenshotFolder(const std::string& folder) { input().screenshotFolder = folder; }
+
 int standinEmptyScriptCloses() { return input().emptyCloses; }
 int standinScriptErrors() { return input().scriptErrors; }
+int standinScriptLinesLeft() {
+    const Input& in = input();
+    int left = 0;
+    for (size_t i = in.next; i < in.lines.size(); ++i) left += !split(in.lines[i]).words.empty();
+    return left;
+}
 std::vector<std::u16string> standinHelpShown() { return input().helpShown; }
 void standinQueueRequesterAnswer(const StandinAnswer& answer) { input().answers.push_back(answer); }

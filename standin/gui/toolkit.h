@@ -125,7 +125,10 @@ void setToggle(Gadget* gadget, bool on);
 
 // Runs one event-script line for a loop waiting on `queue`.
 void runScriptLine(MsgQueue* queue, const std::string& line);
-// The next queued requester answer; false when none is left.
+// Runs the answer lines that come next in the script (a requester opened with
+// none queued takes them).
+void runWaitingAnswerLines();
+// The next queued requester answer (after the waiting answer lines); false when none is left.
 bool takeAnswer(StandinAnswer& answer);
 
 // The real window: whether it is open, and its next input run as a script line

@@ -370,6 +370,41 @@ TEST_F(Script, StringGadgetTakesTypedText) {
     EXPECT_EQ(text(reinterpret_cast<const xchar*>(vgGetElementInfo(window, name, INFO_LINE_TEXT))), u"Holiday 2026");
 }
 
+TEST_F(Script, RelativeScreenshotsGoIntoTheScreenshotFolder) {
+    openWindow(300, 200);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "gui_script_shots";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string absolute = (folder / "absolute.png").string();
+    standinSetScreenshotFolder(folder.string());
+    standinSetScript("screenshot first.png\nscreenshot " + absolute + "\nkey 'a'\nkey 'b'\n# end\n\n");
+    EXPECT_EQ(standinScriptLinesLeft(), 4);
+    EXPECT_EQ(receive().key.code, 'a');
+    EXPECT_TRUE(std::filesystem::exists(folder / "first.png"));
+    EXPECT_TRUE(std::filesystem::exists(absolute));
+    EXPECT_EQ(standinScriptLinesLeft(), 1);  // comments and empty lines are no events
+    std::filesystem::remove_all(folder);
+}
+
+// A requester opened before the script has run takes the answer lines that come
+// next, and no further: a question asked at start can be answered.
+TEST_F(Script, ARequesterTakesTheAnswerLinesThatComeNext) {
+    openWindow(300, 200);
+    standinSetScript("# at start\nanswer yes\nanswer-text \"Walk\"\nkey 'a'\nanswer no\n");
+    TextRequest question = {};
+    question.style = TEXT_REQUEST_YES_NO;
+    ASSERT_EQ(vreqTextRequest(&question), 0);
+    EXPECT_EQ(question.answer, 1);
+    xchar buffer[10] = {};
+    KeyRequest entry = {x(u"Name"), 0, buffer, 10, 0, 0};
+    ASSERT_EQ(vreqKeyRequest(&entry), 0);
+    EXPECT_EQ(text(buffer), u"Walk");
+    ASSERT_EQ(vreqTextRequest(&question), 0);  // the key line stops the answers
+    EXPECT_EQ(question.answer, 0);
+    EXPECT_EQ(receive().key.code, 'a');
+    EXPECT_EQ(standinScriptLinesLeft(), 1);
+}
+
 TEST_F(Script, AnswersAndScreenshotsAreTakenInOrder) {
     openWindow(300, 200, REQUEST_OK | REQUEST_CANCEL);
     const std::string path = (std::filesystem::temp_directory_path() / "gui_script_test.png").string();
