@@ -199,6 +199,8 @@ STANDIN_API bool standinSetTrim(AVRecord record, int inPoint, int outPoint);
 STANDIN_API bool standinSetReferenceFrame(AVRecord record, int frame);
 // How many times photo pictures were handed out with nslGetLumoria.
 STANDIN_API int standinPhotoFetches();
+// The fraction (1, 2, 4 or 8) the last photo file was decoded at; 0 before any.
+STANDIN_API int standinLastPhotoDecodeScale();
 // Writes a format-1 picture as PNG, or as JPEG with an EXIF orientation
 // (0 = none). True on success.
 STANDIN_API bool standinWritePng(const Image* image, const std::string& path);
