@@ -53,8 +53,9 @@
 //                               path may be followed by the picture's opacity
 //                               (0..255). Style members: face, outline, shadow
 //                               (colours 0xRRGGBBAA), outline-size, shadow-size.
-//                               The requesters drawn as windows (style, image
-//                               file, sound, scene and operator choosers) run
+//                               The requesters drawn as windows (file, style,
+//                               image file, sound, archive, scene and operator
+//                               choosers) run
 //                               their window when nothing is queued: the next
 //                               script lines then drive it (click "OK" ...).
 //                               An answer line comes before the event that

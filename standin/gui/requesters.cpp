@@ -3,7 +3,9 @@
 // queued by the script or the control surface; with none it is cancelled.
 // Every call is recorded with its requester's name and title.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "standin/core/state.h"
@@ -11,6 +13,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_requester.h"
+#include "list_free.h"
 
 
 namespace {
@@ -62,17 +65,87 @@ std::u16string baseName(const std::u16string& path) {
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
+const xchar* x(const std::u16string& s) { return reinterpret_cast<const xchar*>(s.c_str()); }
+const xchar* x(const char16_t* s) { return reinterpret_cast<const xchar*>(s); }
+
+// The base names (without their extension) of a folder's files, each once, in
+// order; at most 1000.
+std::vector<std::u16string> baseNamesIn(const std::u16string& folder) {
+    std::vector<std::u16string> names;
+    std::error_code error;
+    const std::string path = folder.empty() ? "." : standinFromText(x(folder));
+    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        names.push_back(standinToText(it->path().stem().string()));
+        if (names.size() >= 1000) break;
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// A list of lines for a list view; the caller frees it with listFreeAll.
+void fillLines(HostList& items, const std::vector<std::u16string>& lines) {
+    listInit(&items);
+    for (const auto& line : lines)
+        if (auto* item = static_cast<ListItem*>(std::calloc(1, sizeof(ListItem)))) {
+            item->flags = LIST_ITEM_LINE;
+            item->text = x(line);
+            listAppend(&items, item);
+        }
+}
+
+// The file requester's window: the folder's files by base name, a click taking
+// one into the name field. The name typed or picked; false when cancelled.
+bool runFileWindow(const std::u16string& title, const std::u16string& folder, std::u16string& name) {
+    using namespace standin::gui;
+    const int row = rowHeight(), pad = vgConvertWidth(8), width = vgConvertWidth(420);
+    const int listHeight = 10 * row + 2;
+    RequesterWindow window(title.empty() ? u"Choose a file" : title, width, pad + row + pad + listHeight + pad);
+    if (!window.open()) return false;
+    VgPanel* panel = window.panel();
+    const std::vector<std::u16string> files = baseNamesIn(folder);
+    HostList items;
+    fillLines(items, files);
+    VgGadExt* ext = vgAllocGadExt();
+    if (ext) ext->label = x(u"Name");
+    const VgElement field = vgAddTextGadget(panel, pad, pad, width - 2 * pad, row, x(name), 1, ext);
+    if (ext) ext->label = x(u"Files");
+    const VgElement list = vgAddListview(panel, pad, 2 * pad + row, width - 2 * pad, listHeight, &items, 0, ext);
+    vgFreeGadExt(ext);
+    auto typed = [&] {
+        const auto* text = reinterpret_cast<const xchar*>(vgGetElementInfo(panel, field, INFO_LINE_TEXT));
+        return textOf(text);
+    };
+    const bool accepted = window.run(
+        [&](const GuiMessage& m) {
+            if (m.event.element != list || m.event.value < 0 || m.event.value >= static_cast<int>(files.size())) return;
+            vgChangeElement(panel, field, CHANGE_TEXT, reinterpret_cast<intptr_t>(x(files[m.event.value])), 1);
+        },
+        [&] { return !typed().empty(); });
+    if (accepted) name = typed();
+    common::listFreeAll(&items);
+    return accepted;
+}
+
 }  // namespace
 
+// With no answer queued the requester runs its window, driven by the script or
+// the desktop window like any other.
 HOST_API int32_t vreqFileRequest(FileRequest* request) {
     if (!request || !request->path || request->pathSize <= 0) return -1;
     request->answer = 0;
+    calls().push_back({"file", textOf(request->title)});
     StandinAnswer answer;
-    std::u16string typed = bufferText(request->name, request->nameSize);
-    if (!asked("file", request->title, answer, u"File name in " + textOf(request->directory), &typed) ||
-        answer.text.empty())
+    std::u16string chosen = bufferText(request->name, request->nameSize);
+    if (standin::gui::takeAnswer(answer)) {
+        if (!answer.accepted) return 0;
+        chosen = standinToText(answer.text);
+    } else if (!runFileWindow(textOf(request->title), textOf(request->directory), chosen)) {
         return 0;
-    std::u16string path = standinToText(answer.text);
+    }
+    if (chosen.empty()) return 0;
+    std::u16string path = chosen;
     // A bare name is taken in the starting directory.
     if (path.find_first_of(u"/\\") == std::u16string::npos && request->directory) {
         std::u16string directory = reinterpret_cast<const char16_t*>(request->directory);
@@ -156,6 +229,9 @@ HOST_API int32_t vreqFontRequestNew(FontRequest* request, int32_t) {
     return 0;
 }
 
+// With no answer queued, a window lists the archives kept in the host's archive
+// folder (<VXHOME>/programs/lumoria2/campatharchives/) by base name, with Load,
+// Save and Delete buttons.
 HOST_API int32_t vreqArchivesRequest(ArchivesRequest* request) {
     if (!request) return -1;
     request->answer = 0;
@@ -163,11 +239,41 @@ HOST_API int32_t vreqArchivesRequest(ArchivesRequest* request) {
     calls().push_back({"archives", textOf(request->title)});
     if (standin::gui::takeAnswer(answer)) {
         if (answer.accepted && !answer.values.empty()) request->answer = answer.values[0];
-    } else if (standin::gui::dialogsShown()) {
-        const int chosen = standin::gui::runDialog(textOf(request->title), u"Camera path archives",
-                                                   {u"Load", u"Save", u"Delete", u"Cancel"}, nullptr);
-        if (chosen >= 0 && chosen <= 2) request->answer = 4 + chosen;
+        return 0;
     }
+    using namespace standin::gui;
+    const char* home = std::getenv("VXHOME");
+    const std::u16string folder =
+        home && *home ? standinToText(std::string(home) + "/programs/lumoria2/campatharchives") : u"";
+    const std::vector<std::u16string> archives = folder.empty() ? std::vector<std::u16string>{} : baseNamesIn(folder);
+    const int row = rowHeight(), pad = vgConvertWidth(8), width = vgConvertWidth(420);
+    const int listHeight = 8 * row + 2, buttonWidth = (width - 4 * pad) / 3;
+    const std::u16string title = textOf(request->title);
+    RequesterWindow window(title.empty() ? u"Camera path archives" : title, width, pad + listHeight + pad + row + pad,
+                           REQUEST_CANCEL);
+    if (!window.open()) return 0;
+    VgPanel* panel = window.panel();
+    HostList items;
+    fillLines(items, archives);
+    VgGadExt* ext = vgAllocGadExt();
+    if (ext) ext->label = x(u"Archives");
+    vgAddListview(panel, pad, pad, width - 2 * pad, listHeight, &items, 0, ext);
+    vgFreeGadExt(ext);
+    const int by = 2 * pad + listHeight;
+    VgElement buttons[3] = {};
+    const std::u16string names[3] = {u"Load", u"Save", u"Delete"};
+    for (int i = 0; i < 3; ++i)
+        buttons[i] = vgAddTextButton(panel, pad + i * (buttonWidth + pad), by, buttonWidth, row, x(names[i]), 0, nullptr);
+    int chosen = 0;
+    window.run([&](const GuiMessage& m) {
+        for (int i = 0; i < 3; ++i)
+            if (m.event.element == buttons[i]) {
+                chosen = 4 + i;
+                window.finish();
+            }
+    });
+    request->answer = chosen;
+    common::listFreeAll(&items);
     return 0;
 }
 

@@ -159,7 +159,8 @@ void recordRequesterCall(const std::string& requester, const std::u16string& tit
 // drive every loop, until OK (true) or Cancel or a close request (false).
 class RequesterWindow {
 public:
-    RequesterWindow(const std::u16string& title, int width, int height);
+    // `style`: the buttons of the window (REQUEST_OK, REQUEST_CANCEL).
+    RequesterWindow(const std::u16string& title, int width, int height, int style = REQUEST_OK | REQUEST_CANCEL);
     ~RequesterWindow();
     RequesterWindow(const RequesterWindow&) = delete;
     RequesterWindow& operator=(const RequesterWindow&) = delete;
@@ -168,8 +169,11 @@ public:
     // `onEvent` sees every element event but OK and Cancel; it returns false to
     // refuse OK (the window stays open, with a beep).
     bool run(const std::function<void(const GuiMessage&)>& onEvent, const std::function<bool()>& canAccept = nullptr);
+    // Called from `onEvent`: run returns true once that event is handled, as for OK.
+    void finish() { finished_ = true; }
 
 private:
+    bool finished_ = false;
     MsgQueue* queue_ = nullptr;
     RequestRecord record_ = {};
 };

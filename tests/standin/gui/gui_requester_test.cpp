@@ -1,5 +1,9 @@
 // Requesters answered headless: files, crop rectangles, colours, texts, fonts
 // and the archive chooser, from queued answers or script lines.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "support/gui_fixture.h"
 #include "host_image.h"
 
@@ -53,6 +57,58 @@ TEST_F(Requester, FileRequestJoinsTheDirectoryAndCutsToTheBuffers) {
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].requester, "file");
     EXPECT_EQ(calls[0].title, u"Load");
+}
+
+// With nothing queued the file requester and the archive chooser run their
+// windows: the archive folder's files listed by base name, each once.
+TEST_F(Requester, FileAndArchiveWindowsListTheFolderByBaseName) {
+    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "requester-home";
+    const std::filesystem::path folder = home / "programs/lumoria2/campatharchives";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(folder / "inner.lmc");  // a folder: not listed
+    for (const char* file : {"walk.lmc", "run.lmc", "run.txt"}) std::ofstream(folder / file) << "x";
+    const char* kept = std::getenv("VXHOME");
+    const std::string keptHome = kept ? kept : "";
+    setenv("VXHOME", home.c_str(), 1);
+    openWindow(300, 200);
+    standinSetScript(
+        "click \"Archives\" 1\n"
+        "click \"Archives\" 2\n"  // two lines only: run and walk
+        "click \"Save\"\n"
+        "click \"Files\" 1\n"
+        "click \"OK\"\n"
+        "type \"Name\" \"new path\"\n"
+        "key 0xE004\n"
+        "click \"Cancel\"\n");
+    ArchivesRequest archives = {x(u"Archives"), -1};
+    ASSERT_EQ(vreqArchivesRequest(&archives), 0);
+    EXPECT_EQ(archives.answer, 5);
+    EXPECT_EQ(standinScriptErrors(), 1);
+    const std::u16string directory = standinToText(folder.string());
+    const char16_t* expected[] = {u"walk", u"new path", nullptr};
+    for (const char16_t* name : expected) {
+        xchar path[300] = {}, base[40] = {};
+        FileRequest request = {};
+        request.title = x(u"Save");
+        request.directory = x(directory.c_str());
+        request.mode = FILE_REQUEST_SAVE;
+        request.path = path;
+        request.pathSize = 300;
+        request.name = base;
+        request.nameSize = 40;
+        ASSERT_EQ(vreqFileRequest(&request), 0);
+        EXPECT_EQ(request.answer, name ? 1 : 0);
+        if (name) {
+            EXPECT_EQ(text(base), name);
+            EXPECT_EQ(text(path), directory + u"/" + name);
+        }
+    }
+    EXPECT_EQ(standinScriptErrors(), 1);
+    if (kept)
+        setenv("VXHOME", keptHome.c_str(), 1);
+    else
+        unsetenv("VXHOME");
+    std::filesystem::remove_all(home);
 }
 
 TEST_F(Requester, ScriptAnswersReachTheRequesters) {
