@@ -11,6 +11,11 @@
 //                               pointer button message (type 3, button 1)
 //   double TARGET INDEX         double click on a list line or grid cell
 //   press X Y [BUTTON]          a pointer button message, no gadget
+//   down X Y [add] / up X Y     the pointer button pressed / let go at a point.
+//                               Down on a slider holds a drag of it (1, 2): moves
+//                               drag it (2), up lets it go (3). Elsewhere down is
+//                               a click there and up a pointer moved message.
+//   cancel-drag                 the held slider drag given up (4)
 //   move X Y / nudge DX DY      pointer moved to a point / by an offset (type 2)
 //   key KEY [release]           a gadget carrying the key is pressed, else a key message
 //   wheel STEPS [X Y]           the wheel turned (at X, Y: the pointer moves there
@@ -93,7 +98,8 @@ struct Input {
     int scriptErrors = 0;
     int pointerX = 640, pointerY = 360;
     bool virtualPointer = false;
-    VgElement heldSlider = 0;  // the slider whose drag a "slide ... held" keeps
+    bool buttonDown = false;   // between "down" and "up"
+    VgElement heldSlider = 0;  // the slider whose drag a "slide ... held" or "down" keeps
     int heldFrom = 0;          // the value that drag started from
     bool dropPending = false;
     bool dropAllowed = false;
@@ -237,6 +243,15 @@ void scriptError(const std::string& line, const char* why) {
 
 enum class Slide { Drag, Held, Cancel, Alone };
 
+// The value of a slider's track at a screen column.
+int sliderValueAt(const Gadget* g, int x) {
+    int gx, gy;
+    screenRect(g, gx, gy);
+    const long long range = g->maximum - g->minimum;
+    return std::clamp(g->minimum + static_cast<int>((x - gx) * range / std::max(1, g->width - 1)), g->minimum,
+                      g->maximum);
+}
+
 // Moves a slider to `value` the way a drag does. Drag: pressed, the new value,
 // let go. Held: pressed (unless a drag of it is held already) and the new value,
 // the drag kept for the next slide. Cancel: a drag given up, the slider back at
@@ -296,10 +311,7 @@ bool pressGadget(MsgQueue* queue, Gadget* g, int index, bool add, int px, int py
         }
         case Kind::Slider: {
             // A click on the track is a drag there and back: pressed, moved, let go.
-            if (pointed) {
-                const int range = g->maximum - g->minimum;
-                index = g->minimum + static_cast<int>(static_cast<long long>(px - gx) * range / std::max(1, g->width - 1));
-            }
+            if (pointed) index = sliderValueAt(g, px);
             slideSlider(queue, g, index < 0 ? g->value : index, Slide::Drag);
             return true;
         }
@@ -398,6 +410,42 @@ void runLine(MsgQueue* queue, const std::string& line) {
             if (!pressGadget(queue, g, static_cast<int>(index), add, gx, gy, false) && g->enabled)
                 scriptError(line, "nothing to press there");
         }
+    } else if ((verb == "down" || verb == "up") && n >= 3 && number(t.words[1], a) && number(t.words[2], b)) {
+        // The pointer button pressed or let go at a point: a slider there is dragged
+        // until it is let go; elsewhere a press is a click there.
+        in.pointerX = std::clamp(static_cast<int>(a), 0, screen().width - 1);
+        in.pointerY = std::clamp(static_cast<int>(b), 0, screen().height - 1);
+        Gadget* held = in.heldSlider ? findElement(in.heldSlider) : nullptr;
+        if (verb == "down") {
+            in.buttonDown = true;
+            Gadget* g = gadgetAt(window, in.pointerX, in.pointerY);
+            if (g && g->kind == Kind::Slider && g->enabled) {
+                slideSlider(queue, g, sliderValueAt(g, in.pointerX), Slide::Held);
+            } else if (g) {
+                pressGadget(queue, g, -1, n > 3 && t.words[3] == "add", in.pointerX, in.pointerY, true);
+            } else {
+                GuiMessage m = message(GUI_MSG_POINTER_BUTTON);
+                m.press = {1, static_cast<int16_t>(in.pointerX), static_cast<int16_t>(in.pointerY)};
+                post(queue, m);
+            }
+        } else {
+            in.buttonDown = false;
+            if (held) {
+                slideSlider(queue, held, sliderValueAt(held, in.pointerX), Slide::Drag);
+            } else {
+                // A loop following the pointer wakes where the button was let go.
+                GuiMessage m = message(GUI_MSG_POINTER_MOVED);
+                m.moved = {static_cast<int16_t>(in.pointerX), static_cast<int16_t>(in.pointerY)};
+                post(queue, m);
+            }
+        }
+    } else if (verb == "cancel-drag") {
+        // A held slider drag given up (Escape in the desktop window).
+        if (Gadget* held = in.heldSlider ? findElement(in.heldSlider) : nullptr)
+            slideSlider(queue, held, held->value, Slide::Cancel);
+        else
+            scriptError(line, "no drag is held");
+        in.buttonDown = false;
     } else if (verb == "press" && n >= 3 && number(t.words[1], a) && number(t.words[2], b)) {
         GuiMessage m = message(GUI_MSG_POINTER_BUTTON);
         c = 1;
@@ -413,6 +461,10 @@ void runLine(MsgQueue* queue, const std::string& line) {
         }
         in.pointerX = x;
         in.pointerY = y;
+        if (Gadget* held = in.heldSlider && in.buttonDown ? findElement(in.heldSlider) : nullptr) {
+            slideSlider(queue, held, sliderValueAt(held, x), Slide::Held);  // the drag follows the pointer
+            return;
+        }
         GuiMessage m = message(GUI_MSG_POINTER_MOVED);
         m.moved = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
         post(queue, m);
@@ -623,10 +675,14 @@ HOST_API void vgShowExtendedHelp(const xchar* text, int32_t) {
     if (standin::state().printLevel >= 6) std::fprintf(stderr, "[help] %s\n", standinFromText(text).c_str());
 }
 
-HOST_API void vgVirtualPointerOn(int32_t) { input().virtualPointer = true; }
+HOST_API void vgVirtualPointerOn(int32_t) {
+    input().virtualPointer = true;
+    setRealRelativePointer(true);
+}
 HOST_API void vgVirtualPointerOff(int32_t) {
     Input& in = input();
     in.virtualPointer = false;
+    setRealRelativePointer(false);
     in.pointerX = std::clamp(in.pointerX, 0, screen().width - 1);
     in.pointerY = std::clamp(in.pointerY, 0, screen().height - 1);
 }
@@ -641,11 +697,14 @@ HOST_API void vgMoveVirtualPointer(int32_t x, int32_t y) {
     Input& in = input();
     in.pointerX = in.virtualPointer ? x : std::clamp(x, 0, screen().width - 1);
     in.pointerY = in.virtualPointer ? y : std::clamp(y, 0, screen().height - 1);
+    if (in.virtualPointer) warpRealPointer(in.pointerX, in.pointerY);
 }
 
 namespace standin::gui {
 
 void runScriptLine(MsgQueue* queue, const std::string& line) { runLine(queue, line); }
+
+bool dragHeld() { return input().heldSlider != 0; }
 
 void runWaitingAnswerLines() {
     Input& in = input();

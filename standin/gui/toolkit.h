@@ -138,6 +138,15 @@ bool realWindowOpen();
 bool realWindowEvent(MsgQueue* queue);
 void typeText(const std::u16string& text, bool erase);
 void closeRealWindow();
+// Relative pointer motion in the real window while the virtual pointer is on:
+// the desktop pointer is hidden and held in the window, its motion arrives as
+// offsets.
+void setRealRelativePointer(bool on);
+bool realPointerRelative();
+// Moves the desktop pointer to a screen point (vgMoveVirtualPointer).
+void warpRealPointer(int x, int y);
+// Whether a slider drag is held (the desktop window's Escape gives it up).
+bool dragHeld();
 // Shows the busy or the standard pointer over the real window.
 void setRealPointer(bool busy);
 // Shows the framebuffer in the real window when there is one and refresh is on.

@@ -3,6 +3,8 @@
 // display is (CI runs it under Xvfb, where it must not be skipped).
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "support/gui_fixture.h"
 
@@ -63,6 +65,64 @@ TEST_F(RealWindow, ClickAndEscapeReachTheProgram) {
 #else
     if (required) FAIL() << "this build has no real window";
     EXPECT_FALSE(standinOpenWindow(640, 360));  // says so and fails
+#endif
+}
+
+// While the virtual pointer is on, the desktop pointer's motion arrives as
+// offsets (in screen pixels) from where the program placed it; a slider held
+// by the pointer follows it and Escape gives the drag up.
+TEST_F(RealWindow, VirtualPointerMovesByOffsetsAndEscapeCancelsADrag) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    VgPanel* window = openWindow(1280, 720, 0x20C0);
+    const VgElement slider = vgAddSlider(window, 200, 200, 401, 40, 0, 400, 100, x(u"Hold"), x(u"%ld"), nullptr);
+    vgVirtualPointerOn(0);
+    vgMoveVirtualPointer(640, 360);  // the desktop pointer placed at the window's (320, 180)
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 325;
+    motion.motion.y = 177;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    GuiMessage m = {};
+    for (int i = 0; i < 10 && (m.type != GUI_MSG_POINTER_MOVED || m.moved.x == 640); ++i) m = receive();
+    ASSERT_EQ(m.type, GUI_MSG_POINTER_MOVED);
+    EXPECT_EQ(m.moved.x, 650);  // the window shows the screen at half size
+    EXPECT_EQ(m.moved.y, 354);
+    vgMoveVirtualPointer(-100, 20);  // off the screen: it may go there
+    int32_t px = 0, py = 0;
+    vgGetPointerPos(&px, &py);
+    EXPECT_EQ(px, -100);
+    vgVirtualPointerOff(0);
+    // down on the slider at value 50, dragged to 150, then Escape
+    SDL_Event down = {};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = (window->x + 250) / 2;
+    down.button.y = (window->y + 220) / 2;
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    SDL_Event drag = {};
+    drag.type = SDL_MOUSEMOTION;
+    drag.motion.x = (window->x + 350) / 2;
+    drag.motion.y = down.button.y;
+    drag.motion.state = SDL_BUTTON_LMASK;
+    ASSERT_EQ(SDL_PushEvent(&drag), 1);
+    SDL_Event escape = {};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < 50 && (got.empty() || got.back().first != 4); ++i) {
+        m = receive();
+        if (m.type == GUI_MSG_ELEMENT && m.event.element == slider) got.emplace_back(m.event.code, m.event.value);
+    }
+    const std::vector<std::pair<int, int>> expected = {{1, 100}, {2, 50}, {2, 150}, {4, 100}};
+    EXPECT_EQ(got, expected);
+    standinCloseWindow();
+#else
+    if (required) FAIL() << "this build has no real window";
+    GTEST_SKIP() << "this build has no real window";
 #endif
 }
 

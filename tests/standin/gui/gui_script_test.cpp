@@ -114,6 +114,32 @@ TEST_F(Script, SlidersSendPressChangeReleaseAndCancel) {
     EXPECT_EQ(standinScriptErrors(), 2);
 }
 
+// The pointer button held on a slider drags it as the pointer moves.
+TEST_F(Script, PointerDragsASlider) {
+    VgPanel* window = openWindow(600, 400);
+    const VgElement slider = vgAddSlider(window, 100, 10, 201, 24, 0, 200, 50, x(u"Hold"), x(u"%ld"), nullptr);
+    const int sx = window->x + 100, sy = window->y + 20;
+    auto at = [&](const char* verb, int value) {
+        return std::string(verb) + " " + std::to_string(sx + value) + " " + std::to_string(sy) + "\n";
+    };
+    standinSetScript(at("down", 20) + at("move", 70) + at("move", 70) + at("up", 90) + at("down", 10) +
+                     at("move", 30) + "cancel-drag\ncancel-drag\n" + at("up", 5));
+    const std::pair<int, int> expected[] = {{1, 50}, {2, 20}, {2, 70}, {2, 90}, {3, 90},  // the second move changes nothing
+                                            {1, 90}, {2, 10}, {2, 30}, {4, 90}};
+    for (const auto& [code, value] : expected) {
+        const GuiMessage m = receive();
+        ASSERT_EQ(m.type, GUI_MSG_ELEMENT);
+        EXPECT_EQ(m.event.element, slider);
+        EXPECT_EQ(at32(m, 16), code);
+        EXPECT_EQ(at32(m, 20), value);
+    }
+    const GuiMessage up = receive();  // let go away from any drag: where the pointer is
+    EXPECT_EQ(up.type, GUI_MSG_POINTER_MOVED);
+    EXPECT_EQ(up.moved.x, sx + 5);
+    EXPECT_EQ(vgGetElementInfo(window, slider, INFO_SLIDER), 90);
+    EXPECT_EQ(standinScriptErrors(), 1);  // the second cancel-drag: nothing held
+}
+
 TEST_F(Script, PointerKeysWheelAndCloseMessages) {
     openWindow(600, 400);
     standinSetScript(
