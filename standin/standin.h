@@ -257,9 +257,13 @@ STANDIN_API bool standinRegisterOperator(const OperatorTag* info, void* library)
 // Where opPreview sends the fields the operator puts: kept in memory (taken
 // with standinTakeFields), written as a PNG sequence into the folder `path`
 // (frame-00000.png, ...), or encoded as a video file at `path`.
-// Window shows them in the desktop window: not built yet (the toolkit has no
-// way to show a picture there), so a preview or play sent there fails, saying so.
+// Window plays them in the desktop window (standinOpenWindow) over the whole
+// screen at the frame rate, rendered as they are shown, until the end or until
+// Escape, Space or a click stops it (a stopped play has succeeded); without an
+// open window a preview or play sent there fails, saying so.
 enum class StandinPreviewOutput { Memory, PngSequence, Video, Window };
+// Frames shown in the desktop window by previews and plays since the start.
+STANDIN_API int standinWindowFramesShown();
 STANDIN_API void standinSetPreviewOutput(StandinPreviewOutput output, const std::string& path);
 // The render scale the host hands to the operator's actions (default 1 / 1).
 STANDIN_API void standinSetPreviewScale(int num, int den);

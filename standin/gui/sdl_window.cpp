@@ -170,6 +170,20 @@ bool realWindowEvent(MsgQueue* queue) {
     return true;
 }
 
+bool realWindowStopRequested() {
+    if (!gReal.window) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        const bool key = e.type == SDL_KEYDOWN &&
+                         (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_SPACE);
+        const bool closed = e.type == SDL_QUIT ||
+                            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+        if (key || closed || e.type == SDL_MOUSEBUTTONDOWN) return true;
+        if (e.type == SDL_WINDOWEVENT) presentScreen();
+    }
+    return false;
+}
+
 // The desktop pointer is hidden and held in the window; its motion is read as
 // offsets from where it was. (SDL's relative mouse mode would drop the motion
 // waiting in the queue when it is switched on.)
@@ -251,6 +265,7 @@ bool realWindowEvent(MsgQueue*) { return false; }
 void closeRealWindow() {}
 void setRealPointer(bool) {}
 void setRealRelativePointer(bool) {}
+bool realWindowStopRequested() { return false; }
 void warpRealPointer(int, int) {}
 bool realPointerRelative() { return false; }
 

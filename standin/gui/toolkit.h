@@ -147,6 +147,15 @@ bool realPointerRelative();
 void warpRealPointer(int x, int y);
 // Whether a slider drag is held (the desktop window's Escape gives it up).
 bool dragHeld();
+// Whether the user asked the real window to stop what plays (Escape, Space, a
+// click or closing it); other input waiting meanwhile is dropped. False without
+// a window.
+bool realWindowStopRequested();
+// Plays `count` frames in the real window over the whole screen, fitted, at
+// `fps`: frameAt(k) gives frame k (a new format-1 image, freed here; null is a
+// failure). 0 when every frame was shown, 1 when the user stopped it, -1 when
+// no real window is open or a frame failed. The screen is put back afterwards.
+int playFrames(int count, int fps, const std::function<Image*(int frame)>& frameAt);
 // Shows the busy or the standard pointer over the real window.
 void setRealPointer(bool busy);
 // Shows the framebuffer in the real window when there is one and refresh is on.

@@ -139,7 +139,7 @@ TEST_F(PlayScene, WhatCannotBePlayedFailsAndSendsNothing) {
         EXPECT_TRUE(standinTakePlayedFrames().empty());
         EXPECT_EQ(pngFiles(), 0);
     }
-    // The desktop window cannot show clips yet: a visible failure, not a silent one.
+    // No desktop window is open to play in: a visible failure, not a silent one.
     ASSERT_TRUE(standinSetTrim(clip, 0, kFrames));
     standinSetPlayOutput(StandinPreviewOutput::Window, "");
     EXPECT_EQ(mainPlayScene(clip, 0), -1);
