@@ -218,6 +218,11 @@ int runEditCommand(const std::vector<std::string>& args, const std::string& plug
         unloadPlugin(plugin);
         return 2;
     }
+    if (o.window) {
+        // Previews and played clips show in the window too.
+        standinSetPreviewOutput(StandinPreviewOutput::Window, "");
+        standinSetPlayOutput(StandinPreviewOutput::Window, "");
+    }
     standinClearLog();
     ActionRecord action = {};
     action.type = ACTION_GUI;

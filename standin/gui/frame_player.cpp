@@ -16,6 +16,29 @@ namespace {
 
 int gFramesShown = 0;
 
+}  // namespace
+
+bool drawPicture(const Image* picture, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return true;
+    Image* fitted = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
+    if (!fitted || opScaleImage(picture, fitted, 0) != 0) {
+        opFreeImage(fitted);
+        return false;
+    }
+    Screen& s = screen();
+    for (int row = 0; row < height; ++row) {
+        if (y + row < 0 || y + row >= s.height) continue;
+        const auto* in = reinterpret_cast<const uint32_t*>(fitted->pixels + static_cast<ptrdiff_t>(row) * fitted->rowStride);
+        for (int col = 0; col < width; ++col)
+            if (x + col >= 0 && x + col < s.width)
+                s.pixels[static_cast<size_t>(y + row) * s.width + x + col] = screenColour(in[col]);
+    }
+    opFreeImage(fitted);
+    return true;
+}
+
+namespace {
+
 // Draws a format-1 frame fitted into the screen (its pixel aspect kept), on black.
 bool drawFrame(const Image* frame) {
     Screen& s = screen();
@@ -24,19 +47,8 @@ bool drawFrame(const Image* frame) {
     const double fit = std::min(s.width / shownWidth, static_cast<double>(s.height) / frame->height);
     const int w = std::clamp(static_cast<int>(shownWidth * fit), 1, s.width);
     const int h = std::clamp(static_cast<int>(frame->height * fit), 1, s.height);
-    Image* fitted = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
-    if (!fitted || opScaleImage(frame, fitted, 0) != 0) {
-        opFreeImage(fitted);
-        return false;
-    }
     std::fill(s.pixels.begin(), s.pixels.end(), 0xFF000000u);
-    const int x0 = (s.width - w) / 2, y0 = (s.height - h) / 2;
-    for (int y = 0; y < h; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(fitted->pixels + static_cast<ptrdiff_t>(y) * fitted->rowStride);
-        for (int x = 0; x < w; ++x) s.pixels[static_cast<size_t>(y0 + y) * s.width + x0 + x] = screenColour(in[x]);
-    }
-    opFreeImage(fitted);
-    return true;
+    return drawPicture(frame, (s.width - w) / 2, (s.height - h) / 2, w, h);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 //                               drag it (2), up lets it go (3). Elsewhere down is
 //                               a click there and up a pointer moved message.
 //   cancel-drag                 the held slider drag given up (4)
+//   down / up / move TARGET X Y the same at X, Y inside the gadget TARGET
 //   move X Y / nudge DX DY      pointer moved to a point / by an offset (type 2)
 //   key KEY [release]           a gadget carrying the key is pressed, else a key message
 //   wheel STEPS [X Y]           the wheel turned (at X, Y: the pointer moves there
@@ -370,6 +371,21 @@ void runLine(MsgQueue* queue, const std::string& line) {
     VgPanel* window = windowOfQueue(queue);
     if (!window && !windows().empty()) window = windows().back();
     gLineWindow = window;
+    long long a = 0, b = 0, c = 0, d = 0;
+    if ((verb == "down" || verb == "up" || verb == "move") && n >= 4 && (t.quoted[1] || !number(t.words[1], a)) &&
+        number(t.words[2], b) && number(t.words[3], c)) {
+        // A point given inside a gadget: its offsets from the gadget's corner.
+        Gadget* g = gadgetNamed(window, t.words[1], t.quoted[1]);
+        if (!g) {
+            scriptError(line, "no such gadget in the window");
+            return;
+        }
+        int gx, gy;
+        screenRect(g, gx, gy);
+        std::string rest;
+        for (size_t i = 4; i < n; ++i) rest += " " + t.words[i];
+        return runLine(queue, verb + " " + std::to_string(gx + b) + " " + std::to_string(gy + c) + rest);
+    }
     if (verb == "together") {
         // Every part's messages wait in the queue together before the loop sees the first.
         const size_t start = line.find("together") + 8;
@@ -377,7 +393,6 @@ void runLine(MsgQueue* queue, const std::string& line) {
             if (!split(part).words.empty()) runLine(queue, part);
         return;
     }
-    long long a = 0, b = 0, c = 0, d = 0;
     int page = -1;
     auto target = [&](size_t i) -> Gadget* {
         Gadget* g = i < n ? gadgetNamed(window, t.words[i], t.quoted[i], &page) : nullptr;
@@ -705,6 +720,7 @@ namespace standin::gui {
 void runScriptLine(MsgQueue* queue, const std::string& line) { runLine(queue, line); }
 
 bool dragHeld() { return input().heldSlider != 0; }
+bool pointerButtonDown() { return input().buttonDown; }
 
 void runWaitingAnswerLines() {
     Input& in = input();

@@ -37,6 +37,7 @@ bool RequesterWindow::run(const std::function<void(const GuiMessage&)>& onEvent,
             continue;
         }
         if (m.type == GUI_MSG_ELEMENT && m.event.element == record_.cancelElement) return false;
+        if ((m.type == GUI_MSG_POINTER_MOVED || m.type == GUI_MSG_POINTER_BUTTON) && onPointer_) onPointer_(m);
         if (m.type == GUI_MSG_ELEMENT && onEvent) onEvent(m);
         if (finished_) return true;
     }

@@ -3,12 +3,14 @@
 // queued by the script or the control surface; with none it is cancelled.
 // Every call is recorded with its requester's name and title.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "standin/core/state.h"
+#include "standin/gui/screen.h"
 #include "standin/gui/toolkit.h"
 #include "host_gui.h"
 #include "host_image.h"
@@ -128,6 +130,82 @@ bool runFileWindow(const std::u16string& title, const std::u16string& folder, st
     return accepted;
 }
 
+// The crop requester's window: the picture with the rectangle over it, moved by
+// dragging it and resized by dragging its bottom right corner. False when cancelled.
+bool runCropWindow(ImageRequest* request) {
+    using namespace standin::gui;
+    const Image* picture = request->picture;
+    const int pw = picture->width, ph = picture->height;
+    const double aspect = request->pictureAspect > 0 && request->screenAspect > 0
+                              ? static_cast<double>(request->pictureAspect) / request->screenAspect
+                              : 1.0;
+    const int pad = vgConvertWidth(8);
+    const double fit = std::min((vgGetScreenWidth() - 80.0) / (pw * aspect), (vgGetScreenHeight() - 200.0) / ph);
+    const int areaWidth = std::max(1, static_cast<int>(pw * aspect * fit));
+    const int areaHeight = std::max(1, static_cast<int>(ph * fit));
+    const double sx = static_cast<double>(areaWidth) / pw, sy = static_cast<double>(areaHeight) / ph;
+    RequesterWindow window(u"Crop", areaWidth + 2 * pad, areaHeight + 2 * pad);
+    if (!window.open()) return false;
+    VgPanel* panel = window.panel();
+    VgGadExt* ext = vgAllocGadExt();
+    if (ext) ext->label = x(u"Picture");
+    const VgElement area = vgAddClickGadget(panel, pad, pad, areaWidth, areaHeight, 0, ext);
+    vgFreeGadExt(ext);
+    const int minW = std::clamp<int>(request->minWidth, 1, pw), minH = std::clamp<int>(request->minHeight, 1, ph);
+    const int maxW = request->maxWidth > 0 ? std::max<int>(minW, request->maxWidth) : pw;
+    const int maxH = request->maxHeight > 0 ? std::max<int>(minH, request->maxHeight) : ph;
+    int w = std::clamp<int>(request->width, minW, std::min(maxW, pw));
+    int h = std::clamp<int>(request->height, minH, std::min(maxH, ph));
+    int rx = std::clamp<int>(request->x, 0, pw - w), ry = std::clamp<int>(request->y, 0, ph - h);
+    const int ax = panel->x + pad, ay = panel->y + pad;
+    auto redraw = [&] {
+        drawPicture(picture, ax, ay, areaWidth, areaHeight);
+        const int x0 = ax + static_cast<int>(rx * sx), y0 = ay + static_cast<int>(ry * sy);
+        const int x1 = ax + static_cast<int>((rx + w) * sx), y1 = ay + static_cast<int>((ry + h) * sy);
+        frameRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0), kSelection);
+        fillRect(x1 - 5, y1 - 5, 10, 10, kSelection);  // the corner that resizes
+        presentScreen();
+    };
+    redraw();
+    enum class Drag { None, Move, Resize } drag = Drag::None;
+    double fromX = 0, fromY = 0;
+    int startX = 0, startY = 0, startW = 0, startH = 0;
+    window.onPointer([&](const GuiMessage& m) {
+        if (drag == Drag::None || m.type != GUI_MSG_POINTER_MOVED) return;
+        const double dx = (m.moved.x - ax) / sx - fromX, dy = (m.moved.y - ay) / sy - fromY;
+        if (drag == Drag::Move) {
+            rx = std::clamp(startX + static_cast<int>(std::lround(dx)), 0, pw - w);
+            ry = std::clamp(startY + static_cast<int>(std::lround(dy)), 0, ph - h);
+        } else {
+            w = std::clamp(startW + static_cast<int>(std::lround(dx)), minW, std::min(maxW, pw - rx));
+            h = std::clamp(startH + static_cast<int>(std::lround(dy)), minH, std::min(maxH, ph - ry));
+        }
+        redraw();
+        if (!pointerButtonDown()) drag = Drag::None;
+    });
+    const bool accepted = window.run([&](const GuiMessage& m) {
+        if (m.event.element != area || m.event.code != EVENT_PRESSED) return;
+        // A press: on the corner it resizes, inside the rectangle it moves.
+        const int px = m.event.value, py = m.event.index;
+        const double cornerX = (rx + w) * sx, cornerY = (ry + h) * sy;
+        fromX = px / sx;
+        fromY = py / sy;
+        startX = rx, startY = ry, startW = w, startH = h;
+        if (std::abs(px - cornerX) <= 8 && std::abs(py - cornerY) <= 8)
+            drag = Drag::Resize;
+        else if (fromX >= rx && fromX < rx + w && fromY >= ry && fromY < ry + h)
+            drag = Drag::Move;
+        else
+            drag = Drag::None;
+    });
+    if (!accepted) return false;
+    request->x = static_cast<int16_t>(rx);
+    request->y = static_cast<int16_t>(ry);
+    request->width = static_cast<int16_t>(w);
+    request->height = static_cast<int16_t>(h);
+    return true;
+}
+
 }  // namespace
 
 // With no answer queued the requester runs its window, driven by the script or
@@ -171,12 +249,19 @@ HOST_API int32_t vreqExtFileRequest(ExtFileRequest* request) {
     return 0;
 }
 
+// With no answer queued the crop window runs, driven by the script's pointer
+// lines or the desktop window's mouse.
 HOST_API int32_t vreqImageRequest(ImageRequest* request) {
     if (!request || !request->picture) return -1;
     request->answer = 0;
+    calls().push_back({"image", u""});
     StandinAnswer answer;
-    if (!asked("image", nullptr, answer, u"Keep the crop rectangle?")) return 0;
-    if (answer.values.empty()) {  // accepted in a dialog: the rectangle stays
+    if (!standin::gui::takeAnswer(answer)) {
+        if (request->picture->width > 0 && request->picture->height > 0 && runCropWindow(request)) request->answer = 1;
+        return 0;
+    }
+    if (!answer.accepted) return 0;
+    if (answer.values.empty()) {  // accepted as shown: the rectangle stays
         request->answer = 1;
         return 0;
     }

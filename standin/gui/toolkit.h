@@ -147,6 +147,10 @@ bool realPointerRelative();
 void warpRealPointer(int x, int y);
 // Whether a slider drag is held (the desktop window's Escape gives it up).
 bool dragHeld();
+// Whether the pointer button is held down (between a script's down and up).
+bool pointerButtonDown();
+// Draws a format-1 picture scaled into a screen rectangle; false when memory is short.
+bool drawPicture(const Image* picture, int x, int y, int width, int height);
 // Whether the user asked the real window to stop what plays (Escape, Space, a
 // click or closing it); other input waiting meanwhile is dropped. False without
 // a window.
@@ -189,8 +193,11 @@ public:
     bool run(const std::function<void(const GuiMessage&)>& onEvent, const std::function<bool()>& canAccept = nullptr);
     // Called from `onEvent`: run returns true once that event is handled, as for OK.
     void finish() { finished_ = true; }
+    // Pointer moved and pointer button messages of the window go to `handler`.
+    void onPointer(std::function<void(const GuiMessage&)> handler) { onPointer_ = std::move(handler); }
 
 private:
+    std::function<void(const GuiMessage&)> onPointer_;
     bool finished_ = false;
     MsgQueue* queue_ = nullptr;
     RequestRecord record_ = {};

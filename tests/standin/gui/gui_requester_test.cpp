@@ -1,5 +1,7 @@
 // Requesters answered headless: files, crop rectangles, colours, texts, fonts
 // and the archive chooser, from queued answers or script lines.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +166,50 @@ TEST_F(Requester, ScriptAnswersReachTheRequesters) {
     ASSERT_EQ(vreqImageRequest(&crop), 0);  // answer-cancel
     EXPECT_EQ(crop.answer, 0);
     EXPECT_EQ(crop.x, 2);
+    opFreeImage(picture);
+}
+
+// With nothing queued the crop window runs: the rectangle is moved by dragging
+// it and resized by dragging its bottom right corner, held inside the picture;
+// Cancel keeps the rectangle as it was.
+TEST_F(Requester, CropRectangleMovedAndResizedByPointer) {
+    Image* picture = opAllocImage(160, 90, IMAGE_FORMAT_YUVA, 0);
+    // The picture fills the window's picture area as the window fits it to the screen.
+    const double fit = std::min((vgGetScreenWidth() - 80.0) / 160, (vgGetScreenHeight() - 200.0) / 90);
+    const double sx = int(160 * fit) / 160.0, sy = int(90 * fit) / 90.0;
+    auto at = [&](const char* verb, double x, double y) {
+        return std::string(verb) + " Picture " + std::to_string(int(std::lround(x * sx))) + " " +
+               std::to_string(int(std::lround(y * sy))) + "\n";
+    };
+    struct Case {
+        std::string script;
+        int answer, x, y, w, h;
+    };
+    const Case cases[] = {
+        // moved by 20, 10 from inside, then its corner (now at 80, 50) dragged by 20, 10
+        {at("down", 30, 20) + at("move", 40, 25) + at("up", 50, 30) + at("down", 80, 50) + at("up", 100, 60) +
+             "click \"OK\"\n",
+         1, 40, 20, 60, 40},
+        // moved past the left edge, its corner past the far edge
+        {at("down", 25, 15) + at("up", -50, -50) + at("down", 40, 30) + at("up", 400, 400) + "click \"OK\"\n", 1, 0, 0,
+         160, 90},
+        // the corner pulled back beyond the smallest size; a press outside moves nothing
+        {at("down", 60, 40) + at("up", 0, 0) + at("down", 150, 80) + at("up", 100, 20) + "click \"OK\"\n", 1, 20, 10,
+         10, 12},
+        {at("down", 30, 20) + at("up", 50, 30) + "click \"Cancel\"\n", 0, 20, 10, 40, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        standinSetScript(c.script);
+        ImageRequest crop = {10, 12, 999, 999, 20, 10, 40, 30, picture, 1000, 1000, -1};
+        ASSERT_EQ(vreqImageRequest(&crop), 0);
+        EXPECT_EQ(crop.answer, c.answer);
+        EXPECT_NEAR(crop.x, c.x, 1);
+        EXPECT_NEAR(crop.y, c.y, 1);
+        EXPECT_NEAR(crop.width, c.w, 1);
+        EXPECT_NEAR(crop.height, c.h, 1);
+        EXPECT_EQ(standinScriptErrors(), 0);
+    }
     opFreeImage(picture);
 }
 
