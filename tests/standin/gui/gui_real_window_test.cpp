@@ -85,11 +85,7 @@ TEST_F(RealWindow, VirtualPointerMovesByOffsetsAndEscapeCancelsADrag) {
     const VgElement slider = vgAddSlider(window, 200, 200, 401, 40, 0, 400, 100, x(u"Hold"), x(u"%ld"), nullptr);
     vgVirtualPointerOn(0);
     vgMoveVirtualPointer(640, 360);  // the desktop pointer placed at the window's (320, 180)
-    SDL_Event motion = {};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = 325;
-    motion.motion.y = 177;
-    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    ASSERT_TRUE(sdltest::pushMotion(325, 177));
     GuiMessage m = {};
     for (int i = 0; i < 10 && (m.type != GUI_MSG_POINTER_MOVED || m.moved.x == 640); ++i) m = receive();
     ASSERT_EQ(m.type, GUI_MSG_POINTER_MOVED);
@@ -101,22 +97,9 @@ TEST_F(RealWindow, VirtualPointerMovesByOffsetsAndEscapeCancelsADrag) {
     EXPECT_EQ(px, -100);
     vgVirtualPointerOff(0);
     // down on the slider at value 50, dragged to 150, then Escape
-    SDL_Event down = {};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = (window->x + 250) / 2;
-    down.button.y = (window->y + 220) / 2;
-    ASSERT_EQ(SDL_PushEvent(&down), 1);
-    SDL_Event drag = {};
-    drag.type = SDL_MOUSEMOTION;
-    drag.motion.x = (window->x + 350) / 2;
-    drag.motion.y = down.button.y;
-    drag.motion.state = SDL_BUTTON_LMASK;
-    ASSERT_EQ(SDL_PushEvent(&drag), 1);
-    SDL_Event escape = {};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    ASSERT_TRUE(sdltest::pushClick((window->x + 250) / 2, (window->y + 220) / 2));
+    ASSERT_TRUE(sdltest::pushMotion((window->x + 350) / 2, (window->y + 220) / 2));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
     std::vector<std::pair<int, int>> got;
     for (int i = 0; i < 50 && (got.empty() || got.back().first != 4); ++i) {
         m = receive();
@@ -157,10 +140,7 @@ TEST_F(RealWindow, ClipsPlayInTheWindowUntilStopped) {
     ASSERT_EQ(mainPlayScene(clip, 0), 0);
     EXPECT_EQ(standinWindowFramesShown() - shown, 5);
     EXPECT_EQ(grab(), before);  // the screen as it was
-    SDL_Event escape = {};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
     ASSERT_EQ(mainPlayScene(clip, 0), 0);  // stopped: still played
     EXPECT_EQ(standinWindowFramesShown() - shown, 6);
     standinSetPlayOutput(StandinPreviewOutput::Memory, "");
