@@ -12,6 +12,7 @@
 
 #include "command_line.h"
 #include "developer_commands.h"
+#include "edit_command.h"
 #include "picture_command.h"
 #include "operator.h"
 #include "plugin_loader.h"
@@ -34,9 +35,9 @@ void printUsage(FILE* out) {
                  "usage: lumoria2 <command> [arguments]\n"
                  "\n"
                  "commands (each also answers COMMAND --help):\n"
-                 "%s%s"
+                 "%s%s%s"
                  "  --help          show this text\n",
-                 kInfoUsage, kToolkitDemoUsage);
+                 kInfoUsage, kToolkitDemoUsage, editCommandUsage());
     std::fputs(pictureCommandUsage(), out);
     std::fputs(pathCommandUsage(), out);
     std::fputs(projectCommandUsage(), out);
@@ -89,6 +90,7 @@ int runInfo(const std::string& path) {
 std::string commandUsage(const std::string& command) {
     if (command == "info") return kInfoUsage;
     if (command == "toolkit-demo") return kToolkitDemoUsage;
+    if (command == "edit") return editCommandUsage();
     if (command == "picture") return pictureCommandUsage();
     if (command == "render") return std::string(pictureCommandUsage()) + showCommandUsage();
     if (command == "path") return pathCommandUsage();
@@ -176,6 +178,7 @@ int runCommand(int argc, char** argv) {
         }
     if (command == "info") return runInfo(!rest.empty() ? rest[0] : defaultPluginPath());
     if (command == "toolkit-demo") return runToolkitDemo(rest);
+    if (command == "edit") return runEditCommand(rest, defaultPluginPath());
     if (isDeveloperCommand(args)) return execDeveloperProgram(argv);
     if (command == "picture" || command == "render") {
         PluginLibrary plugin;

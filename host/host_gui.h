@@ -78,11 +78,13 @@ enum { INFO_FROM_GADGET = 1, INFO_FROM_ITEM = 2 };
 
 // One GUI message, 44 bytes. Drag over and drop: +12 the source element, +16 the
 // dragged position, +20 the target element, +24 the gap before which it lands.
+// +8 names the window the message comes from (read it with vgGetMessageWindow):
+// windows that share a queue tell their close requests apart by it.
 struct GuiMessage {
     uint16_t type;          // 0: GUI_MSG_*
     uint16_t reserved2;     // 2
     int32_t reserved4;      // 4
-    int32_t reserved8;      // 8
+    int32_t window;         // 8: the sending window's number, 0 for none
     union {
         struct {
             VgElement element;  // 12
@@ -110,6 +112,7 @@ struct GuiMessage {
     };
     int32_t reserved28[4];  // 28
 };
+HOST_ASSERT_OFFSET(GuiMessage, window, 8);
 HOST_ASSERT_OFFSET(GuiMessage, event.element, 12);
 HOST_ASSERT_OFFSET(GuiMessage, event.code, 16);
 HOST_ASSERT_OFFSET(GuiMessage, event.value, 20);
@@ -254,6 +257,9 @@ HOST_API void vgEnableRefresh(void);
 HOST_API VgPanel* vgCreatePanel(VgPanel* parent, int32_t x, int32_t y, int32_t width, int32_t height,
                                 int32_t style, int32_t flags, int32_t reserved);
 HOST_API void vgRemovePanel(VgPanel* panel);
+
+// The window a message comes from; null when it names none or the window is gone.
+HOST_API VgPanel* vgGetMessageWindow(const GuiMessage* message);
 
 // Waits for the next message of a queue (timeout -1 = for ever) and copies it into
 // `message`. The number of bytes received (44), or -1 when the queue is null. A

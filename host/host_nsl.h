@@ -14,6 +14,14 @@ HOST_API AVRecord nslCopyAVRecord(AVRecord record, int32_t flags);
 HOST_API int32_t nslDeleteAVRecord(AVRecord record);
 // Length of the record between its in and out points, in frames; 0 for an unknown record.
 HOST_API int32_t nslGetTrimmedAVRecordLength(AVRecord record);
+// Trimming a video record for a while (a play from a later point): Begin reads
+// its in point (the first frame of the trimmed clip) and its out point (one
+// past the last) into `in` and `out`; End sets them, the trimmed clip becoming
+// frames in .. out - 1. 0, or -1 for a record that is no video, and from End
+// also for points outside the clip or an in point after the out point (the
+// record is left as it was).
+HOST_API int32_t nslBeginAVRecordTrim(AVRecord record, int32_t* in, int32_t* out);
+HOST_API int32_t nslEndAVRecordTrim(AVRecord record, int32_t in, int32_t out);
 // The record's name; owned by the record. Null for an unknown record.
 HOST_API const xchar* nslGetAVRecordName(AVRecord record);
 
@@ -57,6 +65,17 @@ HOST_API int32_t nslAVRecordGetPhoto(AVRecord record, char* buffer);
 // New format-1 picture of a photo record, upright; the caller owns it. Null
 // when the record is not a photo or its file cannot be read.
 HOST_API Image* nslGetLumoria(AVRecord record);
+// The upright size of a photo record's picture without decoding it; 0, or -1
+// when the record is not a photo or its file cannot be read.
+HOST_API int32_t nslGetLumoriaSize(AVRecord record, int32_t* width, int32_t* height);
+// New format-1 picture of a photo record, upright and scaled to width x height;
+// the caller owns it. Asked at half the photo's size or less, a JPEG is decoded
+// at the decoder's nearest reduced size that is still at least as large (1/2,
+// 1/4, 1/8) before the final scale: much less work for a small picture, which
+// differs from the whole decode scaled down by less than a step on average (at
+// most 1% of the bytes by more than 8, none by more than 32). Null when
+// the record is not a photo, its file cannot be read or a size is below 1.
+HOST_API Image* nslGetLumoriaScaled(AVRecord record, int32_t width, int32_t height);
 // Frame of the video store shown as the record's still; -1 when the record is
 // not a video in the store.
 HOST_API int32_t nslAVRecordGetReferenceFrame(AVRecord record);

@@ -117,6 +117,9 @@ STANDIN_API void standinSetScreenPixelAspect(int aspect);
 // window opens; setting it closes every window). Pixels read back as 0xAARRGGBB.
 STANDIN_API void standinSetScreenSize(int width, int height);
 STANDIN_API bool standinSaveScreen(const std::string& path);  // PNG; false on failure
+// Where the screenshot lines of a script with a relative file name write (default:
+// the working folder; an empty folder restores that).
+STANDIN_API void standinSetScreenshotFolder(const std::string& folder);
 STANDIN_API uint32_t standinScreenPixel(int x, int y);          // 0 outside the screen
 STANDIN_API int standinRefreshDisabled();                       // nesting of vgDisableRefresh
 // Screen areas read (vgReadImage) that reach past the screen's edge: black is
@@ -129,6 +132,7 @@ STANDIN_API void standinSetScript(const std::string& text);
 STANDIN_API bool standinLoadScript(const std::string& path);  // false when unreadable
 STANDIN_API int standinEmptyScriptCloses();
 STANDIN_API int standinScriptErrors();  // lines not understood or naming no gadget
+STANDIN_API int standinScriptLinesLeft();  // lines with an event not run yet
 // Help boxes shown, oldest first.
 STANDIN_API std::vector<std::u16string> standinHelpShown();
 // Answers for the requesters other than yes/no questions, taken in order; with
@@ -195,6 +199,8 @@ STANDIN_API bool standinSetTrim(AVRecord record, int inPoint, int outPoint);
 STANDIN_API bool standinSetReferenceFrame(AVRecord record, int frame);
 // How many times photo pictures were handed out with nslGetLumoria.
 STANDIN_API int standinPhotoFetches();
+// The fraction (1, 2, 4 or 8) the last photo file was decoded at; 0 before any.
+STANDIN_API int standinLastPhotoDecodeScale();
 // Writes a format-1 picture as PNG, or as JPEG with an EXIF orientation
 // (0 = none). True on success.
 STANDIN_API bool standinWritePng(const Image* image, const std::string& path);
@@ -251,9 +257,13 @@ STANDIN_API bool standinRegisterOperator(const OperatorTag* info, void* library)
 // Where opPreview sends the fields the operator puts: kept in memory (taken
 // with standinTakeFields), written as a PNG sequence into the folder `path`
 // (frame-00000.png, ...), or encoded as a video file at `path`.
-// Window shows them in the desktop window: not built yet (the toolkit has no
-// way to show a picture there), so a preview or play sent there fails, saying so.
+// Window plays them in the desktop window (standinOpenWindow) over the whole
+// screen at the frame rate, rendered as they are shown, until the end or until
+// Escape, Space or a click stops it (a stopped play has succeeded); without an
+// open window a preview or play sent there fails, saying so.
 enum class StandinPreviewOutput { Memory, PngSequence, Video, Window };
+// Frames shown in the desktop window by previews and plays since the start.
+STANDIN_API int standinWindowFramesShown();
 STANDIN_API void standinSetPreviewOutput(StandinPreviewOutput output, const std::string& path);
 // The render scale the host hands to the operator's actions (default 1 / 1).
 STANDIN_API void standinSetPreviewScale(int num, int den);

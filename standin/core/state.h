@@ -91,6 +91,7 @@ struct State {
     int activeProject = -1;  // -1: taken from the environment when first asked
     std::string lastSceneError;
     int photoFetches = 0;
+    int lastPhotoDecodeScale = 0;  // 1, 2, 4 or 8: the fraction the last photo was decoded at
     std::vector<StandinMeter> meters;
     bool failMeters = false;
     int allocationsUntilFailure = 0;  // 0 = none fails; n = the n-th from now fails

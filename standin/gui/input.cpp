@@ -11,6 +11,12 @@
 //                               pointer button message (type 3, button 1)
 //   double TARGET INDEX         double click on a list line or grid cell
 //   press X Y [BUTTON]          a pointer button message, no gadget
+//   down X Y [add] / up X Y     the pointer button pressed / let go at a point.
+//                               Down on a slider holds a drag of it (1, 2): moves
+//                               drag it (2), up lets it go (3). Elsewhere down is
+//                               a click there and up a pointer moved message.
+//   cancel-drag                 the held slider drag given up (4)
+//   down / up / move TARGET X Y the same at X, Y inside the gadget TARGET
 //   move X Y / nudge DX DY      pointer moved to a point / by an offset (type 2)
 //   key KEY [release]           a gadget carrying the key is pressed, else a key message
 //   wheel STEPS [X Y]           the wheel turned (at X, Y: the pointer moves there
@@ -34,7 +40,15 @@
 //   drag TARGET FROM TO [DROP]  drag item FROM to the gap before TO, over DROP
 //                               (default the same gadget): drag over (31), then
 //                               the drop (32) when the program allows it
-//   close / close-window        a close request (type 6 / 7)
+//   close / close-window ["TITLE"]
+//                               a close request (type 6 / 7) of the window with
+//                               that title (by default the one that waits),
+//                               posted into its queue. Every message names its
+//                               window at +8 (vgGetMessageWindow): a gadget's
+//                               event its gadget's window, others the window
+//                               that waits on the queue.
+//   together LINE; LINE...      runs the lines at once: their messages all wait
+//                               in the queue before the loop takes the first
 //   answer yes|no               the next yes/no requester
 //   answer-file PATH, answer-text "TEXT", answer-colour 0xRRGGBBAA,
 //   answer-choice N [N...], answer-rect X Y W H, answer-font "NAME" SIZE,
@@ -45,14 +59,19 @@
 //                               path may be followed by the picture's opacity
 //                               (0..255). Style members: face, outline, shadow
 //                               (colours 0xRRGGBBAA), outline-size, shadow-size.
-//                               The requesters drawn as windows (style, image
-//                               file, sound, scene and operator choosers) run
+//                               The requesters drawn as windows (file, style,
+//                               image file, sound, archive, scene and operator
+//                               choosers) run
 //                               their window when nothing is queued: the next
 //                               script lines then drive it (click "OK" ...).
 //                               An answer line comes before the event that
 //                               opens its requester: answer-file sun.png, then
-//                               click "Add picture".
-//   screenshot FILE.png         the screen as it is now
+//                               click "Add picture". A requester that opens
+//                               with no answer queued also takes the answer
+//                               lines that come next in the script (so a
+//                               script may answer a question asked at start).
+//   screenshot FILE.png         the screen as it is now (a relative name in the
+//                               screenshot folder, standinSetScreenshotFolder)
 // When the script has run out and a loop waits on an empty queue, it receives a
 // close request; these are counted.
 #include <algorithm>
@@ -80,7 +99,8 @@ struct Input {
     int scriptErrors = 0;
     int pointerX = 640, pointerY = 360;
     bool virtualPointer = false;
-    VgElement heldSlider = 0;  // the slider whose drag a "slide ... held" keeps
+    bool buttonDown = false;   // between "down" and "up"
+    VgElement heldSlider = 0;  // the slider whose drag a "slide ... held" or "down" keeps
     int heldFrom = 0;          // the value that drag started from
     bool dropPending = false;
     bool dropAllowed = false;
@@ -88,6 +108,7 @@ struct Input {
     std::vector<std::u16string> helpShown;
     std::deque<StandinAnswer> answers;
     std::vector<std::string> screenshots;
+    std::string screenshotFolder;  // of relative screenshot names
 };
 
 Input& input() {
@@ -144,9 +165,19 @@ void gadgetsOf(VgPanel* p, std::vector<Gadget*>& out) {
     for (auto it = p->gadgets.rbegin(); it != p->gadgets.rend(); ++it) out.push_back(it->get());
 }
 
+// Gadgets the input of a window reaches: those of every window that posts into
+// its queue (a main window and its non-modal dialogs), the topmost first.
+void reachable(VgPanel* window, std::vector<Gadget*>& out) {
+    if (!window) return;
+    if (!window->queue) return gadgetsOf(window, out);
+    auto& all = windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->queue == window->queue) gadgetsOf(*it, out);
+}
+
 Gadget* gadgetAt(VgPanel* window, int x, int y) {
     std::vector<Gadget*> all;
-    if (window) gadgetsOf(window, all);
+    reachable(window, all);
     for (Gadget* g : all) {
         int gx, gy;
         screenRect(g, gx, gy);
@@ -159,7 +190,7 @@ Gadget* gadgetAt(VgPanel* window, int x, int y) {
 // which sets `page`.
 Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted, int* page = nullptr) {
     std::vector<Gadget*> all;
-    if (window) gadgetsOf(window, all);
+    reachable(window, all);
     if (!quoted && word.size() > 1 && word[0] == '#') {
         const VgElement id = std::atoi(word.c_str() + 1);
         for (Gadget* g : all)
@@ -183,14 +214,18 @@ Gadget* gadgetNamed(VgPanel* window, const std::string& word, bool quoted, int* 
     return nullptr;
 }
 
-GuiMessage message(uint16_t type) {
+// The window that the line being run speaks for; its messages carry its number.
+VgPanel* gLineWindow = nullptr;
+
+GuiMessage message(uint16_t type, const VgPanel* from = gLineWindow) {
     GuiMessage m = {};
     m.type = type;
+    m.window = from ? from->number : 0;
     return m;
 }
 
 GuiMessage elementEvent(const Gadget* g, int code, int value, int index = 0) {
-    GuiMessage m = message(GUI_MSG_ELEMENT);
+    GuiMessage m = message(GUI_MSG_ELEMENT, windowOf(g->panel));
     m.event.element = g->id;
     m.event.code = code;
     m.event.value = value;
@@ -208,6 +243,15 @@ void scriptError(const std::string& line, const char* why) {
 }
 
 enum class Slide { Drag, Held, Cancel, Alone };
+
+// The value of a slider's track at a screen column.
+int sliderValueAt(const Gadget* g, int x) {
+    int gx, gy;
+    screenRect(g, gx, gy);
+    const long long range = g->maximum - g->minimum;
+    return std::clamp(g->minimum + static_cast<int>((x - gx) * range / std::max(1, g->width - 1)), g->minimum,
+                      g->maximum);
+}
 
 // Moves a slider to `value` the way a drag does. Drag: pressed, the new value,
 // let go. Held: pressed (unless a drag of it is held already) and the new value,
@@ -268,10 +312,7 @@ bool pressGadget(MsgQueue* queue, Gadget* g, int index, bool add, int px, int py
         }
         case Kind::Slider: {
             // A click on the track is a drag there and back: pressed, moved, let go.
-            if (pointed) {
-                const int range = g->maximum - g->minimum;
-                index = g->minimum + static_cast<int>(static_cast<long long>(px - gx) * range / std::max(1, g->width - 1));
-            }
+            if (pointed) index = sliderValueAt(g, px);
             slideSlider(queue, g, index < 0 ? g->value : index, Slide::Drag);
             return true;
         }
@@ -297,6 +338,26 @@ bool pressGadget(MsgQueue* queue, Gadget* g, int index, bool add, int px, int py
     return true;
 }
 
+// The parts of a line between semicolons outside quotes.
+std::vector<std::string> parts(const std::string& line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (!quoted && c == '\'' && i + 2 < line.size() && line[i + 2] == '\'') {  // a key such as ';'
+            out.back() += line.substr(i, 3);
+            i += 2;
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (c == ';' && !quoted)
+            out.emplace_back();
+        else
+            out.back().push_back(c);
+    }
+    return out;
+}
+
 void runLine(MsgQueue* queue, const std::string& line) {
     Input& in = input();
     const Tokens t = split(line);
@@ -309,7 +370,29 @@ void runLine(MsgQueue* queue, const std::string& line) {
     const size_t n = t.words.size();
     VgPanel* window = windowOfQueue(queue);
     if (!window && !windows().empty()) window = windows().back();
+    gLineWindow = window;
     long long a = 0, b = 0, c = 0, d = 0;
+    if ((verb == "down" || verb == "up" || verb == "move") && n >= 4 && (t.quoted[1] || !number(t.words[1], a)) &&
+        number(t.words[2], b) && number(t.words[3], c)) {
+        // A point given inside a gadget: its offsets from the gadget's corner.
+        Gadget* g = gadgetNamed(window, t.words[1], t.quoted[1]);
+        if (!g) {
+            scriptError(line, "no such gadget in the window");
+            return;
+        }
+        int gx, gy;
+        screenRect(g, gx, gy);
+        std::string rest;
+        for (size_t i = 4; i < n; ++i) rest += " " + t.words[i];
+        return runLine(queue, verb + " " + std::to_string(gx + b) + " " + std::to_string(gy + c) + rest);
+    }
+    if (verb == "together") {
+        // Every part's messages wait in the queue together before the loop sees the first.
+        const size_t start = line.find("together") + 8;
+        for (const std::string& part : parts(line.substr(start)))
+            if (!split(part).words.empty()) runLine(queue, part);
+        return;
+    }
     int page = -1;
     auto target = [&](size_t i) -> Gadget* {
         Gadget* g = i < n ? gadgetNamed(window, t.words[i], t.quoted[i], &page) : nullptr;
@@ -342,6 +425,42 @@ void runLine(MsgQueue* queue, const std::string& line) {
             if (!pressGadget(queue, g, static_cast<int>(index), add, gx, gy, false) && g->enabled)
                 scriptError(line, "nothing to press there");
         }
+    } else if ((verb == "down" || verb == "up") && n >= 3 && number(t.words[1], a) && number(t.words[2], b)) {
+        // The pointer button pressed or let go at a point: a slider there is dragged
+        // until it is let go; elsewhere a press is a click there.
+        in.pointerX = std::clamp(static_cast<int>(a), 0, screen().width - 1);
+        in.pointerY = std::clamp(static_cast<int>(b), 0, screen().height - 1);
+        Gadget* held = in.heldSlider ? findElement(in.heldSlider) : nullptr;
+        if (verb == "down") {
+            in.buttonDown = true;
+            Gadget* g = gadgetAt(window, in.pointerX, in.pointerY);
+            if (g && g->kind == Kind::Slider && g->enabled) {
+                slideSlider(queue, g, sliderValueAt(g, in.pointerX), Slide::Held);
+            } else if (g) {
+                pressGadget(queue, g, -1, n > 3 && t.words[3] == "add", in.pointerX, in.pointerY, true);
+            } else {
+                GuiMessage m = message(GUI_MSG_POINTER_BUTTON);
+                m.press = {1, static_cast<int16_t>(in.pointerX), static_cast<int16_t>(in.pointerY)};
+                post(queue, m);
+            }
+        } else {
+            in.buttonDown = false;
+            if (held) {
+                slideSlider(queue, held, sliderValueAt(held, in.pointerX), Slide::Drag);
+            } else {
+                // A loop following the pointer wakes where the button was let go.
+                GuiMessage m = message(GUI_MSG_POINTER_MOVED);
+                m.moved = {static_cast<int16_t>(in.pointerX), static_cast<int16_t>(in.pointerY)};
+                post(queue, m);
+            }
+        }
+    } else if (verb == "cancel-drag") {
+        // A held slider drag given up (Escape in the desktop window).
+        if (Gadget* held = in.heldSlider ? findElement(in.heldSlider) : nullptr)
+            slideSlider(queue, held, held->value, Slide::Cancel);
+        else
+            scriptError(line, "no drag is held");
+        in.buttonDown = false;
     } else if (verb == "press" && n >= 3 && number(t.words[1], a) && number(t.words[2], b)) {
         GuiMessage m = message(GUI_MSG_POINTER_BUTTON);
         c = 1;
@@ -357,13 +476,17 @@ void runLine(MsgQueue* queue, const std::string& line) {
         }
         in.pointerX = x;
         in.pointerY = y;
+        if (Gadget* held = in.heldSlider && in.buttonDown ? findElement(in.heldSlider) : nullptr) {
+            slideSlider(queue, held, sliderValueAt(held, x), Slide::Held);  // the drag follows the pointer
+            return;
+        }
         GuiMessage m = message(GUI_MSG_POINTER_MOVED);
         m.moved = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
         post(queue, m);
     } else if (verb == "key" && n >= 2 && number(t.words[1], a)) {
         const bool release = n > 2 && t.words[2] == "release";
         std::vector<Gadget*> all;
-        if (window) gadgetsOf(window, all);
+        reachable(window, all);
         auto carrier = std::find_if(all.begin(), all.end(), [&](Gadget* g) { return g->key == a && g->enabled; });
         if (!release && carrier != all.end()) {
             Gadget* g = *carrier;
@@ -448,7 +571,20 @@ void runLine(MsgQueue* queue, const std::string& line) {
         in.dropPending = true;
         in.dropAllowed = false;
     } else if (verb == "close" || verb == "close-window") {
-        post(queue, message(verb == "close" ? GUI_MSG_CLOSE : GUI_MSG_CLOSE_WINDOW));
+        // A close request of a window named by its title (the waiting one by default), into its queue.
+        VgPanel* closed = window;
+        if (n > 1) {
+            const std::u16string title = standinToText(t.words[1]);
+            auto& all = windows();
+            auto it = std::find_if(all.rbegin(), all.rend(), [&](VgPanel* w) { return w->title == title; });
+            closed = it == all.rend() ? nullptr : *it;
+            if (!closed || !closed->queue) {
+                scriptError(line, "no such window");
+                return;
+            }
+        }
+        MsgQueue* into = closed && closed->queue ? closed->queue : queue;
+        post(into, message(verb == "close" ? GUI_MSG_CLOSE : GUI_MSG_CLOSE_WINDOW, closed));
     } else if (verb == "answer" && n >= 2 && (t.words[1] == "yes" || t.words[1] == "no")) {
         standinQueueAnswer(t.words[1] == "yes" ? 1 : 0);
     } else if (verb == "answer-cancel") {
@@ -501,8 +637,10 @@ void runLine(MsgQueue* queue, const std::string& line) {
     } else if (verb == "answer-font" && n >= 3 && number(t.words[2], a)) {
         in.answers.push_back({true, t.words[1], {static_cast<int>(a)}});
     } else if (verb == "screenshot" && n >= 2) {
-        if (saveScreenPng(t.words[1]))
-            in.screenshots.push_back(t.words[1]);
+        std::string file = t.words[1];
+        if (!in.screenshotFolder.empty() && !file.empty() && file[0] != '/') file = in.screenshotFolder + "/" + file;
+        if (saveScreenPng(file))
+            in.screenshots.push_back(file);
         else
             scriptError(line, "the screenshot could not be written");
     } else {
@@ -535,9 +673,7 @@ HOST_API int32_t vgMsgQReceive(MsgQueue* queue, GuiMessage* message, int32_t) {
             // With a real window the user goes on where the script ended.
             if (realWindowOpen() && realWindowEvent(queue)) continue;
             ++in.emptyCloses;
-            GuiMessage close = {};
-            close.type = GUI_MSG_CLOSE;
-            post(queue, close);
+            post(queue, standin::gui::message(GUI_MSG_CLOSE, windowOfQueue(queue)));
             break;
         }
         runLine(queue, in.lines[in.next++]);
@@ -554,10 +690,14 @@ HOST_API void vgShowExtendedHelp(const xchar* text, int32_t) {
     if (standin::state().printLevel >= 6) std::fprintf(stderr, "[help] %s\n", standinFromText(text).c_str());
 }
 
-HOST_API void vgVirtualPointerOn(int32_t) { input().virtualPointer = true; }
+HOST_API void vgVirtualPointerOn(int32_t) {
+    input().virtualPointer = true;
+    setRealRelativePointer(true);
+}
 HOST_API void vgVirtualPointerOff(int32_t) {
     Input& in = input();
     in.virtualPointer = false;
+    setRealRelativePointer(false);
     in.pointerX = std::clamp(in.pointerX, 0, screen().width - 1);
     in.pointerY = std::clamp(in.pointerY, 0, screen().height - 1);
 }
@@ -572,14 +712,28 @@ HOST_API void vgMoveVirtualPointer(int32_t x, int32_t y) {
     Input& in = input();
     in.pointerX = in.virtualPointer ? x : std::clamp(x, 0, screen().width - 1);
     in.pointerY = in.virtualPointer ? y : std::clamp(y, 0, screen().height - 1);
+    if (in.virtualPointer) warpRealPointer(in.pointerX, in.pointerY);
 }
 
 namespace standin::gui {
 
 void runScriptLine(MsgQueue* queue, const std::string& line) { runLine(queue, line); }
 
+bool dragHeld() { return input().heldSlider != 0; }
+bool pointerButtonDown() { return input().buttonDown; }
+
+void runWaitingAnswerLines() {
+    Input& in = input();
+    while (in.next < in.lines.size()) {
+        const Tokens t = split(in.lines[in.next]);
+        if (!t.words.empty() && t.words[0].rfind("answer", 0) != 0) break;
+        runLine(nullptr, in.lines[in.next++]);
+    }
+}
+
 bool takeAnswer(StandinAnswer& answer) {
     Input& in = input();
+    if (in.answers.empty()) runWaitingAnswerLines();
     if (in.answers.empty()) return false;
     answer = in.answers.front();
     in.answers.pop_front();
@@ -614,7 +768,15 @@ bool standinLoadScript(const std::string& path) {
     return true;
 }
 
+void standinSetScreenshotFolder(const std::string& folder) { input().screenshotFolder = folder; }
+
 int standinEmptyScriptCloses() { return input().emptyCloses; }
 int standinScriptErrors() { return input().scriptErrors; }
+int standinScriptLinesLeft() {
+    const Input& in = input();
+    int left = 0;
+    for (size_t i = in.next; i < in.lines.size(); ++i) left += !split(in.lines[i]).words.empty();
+    return left;
+}
 std::vector<std::u16string> standinHelpShown() { return input().helpShown; }
 void standinQueueRequesterAnswer(const StandinAnswer& answer) { input().answers.push_back(answer); }

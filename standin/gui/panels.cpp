@@ -12,6 +12,7 @@ namespace standin::gui {
 namespace {
 
 std::vector<VgPanel*> gWindows;
+int gNextWindow = 1;
 
 void freePanel(VgPanel* p) {
     for (VgPanel* child : p->children) freePanel(child);
@@ -44,6 +45,11 @@ Gadget* findElement(VgElement element) {
     for (VgPanel* w : gWindows)
         if (Gadget* g = findGadget(w, element)) return g;
     return nullptr;
+}
+
+VgPanel* windowOf(VgPanel* panel) {
+    while (panel && !panel->isWindow) panel = panel->parent;
+    return panel;
 }
 
 VgPanel* windowOfQueue(MsgQueue* queue) {
@@ -86,6 +92,7 @@ HOST_API int32_t vreqCreateRequest(RequestRecord* record) {
     }
     auto* w = new VgPanel;
     w->isWindow = true;
+    w->number = gNextWindow++;
     w->style = style;
     w->queue = record->queue;
     if (record->title) w->title = reinterpret_cast<const char16_t*>(record->title);
@@ -133,6 +140,13 @@ HOST_API void vreqDeleteRequest(RequestRecord* record) {
     record->panel = nullptr;
     record->okElement = record->cancelElement = 0;
     presentScreen();
+}
+
+HOST_API VgPanel* vgGetMessageWindow(const GuiMessage* message) {
+    if (!message || message->window == 0) return nullptr;
+    for (VgPanel* w : windows())
+        if (w->number == message->window) return w;
+    return nullptr;
 }
 
 HOST_API VgPanel* vgCreatePanel(VgPanel* parent, int32_t x, int32_t y, int32_t width, int32_t height, int32_t style,

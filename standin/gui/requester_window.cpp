@@ -5,13 +5,13 @@
 
 namespace standin::gui {
 
-RequesterWindow::RequesterWindow(const std::u16string& title, int width, int height) {
+RequesterWindow::RequesterWindow(const std::u16string& title, int width, int height, int style) {
     queue_ = msgQCreate(100, sizeof(GuiMessage), 0);
     if (!queue_) return;
     record_.width = static_cast<int16_t>(width);
     record_.height = static_cast<int16_t>(height);
     record_.queue = queue_;
-    record_.style = REQUEST_OK | REQUEST_CANCEL;
+    record_.style = style;
     record_.title = reinterpret_cast<const xchar*>(title.c_str());  // copied by the window
     if (vreqCreateRequest(&record_) != 0) record_.panel = nullptr;
     record_.title = nullptr;
@@ -30,13 +30,16 @@ bool RequesterWindow::run(const std::function<void(const GuiMessage&)>& onEvent,
         if (vgMsgQReceive(queue_, &m, -1) != static_cast<int32_t>(sizeof m)) return false;
         if (m.type == GUI_MSG_CLOSE || m.type == GUI_MSG_CLOSE_WINDOW) return false;
         const bool confirm = m.type == GUI_MSG_KEY && m.key.code == KEY_CONFIRM && !(m.key.qualifier & KEY_QUALIFIER_RELEASE);
-        if (confirm || (m.type == GUI_MSG_ELEMENT && m.event.element == record_.okElement)) {
+        if ((confirm && record_.okElement) || (m.type == GUI_MSG_ELEMENT && record_.okElement &&
+                                                m.event.element == record_.okElement)) {
             if (!canAccept || canAccept()) return true;
             vgPointerBeep();
             continue;
         }
         if (m.type == GUI_MSG_ELEMENT && m.event.element == record_.cancelElement) return false;
+        if ((m.type == GUI_MSG_POINTER_MOVED || m.type == GUI_MSG_POINTER_BUTTON) && onPointer_) onPointer_(m);
         if (m.type == GUI_MSG_ELEMENT && onEvent) onEvent(m);
+        if (finished_) return true;
     }
 }
 

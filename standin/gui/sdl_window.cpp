@@ -1,6 +1,7 @@
 // The real window: the screen shown in an SDL2 window, scaled to fit, with the
 // mouse, keys and wheel turned into the same events as script lines. Built
 // only where SDL2 is found; elsewhere opening it fails and says so.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,8 @@ struct RealWindow {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
+    bool relative = false;     // the virtual pointer is on
+    int lastX = 0, lastY = 0;  // the pointer's last place, in window pixels
 };
 
 RealWindow gReal;
@@ -87,15 +90,51 @@ bool realWindowEvent(MsgQueue* queue) {
                 presentScreen();
             break;
         case SDL_MOUSEMOTION:
+            if (gReal.relative) {
+                // The virtual pointer: offsets, in screen pixels, from where the pointer was.
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(gReal.window, &ww, &wh);
+                const int dx = (e.motion.x - gReal.lastX) * screen().width / std::max(1, ww);
+                const int dy = (e.motion.y - gReal.lastY) * screen().height / std::max(1, wh);
+                gReal.lastX = e.motion.x;
+                gReal.lastY = e.motion.y;
+                if (dx || dy) runScriptLine(queue, "nudge " + std::to_string(dx) + " " + std::to_string(dy));
+                break;
+            }
+            gReal.lastX = e.motion.x;
+            gReal.lastY = e.motion.y;
             toScreen(e.motion.x, e.motion.y, x, y);
             runScriptLine(queue, "move " + std::to_string(x) + " " + std::to_string(y));
             break;
+        case SDL_MOUSEBUTTONUP:
+            if (!gReal.relative) {
+                gReal.lastX = e.button.x;
+                gReal.lastY = e.button.y;
+            }
+            if (e.button.button == SDL_BUTTON_LEFT && !gReal.relative) {
+                toScreen(e.button.x, e.button.y, x, y);
+                runScriptLine(queue, "up " + std::to_string(x) + " " + std::to_string(y));
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
+            if (!gReal.relative) {
+                gReal.lastX = e.button.x;
+                gReal.lastY = e.button.y;
+            }
             toScreen(e.button.x, e.button.y, x, y);
-            if (e.button.button == SDL_BUTTON_LEFT) {
+            if (gReal.relative) {
+                // The button acts where the virtual pointer is.
+                int32_t vx = 0, vy = 0;
+                vgGetPointerPos(&vx, &vy);
+                x = vx;
+                y = vy;
+            }
+            if (e.button.button == SDL_BUTTON_LEFT && !gReal.relative) {
                 const bool add = (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
-                runScriptLine(queue, "click " + std::to_string(x) + " " +
+                runScriptLine(queue, "down " + std::to_string(x) + " " +
                                          std::to_string(y) + (add ? " add" : ""));
+            } else if (e.button.button == SDL_BUTTON_LEFT) {
+                runScriptLine(queue, "press " + std::to_string(x) + " " + std::to_string(y));
             } else {
                 runScriptLine(queue, "press " + std::to_string(x) + " " + std::to_string(y) + " " +
                                          std::to_string(e.button.button));
@@ -119,7 +158,7 @@ bool realWindowEvent(MsgQueue* queue) {
                 break;
             }
             if (e.key.keysym.sym == SDLK_ESCAPE) {
-                if (e.type == SDL_KEYDOWN) runScriptLine(queue, "close");
+                if (e.type == SDL_KEYDOWN) runScriptLine(queue, dragHeld() ? "cancel-drag" : "close");
                 break;
             }
             const int code = hostKey(e.key.keysym.sym);
@@ -130,6 +169,41 @@ bool realWindowEvent(MsgQueue* queue) {
     }
     return true;
 }
+
+bool realWindowStopRequested() {
+    if (!gReal.window) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        const bool key = e.type == SDL_KEYDOWN &&
+                         (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_SPACE);
+        const bool closed = e.type == SDL_QUIT ||
+                            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+        if (key || closed || e.type == SDL_MOUSEBUTTONDOWN) return true;
+        if (e.type == SDL_WINDOWEVENT) presentScreen();
+    }
+    return false;
+}
+
+// The desktop pointer is hidden and held in the window; its motion is read as
+// offsets from where it was. (SDL's relative mouse mode would drop the motion
+// waiting in the queue when it is switched on.)
+void setRealRelativePointer(bool on) {
+    if (!gReal.window || gReal.relative == on) return;
+    gReal.relative = on;
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    SDL_SetWindowGrab(gReal.window, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void warpRealPointer(int x, int y) {
+    if (!gReal.window) return;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(gReal.window, &ww, &wh);
+    gReal.lastX = x * ww / std::max(1, screen().width);
+    gReal.lastY = y * wh / std::max(1, screen().height);
+    SDL_WarpMouseInWindow(gReal.window, gReal.lastX, gReal.lastY);
+}
+
+bool realPointerRelative() { return gReal.relative; }
 
 void setRealPointer(bool busy) {
     if (!gReal.window) return;
@@ -190,6 +264,10 @@ void presentScreen() {}
 bool realWindowEvent(MsgQueue*) { return false; }
 void closeRealWindow() {}
 void setRealPointer(bool) {}
+void setRealRelativePointer(bool) {}
+bool realWindowStopRequested() { return false; }
+void warpRealPointer(int, int) {}
+bool realPointerRelative() { return false; }
 
 }  // namespace standin::gui
 

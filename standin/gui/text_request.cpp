@@ -16,6 +16,7 @@ HOST_API int32_t vreqTextRequest(TextRequest* request) {
     shown.style = request->style;
     s.textRequests.push_back(shown);
     int answer = 0;
+    if (s.answers.empty()) standin::gui::runWaitingAnswerLines();
     if (!s.answers.empty()) {
         answer = s.answers.front();
         s.answers.erase(s.answers.begin());

@@ -62,6 +62,7 @@ struct Gadget {
 struct VgPanel {
     VgPanel* parent = nullptr;
     bool isWindow = false;
+    int number = 0;  // a window's number, carried by its messages (+8)
     int x = 0, y = 0, width = 0, height = 0;  // content area on the screen
     int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;  // all it covers
     int style = 0;
@@ -87,6 +88,8 @@ std::vector<VgPanel*>& windows();
 Gadget* findGadget(VgPanel* panel, VgElement element);
 // The gadget of an element anywhere, or null.
 Gadget* findElement(VgElement element);
+// The window a panel belongs to, or null.
+VgPanel* windowOf(VgPanel* panel);
 // The topmost window that posts into a queue, or null.
 VgPanel* windowOfQueue(MsgQueue* queue);
 // Whether a panel is on the screen now (a window, or a child of one, and not a hidden tab page).
@@ -122,7 +125,10 @@ void setToggle(Gadget* gadget, bool on);
 
 // Runs one event-script line for a loop waiting on `queue`.
 void runScriptLine(MsgQueue* queue, const std::string& line);
-// The next queued requester answer; false when none is left.
+// Runs the answer lines that come next in the script (a requester opened with
+// none queued takes them).
+void runWaitingAnswerLines();
+// The next queued requester answer (after the waiting answer lines); false when none is left.
 bool takeAnswer(StandinAnswer& answer);
 
 // The real window: whether it is open, and its next input run as a script line
@@ -132,6 +138,28 @@ bool realWindowOpen();
 bool realWindowEvent(MsgQueue* queue);
 void typeText(const std::u16string& text, bool erase);
 void closeRealWindow();
+// Relative pointer motion in the real window while the virtual pointer is on:
+// the desktop pointer is hidden and held in the window, its motion arrives as
+// offsets.
+void setRealRelativePointer(bool on);
+bool realPointerRelative();
+// Moves the desktop pointer to a screen point (vgMoveVirtualPointer).
+void warpRealPointer(int x, int y);
+// Whether a slider drag is held (the desktop window's Escape gives it up).
+bool dragHeld();
+// Whether the pointer button is held down (between a script's down and up).
+bool pointerButtonDown();
+// Draws a format-1 picture scaled into a screen rectangle; false when memory is short.
+bool drawPicture(const Image* picture, int x, int y, int width, int height);
+// Whether the user asked the real window to stop what plays (Escape, Space, a
+// click or closing it); other input waiting meanwhile is dropped. False without
+// a window.
+bool realWindowStopRequested();
+// Plays `count` frames in the real window over the whole screen, fitted, at
+// `fps`: frameAt(k) gives frame k (a new format-1 image, freed here; null is a
+// failure). 0 when every frame was shown, 1 when the user stopped it, -1 when
+// no real window is open or a frame failed. The screen is put back afterwards.
+int playFrames(int count, int fps, const std::function<Image*(int frame)>& frameAt);
 // Shows the busy or the standard pointer over the real window.
 void setRealPointer(bool busy);
 // Shows the framebuffer in the real window when there is one and refresh is on.
@@ -153,7 +181,8 @@ void recordRequesterCall(const std::string& requester, const std::u16string& tit
 // drive every loop, until OK (true) or Cancel or a close request (false).
 class RequesterWindow {
 public:
-    RequesterWindow(const std::u16string& title, int width, int height);
+    // `style`: the buttons of the window (REQUEST_OK, REQUEST_CANCEL).
+    RequesterWindow(const std::u16string& title, int width, int height, int style = REQUEST_OK | REQUEST_CANCEL);
     ~RequesterWindow();
     RequesterWindow(const RequesterWindow&) = delete;
     RequesterWindow& operator=(const RequesterWindow&) = delete;
@@ -162,8 +191,14 @@ public:
     // `onEvent` sees every element event but OK and Cancel; it returns false to
     // refuse OK (the window stays open, with a beep).
     bool run(const std::function<void(const GuiMessage&)>& onEvent, const std::function<bool()>& canAccept = nullptr);
+    // Called from `onEvent`: run returns true once that event is handled, as for OK.
+    void finish() { finished_ = true; }
+    // Pointer moved and pointer button messages of the window go to `handler`.
+    void onPointer(std::function<void(const GuiMessage&)> handler) { onPointer_ = std::move(handler); }
 
 private:
+    std::function<void(const GuiMessage&)> onPointer_;
+    bool finished_ = false;
     MsgQueue* queue_ = nullptr;
     RequestRecord record_ = {};
 };

@@ -2,10 +2,13 @@
 // sends its frames where the play is configured to go, as the preview does
 // with its fields.
 #include <cstdio>
+#include <string>
 
 #include "standin/core/state.h"
 #include "host_main.h"
+#include "standin/gui/toolkit.h"
 #include "standin/nsl/av_records.h"
+#include "standin/video/video_store.h"
 
 namespace {
 
@@ -38,10 +41,14 @@ HOST_API int32_t mainPlayScene(AVRecord record, int32_t) {
         case StandinPreviewOutput::Video: return standinWriteAVRecordVideo(record, s.playPath) ? 0 : -1;
         case StandinPreviewOutput::Window: break;
     }
-    std::fprintf(stderr,
-                 "[stand-in] mainPlayScene: showing a clip in the desktop window is not built yet; "
-                 "play to memory, PNG files or a video file instead\n");
-    return -1;
+    const int first = data->storeFirstFrame + data->inPoint;
+    const int played = standin::gui::playFrames(out - data->inPoint, s.framesPerSecond, [&](int k) -> Image* {
+        std::string reason;
+        const Image* frame = standin::storeFrame(first + k, reason);
+        if (!frame) std::fprintf(stderr, "[stand-in] mainPlayScene: frame %d: %s\n", k, reason.c_str());
+        return frame ? opCloneImage(frame, 0) : nullptr;
+    });
+    return played < 0 ? -1 : 0;
 }
 
 void standinSetPlayOutput(StandinPreviewOutput output, const std::string& path) {

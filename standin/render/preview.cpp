@@ -1,9 +1,11 @@
 // The operator preview: the host drives the operator's length and field
 // actions and sends the fields it puts where the preview is configured to.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "standin/core/state.h"
+#include "standin/gui/toolkit.h"
 #include "host_video.h"
 #include "standin/render/operator_link.h"
 #include "standin/video/video_decoder.h"
@@ -64,6 +66,33 @@ bool sendFields(std::vector<Image*> fields) {
     return ok;
 }
 
+// The preview played in the desktop window: each frame's two fields rendered
+// and woven as it is due, so a long preview needs no memory for its frames.
+int32_t previewInWindow(int32_t length) {
+    auto& s = state();
+    const int played = standin::gui::playFrames((length + 1) / 2, s.framesPerSecond, [&](int k) -> Image* {
+        Image* frame = nullptr;
+        for (int32_t field = 2 * k; field < std::min(2 * k + 2, length); ++field) {
+            const size_t before = s.fields.size();
+            if (runAction(ACTION_FIELD, field) != 0 || s.fields.size() != before + 1) break;
+            Image* picture = s.fields.back();
+            s.fields.pop_back();
+            if (picture->format != IMAGE_FORMAT_YUVA) picture = opConvertImage(picture, IMAGE_FORMAT_YUVA, 0);
+            if (!frame && picture) frame = standin::newFrameFor(picture);
+            const int line = standin::fieldFirstLine(field);
+            bool placed = picture && frame && standin::placeField(picture, frame, line);
+            // A last field alone fills both lines of its frame.
+            if (placed && field + 1 == length && field % 2 == 0) placed = standin::placeField(picture, frame, 1 - line);
+            opFreeImage(picture);
+            if (!placed) break;
+            if (field % 2 == 1 || field + 1 == length) return frame;
+        }
+        opFreeImage(frame);
+        return nullptr;
+    });
+    return played < 0 ? -1 : 0;
+}
+
 }  // namespace
 
 HOST_API int32_t opPreview(int32_t) {
@@ -73,16 +102,15 @@ HOST_API int32_t opPreview(int32_t) {
         std::fprintf(stderr, "[stand-in] opPreview: no operator is registered\n");
         return -1;
     }
-    if (s.previewOutput == StandinPreviewOutput::Window) {
-        std::fprintf(stderr,
-                     "[stand-in] opPreview: showing a preview in the desktop window is not built yet; "
-                     "send it to memory, PNG files or a video file instead\n");
+    if (s.previewOutput == StandinPreviewOutput::Window && !standin::gui::realWindowOpen()) {
+        std::fprintf(stderr, "[stand-in] opPreview: no desktop window is open to show the preview in\n");
         return -1;
     }
     const size_t kept = s.fields.size();
     const int lengthCalls = s.lengthCalls;
     if (runAction(ACTION_LENGTH, 0) != 0) return -1;
     const int32_t length = s.lengthCalls != lengthCalls ? s.lastLength : 0;
+    if (s.previewOutput == StandinPreviewOutput::Window) return previewInWindow(length);
     int32_t result = 0;
     for (int32_t field = 0; field < length && result == 0; ++field) {
         const size_t before = s.fields.size();

@@ -203,7 +203,7 @@ struct JpegDecode {
 
 constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
 
-bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::string& reason) {
+bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, int denominator, std::string& reason) {
     d.info.err = jpeg_std_error(&d.error.manager);
     d.error.manager.error_exit = jpegFail;
     d.error.manager.emit_message = jpegWarningFails;
@@ -235,6 +235,9 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::strin
     // R, G, B and a pad byte, converted to format 1 in place by the row
     // converter while the decoder goes on.
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
+    // The decoder's own reduced sizes (each side rounded up) cost a fraction of a whole decode.
+    d.info.scale_num = 1;
+    d.info.scale_denom = static_cast<unsigned>(denominator);
     jpeg_start_decompress(&d.info);
     const size_t w = d.info.output_width, h = d.info.output_height;
     if (!standin::photoSizeAllowed(w, h, reason)) {
@@ -284,9 +287,43 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* bytes, size_t size, std::strin
     return true;
 }
 
-Image* decodeJpeg(const uint8_t* bytes, size_t size, std::string& reason) {
+// The stored size of a JPEG and its EXIF orientation, from its header; false
+// with the reason.
+struct JpegHeader {
+    jpeg_decompress_struct info;
+    JpegError error;
+};
+
+bool jpegStoredSize(JpegHeader& j, const uint8_t* bytes, size_t size, int& width, int& height, int& orientation,
+                    std::string& reason) {
+    j.info.err = jpeg_std_error(&j.error.manager);
+    j.error.manager.error_exit = jpegFail;
+    j.error.manager.emit_message = jpegWarningFails;
+    if (setjmp(j.error.jump)) {
+        reason = std::string("JPEG: ") + j.error.message;
+        jpeg_destroy_decompress(&j.info);
+        return false;
+    }
+    jpeg_create_decompress(&j.info);
+    jpeg_mem_src(&j.info, bytes, static_cast<unsigned long>(size));
+    jpeg_save_markers(&j.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&j.info, TRUE);
+    width = static_cast<int>(j.info.image_width);
+    height = static_cast<int>(j.info.image_height);
+    orientation = 1;
+    for (jpeg_saved_marker_ptr m = j.info.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > sizeof kExifHeader &&
+            !std::memcmp(m->data, kExifHeader, sizeof kExifHeader)) {
+            orientation = exifOrientation(m->data, m->data_length);
+            break;
+        }
+    jpeg_destroy_decompress(&j.info);
+    return true;
+}
+
+Image* decodeJpeg(const uint8_t* bytes, size_t size, int denominator, std::string& reason) {
     auto d = std::make_unique<JpegDecode>();
-    if (!decodeJpegInto(*d, bytes, size, reason)) {
+    if (!decodeJpegInto(*d, bytes, size, denominator, reason)) {
         opFreeImage(d->image);
         return nullptr;
     }
@@ -381,37 +418,110 @@ bool photoSizeAllowed(size_t w, size_t h, std::string& reason) {
 
 void setPhotoPixelBudget(size_t pixels) { pixelBudget = pixels ? pixels : kDefaultPixelBudget; }
 
-Image* decodePhoto(const uint8_t* bytes, size_t size, std::string& reason) {
+Image* decodePhoto(const uint8_t* bytes, size_t size, std::string& reason, int denominator) {
     reason.clear();
     if (!bytes || size < 8) {
         reason = "file too short to be a photo";
         return nullptr;
     }
-    if (bytes[0] == 0xFF && bytes[1] == 0xD8) return decodeJpeg(bytes, size, reason);
+    if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8) {
+        reason = "a photo is decoded at 1/1, 1/2, 1/4 or 1/8 of its size";
+        return nullptr;
+    }
+    if (bytes[0] == 0xFF && bytes[1] == 0xD8) return decodeJpeg(bytes, size, denominator, reason);
     if (png_sig_cmp(bytes, 0, 8) == 0) return decodePng(bytes, size, reason);
     reason = "neither JPEG nor PNG";
     return nullptr;
 }
 
-Image* decodePhotoFile(const std::string& path, std::string& reason) {
+namespace {
+
+// A file's bytes; false with the reason.
+bool readPhotoBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         reason = "cannot open " + path;
-        return nullptr;
+        return false;
     }
     file.seekg(0, std::ios::end);
     const std::streamoff length = file.tellg();
     file.seekg(0, std::ios::beg);
     if (length < 0 || static_cast<unsigned long long>(length) > (size_t{1} << 31)) {
         reason = path + ": cannot read the file's size, or it is too big";
-        return nullptr;
+        return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    bytes.resize(static_cast<size_t>(length));
     if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) {
         reason = "cannot read " + path;
-        return nullptr;
+        return false;
     }
-    Image* image = decodePhoto(bytes.data(), bytes.size(), reason);
+    return true;
+}
+
+}  // namespace
+
+Image* decodePhotoFile(const std::string& path, std::string& reason, int denominator) {
+    std::vector<uint8_t> bytes;
+    if (!readPhotoBytes(path, bytes, reason)) return nullptr;
+    Image* image = decodePhoto(bytes.data(), bytes.size(), reason, denominator);
+    if (!image) reason = path + ": " + reason;
+    return image;
+}
+
+namespace {
+
+// The upright size of a photo held in memory, and whether it is a JPEG.
+bool photoSize(const std::vector<uint8_t>& bytes, const std::string& path, int& width, int& height, bool& jpeg,
+               std::string& reason) {
+    const uint8_t* b = bytes.data();
+    const size_t size = bytes.size();
+    int orientation = 1;
+    jpeg = size >= 8 && b[0] == 0xFF && b[1] == 0xD8;
+    if (jpeg) {
+        auto header = std::make_unique<JpegHeader>();
+        if (!jpegStoredSize(*header, b, size, width, height, orientation, reason)) return false;
+    } else if (size >= 8 && png_sig_cmp(b, 0, 8) == 0) {
+        png_image png;
+        std::memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&png, b, size)) {
+            reason = std::string("PNG: ") + png.message;
+            return false;
+        }
+        width = static_cast<int>(png.width);
+        height = static_cast<int>(png.height);
+        png_image_free(&png);
+        orientation = pngOrientation(b, size);
+    } else {
+        reason = path + ": neither JPEG nor PNG";
+        return false;
+    }
+    if (orientation >= 5) std::swap(width, height);  // turned by a quarter when upright
+    return true;
+}
+
+}  // namespace
+
+bool photoFileSize(const std::string& path, int& width, int& height, bool& jpeg, std::string& reason) {
+    std::vector<uint8_t> bytes;
+    return readPhotoBytes(path, bytes, reason) && photoSize(bytes, path, width, height, jpeg, reason);
+}
+
+Image* decodePhotoFileAtLeast(const std::string& path, int width, int height, int& denominator,
+                              std::string& reason) {
+    std::vector<uint8_t> bytes;
+    int fullWidth = 0, fullHeight = 0;
+    bool jpeg = false;
+    if (!readPhotoBytes(path, bytes, reason) || !photoSize(bytes, path, fullWidth, fullHeight, jpeg, reason))
+        return nullptr;
+    // The smallest fraction whose sides, rounded up as the decoder rounds them, still cover the size asked.
+    denominator = 1;
+    for (int d : {8, 4, 2})
+        if (jpeg && (fullWidth + d - 1) / d >= width && (fullHeight + d - 1) / d >= height) {
+            denominator = d;
+            break;
+        }
+    Image* image = decodePhoto(bytes.data(), bytes.size(), reason, denominator);
     if (!image) reason = path + ": " + reason;
     return image;
 }

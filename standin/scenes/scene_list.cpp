@@ -122,6 +122,7 @@ int standinLoadProjectFiles(const std::vector<std::string>& files) {
 void standinClearSceneList() { state().scenes.clear(); }
 std::string standinLastSceneError() { return state().lastSceneError; }
 int standinPhotoFetches() { return state().photoFetches; }
+int standinLastPhotoDecodeScale() { return state().lastPhotoDecodeScale; }
 
 bool standinSetTrim(AVRecord record, int inPoint, int out) {
     AVRecordData* data = find(record);
@@ -131,6 +132,19 @@ bool standinSetTrim(AVRecord record, int inPoint, int out) {
     data->inPoint = inPoint;
     data->outPoint = out;
     return true;
+}
+
+HOST_API int32_t nslBeginAVRecordTrim(AVRecord record, int32_t* in, int32_t* out) {
+    const AVRecordData* data = find(record);
+    if (!data || data->media != StandinMedia::Video) return -1;
+    if (in) *in = data->inPoint;
+    if (out) *out = data->outPoint < 0 ? data->lengthFrames : data->outPoint;
+    return 0;
+}
+
+HOST_API int32_t nslEndAVRecordTrim(AVRecord record, int32_t in, int32_t out) {
+    // -1 would mean "to the clip's end" to standinSetTrim: a negative point is refused here.
+    return out >= 0 && standinSetTrim(record, in, out) ? 0 : -1;
 }
 
 bool standinSetReferenceFrame(AVRecord record, int frame) {
@@ -182,9 +196,50 @@ HOST_API Image* nslGetLumoria(AVRecord record) {
         return image;
     }
     std::string reason;
+    state().lastPhotoDecodeScale = 1;
     Image* image = standin::decodePhotoFile(data->path, reason);
     if (!image) refuse(reason);
     return image;
+}
+
+HOST_API int32_t nslGetLumoriaSize(AVRecord record, int32_t* width, int32_t* height) {
+    const AVRecordData* data = find(record);
+    if (!data || data->media != StandinMedia::Photo) return -1;
+    int w = data->pictureWidth, h = data->pictureHeight;
+    bool jpeg = false;
+    std::string reason;
+    if (!data->picture && !standin::photoFileSize(data->path, w, h, jpeg, reason)) {
+        refuse(reason);
+        return -1;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return 0;
+}
+
+HOST_API Image* nslGetLumoriaScaled(AVRecord record, int32_t width, int32_t height) {
+    const AVRecordData* data = find(record);
+    if (!data || data->media != StandinMedia::Photo || width < 1 || height < 1) return nullptr;
+    std::string reason;
+    Image* photo = nullptr;
+    if (data->picture) {
+        photo = nslGetLumoria(record);
+    } else {
+        ++state().photoFetches;
+        photo = standin::decodePhotoFileAtLeast(data->path, width, height, state().lastPhotoDecodeScale, reason);
+    }
+    if (!photo) {
+        refuse(reason);
+        return nullptr;
+    }
+    if (photo->width == width && photo->height == height) return photo;
+    Image* scaled = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
+    if (scaled && opScaleImage(photo, scaled, 0) != 0) {
+        opFreeImage(scaled);
+        scaled = nullptr;
+    }
+    opFreeImage(photo);
+    return scaled;
 }
 
 HOST_API int32_t nslAVRecordGetReferenceFrame(AVRecord record) {

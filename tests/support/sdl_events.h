@@ -17,6 +17,15 @@ inline bool pushClick(int x, int y) {
     return SDL_PushEvent(&click) == 1;
 }
 
+// The pointer moved to a point of the window. True when queued.
+inline bool pushMotion(int x, int y) {
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    return SDL_PushEvent(&motion) == 1;
+}
+
 // A key pressed. True when queued.
 inline bool pushKey(SDL_Keycode key) {
     SDL_Event event = {};

@@ -561,7 +561,7 @@ TEST_F(ElementRender, PreviewsPlayEveryFieldOfTheirMode) {
     EXPECT_EQ(collageElementPreview(photo), -1);  // no collage to play
 }
 
-// The desktop window cannot show previews yet: the preview fails before the
+// Without an open desktop window a preview sent there fails before the
 // operator renders anything, rather than pretending.
 TEST_F(ElementRender, PreviewToTheWindowFailsVisibly) {
     standinSetPreviewOutput(StandinPreviewOutput::Window, "");

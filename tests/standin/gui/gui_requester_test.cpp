@@ -1,5 +1,11 @@
 // Requesters answered headless: files, crop rectangles, colours, texts, fonts
 // and the archive chooser, from queued answers or script lines.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "support/gui_fixture.h"
 #include "host_image.h"
 
@@ -55,6 +61,58 @@ TEST_F(Requester, FileRequestJoinsTheDirectoryAndCutsToTheBuffers) {
     EXPECT_EQ(calls[0].title, u"Load");
 }
 
+// With nothing queued the file requester and the archive chooser run their
+// windows: the archive folder's files listed by base name, each once.
+TEST_F(Requester, FileAndArchiveWindowsListTheFolderByBaseName) {
+    const std::filesystem::path home = std::filesystem::path(::testing::TempDir()) / "requester-home";
+    const std::filesystem::path folder = home / "programs/lumoria2/campatharchives";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(folder / "inner.lmc");  // a folder: not listed
+    for (const char* file : {"walk.lmc", "run.lmc", "run.txt"}) std::ofstream(folder / file) << "x";
+    const char* kept = std::getenv("VXHOME");
+    const std::string keptHome = kept ? kept : "";
+    setenv("VXHOME", home.c_str(), 1);
+    openWindow(300, 200);
+    standinSetScript(
+        "click \"Archives\" 1\n"
+        "click \"Archives\" 2\n"  // two lines only: run and walk
+        "click \"Save\"\n"
+        "click \"Files\" 1\n"
+        "click \"OK\"\n"
+        "type \"Name\" \"new path\"\n"
+        "key 0xE004\n"
+        "click \"Cancel\"\n");
+    ArchivesRequest archives = {x(u"Archives"), -1};
+    ASSERT_EQ(vreqArchivesRequest(&archives), 0);
+    EXPECT_EQ(archives.answer, 5);
+    EXPECT_EQ(standinScriptErrors(), 1);
+    const std::u16string directory = standinToText(folder.string());
+    const char16_t* expected[] = {u"walk", u"new path", nullptr};
+    for (const char16_t* name : expected) {
+        xchar path[300] = {}, base[40] = {};
+        FileRequest request = {};
+        request.title = x(u"Save");
+        request.directory = x(directory.c_str());
+        request.mode = FILE_REQUEST_SAVE;
+        request.path = path;
+        request.pathSize = 300;
+        request.name = base;
+        request.nameSize = 40;
+        ASSERT_EQ(vreqFileRequest(&request), 0);
+        EXPECT_EQ(request.answer, name ? 1 : 0);
+        if (name) {
+            EXPECT_EQ(text(base), name);
+            EXPECT_EQ(text(path), directory + u"/" + name);
+        }
+    }
+    EXPECT_EQ(standinScriptErrors(), 1);
+    if (kept)
+        setenv("VXHOME", keptHome.c_str(), 1);
+    else
+        unsetenv("VXHOME");
+    std::filesystem::remove_all(home);
+}
+
 TEST_F(Requester, ScriptAnswersReachTheRequesters) {
     openWindow(300, 200);
     standinSetScript(
@@ -108,6 +166,50 @@ TEST_F(Requester, ScriptAnswersReachTheRequesters) {
     ASSERT_EQ(vreqImageRequest(&crop), 0);  // answer-cancel
     EXPECT_EQ(crop.answer, 0);
     EXPECT_EQ(crop.x, 2);
+    opFreeImage(picture);
+}
+
+// With nothing queued the crop window runs: the rectangle is moved by dragging
+// it and resized by dragging its bottom right corner, held inside the picture;
+// Cancel keeps the rectangle as it was.
+TEST_F(Requester, CropRectangleMovedAndResizedByPointer) {
+    Image* picture = opAllocImage(160, 90, IMAGE_FORMAT_YUVA, 0);
+    // The picture fills the window's picture area as the window fits it to the screen.
+    const double fit = std::min((vgGetScreenWidth() - 80.0) / 160, (vgGetScreenHeight() - 200.0) / 90);
+    const double sx = int(160 * fit) / 160.0, sy = int(90 * fit) / 90.0;
+    auto at = [&](const char* verb, double x, double y) {
+        return std::string(verb) + " Picture " + std::to_string(int(std::lround(x * sx))) + " " +
+               std::to_string(int(std::lround(y * sy))) + "\n";
+    };
+    struct Case {
+        std::string script;
+        int answer, x, y, w, h;
+    };
+    const Case cases[] = {
+        // moved by 20, 10 from inside, then its corner (now at 80, 50) dragged by 20, 10
+        {at("down", 30, 20) + at("move", 40, 25) + at("up", 50, 30) + at("down", 80, 50) + at("up", 100, 60) +
+             "click \"OK\"\n",
+         1, 40, 20, 60, 40},
+        // moved past the left edge, its corner past the far edge
+        {at("down", 25, 15) + at("up", -50, -50) + at("down", 40, 30) + at("up", 400, 400) + "click \"OK\"\n", 1, 0, 0,
+         160, 90},
+        // the corner pulled back beyond the smallest size; a press outside moves nothing
+        {at("down", 60, 40) + at("up", 0, 0) + at("down", 150, 80) + at("up", 100, 20) + "click \"OK\"\n", 1, 20, 10,
+         10, 12},
+        {at("down", 30, 20) + at("up", 50, 30) + "click \"Cancel\"\n", 0, 20, 10, 40, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        standinSetScript(c.script);
+        ImageRequest crop = {10, 12, 999, 999, 20, 10, 40, 30, picture, 1000, 1000, -1};
+        ASSERT_EQ(vreqImageRequest(&crop), 0);
+        EXPECT_EQ(crop.answer, c.answer);
+        EXPECT_NEAR(crop.x, c.x, 1);
+        EXPECT_NEAR(crop.y, c.y, 1);
+        EXPECT_NEAR(crop.width, c.w, 1);
+        EXPECT_NEAR(crop.height, c.h, 1);
+        EXPECT_EQ(standinScriptErrors(), 0);
+    }
     opFreeImage(picture);
 }
 

@@ -114,6 +114,32 @@ TEST_F(Script, SlidersSendPressChangeReleaseAndCancel) {
     EXPECT_EQ(standinScriptErrors(), 2);
 }
 
+// The pointer button held on a slider drags it as the pointer moves.
+TEST_F(Script, PointerDragsASlider) {
+    VgPanel* window = openWindow(600, 400);
+    const VgElement slider = vgAddSlider(window, 100, 10, 201, 24, 0, 200, 50, x(u"Hold"), x(u"%ld"), nullptr);
+    const int sx = window->x + 100, sy = window->y + 20;
+    auto at = [&](const char* verb, int value) {
+        return std::string(verb) + " " + std::to_string(sx + value) + " " + std::to_string(sy) + "\n";
+    };
+    standinSetScript(at("down", 20) + at("move", 70) + at("move", 70) + at("up", 90) + at("down", 10) +
+                     at("move", 30) + "cancel-drag\ncancel-drag\n" + at("up", 5));
+    const std::pair<int, int> expected[] = {{1, 50}, {2, 20}, {2, 70}, {2, 90}, {3, 90},  // the second move changes nothing
+                                            {1, 90}, {2, 10}, {2, 30}, {4, 90}};
+    for (const auto& [code, value] : expected) {
+        const GuiMessage m = receive();
+        ASSERT_EQ(m.type, GUI_MSG_ELEMENT);
+        EXPECT_EQ(m.event.element, slider);
+        EXPECT_EQ(at32(m, 16), code);
+        EXPECT_EQ(at32(m, 20), value);
+    }
+    const GuiMessage up = receive();  // let go away from any drag: where the pointer is
+    EXPECT_EQ(up.type, GUI_MSG_POINTER_MOVED);
+    EXPECT_EQ(up.moved.x, sx + 5);
+    EXPECT_EQ(vgGetElementInfo(window, slider, INFO_SLIDER), 90);
+    EXPECT_EQ(standinScriptErrors(), 1);  // the second cancel-drag: nothing held
+}
+
 TEST_F(Script, PointerKeysWheelAndCloseMessages) {
     openWindow(600, 400);
     standinSetScript(
@@ -276,6 +302,63 @@ TEST_F(Script, EventsGoToTheWindowThatWaits) {
     EXPECT_EQ(m.event.element, leave);
 }
 
+// Two windows on one queue: each message names the window it comes from.
+TEST_F(Script, MessagesNameTheirWindow) {
+    VgPanel* main = openWindow(800, 600, 0, u"Main");
+    const VgElement leave = vgAddTextButton(main, 0, 0, 100, 24, x(u"Leave"), 0, nullptr);
+    RequestRecord dialog = {};
+    dialog.width = 300;
+    dialog.height = 100;
+    dialog.queue = queue;  // a dialog that posts into the main window's queue
+    dialog.title = x(u"Levels");
+    ASSERT_EQ(vreqCreateRequest(&dialog), 0);
+    const VgElement apply = vgAddTextButton(dialog.panel, 0, 0, 100, 24, x(u"Apply"), 0, nullptr);
+    standinSetScript("click \"Apply\"\nclick \"Leave\"\nclose \"Main\"\nclose-window \"Levels\"\nclose\n"
+                     "close \"Nowhere\"\n");
+    struct Expected {
+        uint16_t type;
+        VgElement element;
+        VgPanel* window;
+    };
+    const Expected expected[] = {
+        {GUI_MSG_ELEMENT, apply, dialog.panel}, {GUI_MSG_ELEMENT, leave, main},  {GUI_MSG_CLOSE, 0, main},
+        {GUI_MSG_CLOSE_WINDOW, 0, dialog.panel}, {GUI_MSG_CLOSE, 0, dialog.panel},  // the top window of the queue
+    };
+    GuiMessage last = {};
+    for (const Expected& e : expected) {
+        last = receive();
+        EXPECT_EQ(last.type, e.type);
+        if (e.element) {
+            EXPECT_EQ(last.event.element, e.element);
+        }
+        EXPECT_EQ(vgGetMessageWindow(&last), e.window);
+        EXPECT_NE(at32(last, 8), 0);
+    }
+    vreqDeleteRequest(&dialog);
+    EXPECT_EQ(vgGetMessageWindow(&last), nullptr);  // the dialog is gone
+    EXPECT_EQ(vgGetMessageWindow(nullptr), nullptr);
+    const GuiMessage ended = receive();  // the script's end: the close of the window that waits
+    EXPECT_EQ(ended.type, GUI_MSG_CLOSE);
+    EXPECT_EQ(vgGetMessageWindow(&ended), main);
+    EXPECT_EQ(standinScriptErrors(), 1);  // no window "Nowhere"
+}
+
+// A together line queues all its messages before the loop takes the first, so a
+// loop can drop what waits.
+TEST_F(Script, TogetherQueuesSeveralMessagesAtOnce) {
+    openWindow(600, 400);
+    standinSetScript("together key 0xE007; wheel 2 ;key ';'; type #1 \"a;b\"\nkey 'x'\n");
+    GuiMessage m = receive();
+    EXPECT_EQ(m.type, GUI_MSG_KEY);
+    EXPECT_EQ(m.key.code, KEY_LEFT);
+    EXPECT_EQ(msgQInfoGet(queue), 2);  // the wheel and the ';' key wait; '#1' is no gadget here
+    EXPECT_EQ(receive().type, GUI_MSG_WHEEL);
+    EXPECT_EQ(receive().key.code, ';');
+    EXPECT_EQ(msgQInfoGet(queue), 0);
+    EXPECT_EQ(receive().key.code, 'x');  // the next line runs only once the queue is empty
+    EXPECT_EQ(standinScriptErrors(), 1);
+}
+
 TEST_F(Script, VirtualPointerReportsRelativeMotion) {
     openWindow(600, 400);
     int32_t px = 0, py = 0;
@@ -311,6 +394,41 @@ TEST_F(Script, StringGadgetTakesTypedText) {
     const GuiMessage m = receive();
     EXPECT_EQ(m.event.element, name);
     EXPECT_EQ(text(reinterpret_cast<const xchar*>(vgGetElementInfo(window, name, INFO_LINE_TEXT))), u"Holiday 2026");
+}
+
+TEST_F(Script, RelativeScreenshotsGoIntoTheScreenshotFolder) {
+    openWindow(300, 200);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "gui_script_shots";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string absolute = (folder / "absolute.png").string();
+    standinSetScreenshotFolder(folder.string());
+    standinSetScript("screenshot first.png\nscreenshot " + absolute + "\nkey 'a'\nkey 'b'\n# end\n\n");
+    EXPECT_EQ(standinScriptLinesLeft(), 4);
+    EXPECT_EQ(receive().key.code, 'a');
+    EXPECT_TRUE(std::filesystem::exists(folder / "first.png"));
+    EXPECT_TRUE(std::filesystem::exists(absolute));
+    EXPECT_EQ(standinScriptLinesLeft(), 1);  // comments and empty lines are no events
+    std::filesystem::remove_all(folder);
+}
+
+// A requester opened before the script has run takes the answer lines that come
+// next, and no further: a question asked at start can be answered.
+TEST_F(Script, ARequesterTakesTheAnswerLinesThatComeNext) {
+    openWindow(300, 200);
+    standinSetScript("# at start\nanswer yes\nanswer-text \"Walk\"\nkey 'a'\nanswer no\n");
+    TextRequest question = {};
+    question.style = TEXT_REQUEST_YES_NO;
+    ASSERT_EQ(vreqTextRequest(&question), 0);
+    EXPECT_EQ(question.answer, 1);
+    xchar buffer[10] = {};
+    KeyRequest entry = {x(u"Name"), 0, buffer, 10, 0, 0};
+    ASSERT_EQ(vreqKeyRequest(&entry), 0);
+    EXPECT_EQ(text(buffer), u"Walk");
+    ASSERT_EQ(vreqTextRequest(&question), 0);  // the key line stops the answers
+    EXPECT_EQ(question.answer, 0);
+    EXPECT_EQ(receive().key.code, 'a');
+    EXPECT_EQ(standinScriptLinesLeft(), 1);
 }
 
 TEST_F(Script, AnswersAndScreenshotsAreTakenInOrder) {

@@ -76,6 +76,31 @@ TEST_F(PlayScene, TrimmedFramesAreKeptInMemory) {
     EXPECT_TRUE(standinTakePlayedFrames().empty());  // taken once
 }
 
+// A play from a later point: the trim read, moved for the play and put back.
+TEST_F(PlayScene, TrimSetForAPlayAndPutBack) {
+    int32_t in = -1, out = -1;
+    ASSERT_EQ(nslBeginAVRecordTrim(clip, &in, &out), 0);
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(out, kFrames);  // one past the last frame, never "to the end"
+    ASSERT_EQ(nslEndAVRecordTrim(clip, in + 3, out), 0);
+    EXPECT_EQ(nslGetTrimmedAVRecordLength(clip), 2);
+    ASSERT_EQ(mainPlayScene(clip, 0), 0);
+    std::vector<Image*> played = standinTakePlayedFrames();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(words(played[0])[0], frameColour(3));
+    for (Image* frame : played) opFreeImage(frame);
+    ASSERT_EQ(nslEndAVRecordTrim(clip, in, out), 0);
+    EXPECT_EQ(nslGetTrimmedAVRecordLength(clip), kFrames);
+    // Points outside the clip, reversed or negative change nothing; a photo has no trim.
+    const std::pair<int, int> refused[] = {{-1, 3}, {0, kFrames + 1}, {4, 2}, {0, -1}};
+    for (const auto& [a, b] : refused) EXPECT_EQ(nslEndAVRecordTrim(clip, a, b), -1) << a << " " << b;
+    ASSERT_EQ(nslBeginAVRecordTrim(clip, &in, &out), 0);
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(out, kFrames);
+    EXPECT_EQ(nslBeginAVRecordTrim(0, &in, &out), -1);
+    EXPECT_EQ(nslEndAVRecordTrim(0, 0, 1), -1);
+}
+
 TEST_F(PlayScene, FramesWrittenAsPictures) {
     standinSetPlayOutput(StandinPreviewOutput::PngSequence, dir.string());
     ASSERT_EQ(mainPlayScene(clip, 0), 0);
@@ -114,7 +139,7 @@ TEST_F(PlayScene, WhatCannotBePlayedFailsAndSendsNothing) {
         EXPECT_TRUE(standinTakePlayedFrames().empty());
         EXPECT_EQ(pngFiles(), 0);
     }
-    // The desktop window cannot show clips yet: a visible failure, not a silent one.
+    // No desktop window is open to play in: a visible failure, not a silent one.
     ASSERT_TRUE(standinSetTrim(clip, 0, kFrames));
     standinSetPlayOutput(StandinPreviewOutput::Window, "");
     EXPECT_EQ(mainPlayScene(clip, 0), -1);

@@ -166,4 +166,66 @@ TEST_F(PhotoDecode, EachOrientationIsTheStoredPictureTurned) {
     opFreeImage(picture);
 }
 
+// A picture asked for small is decoded at the decoder's reduced size first.
+// Tolerance against the whole decode scaled down by the scaler: a mean difference
+// below one step per byte, at most 1% of the bytes more than 8 steps off and none
+// more than 32 (the worst are fine one-pixel patterns at the half-size decode,
+// where the decoder's reduced transform and the scaler's area average part ways).
+// A size above half decodes the whole photo, exactly as before.
+TEST_F(PhotoDecode, SmallPicturesDecodeAtAReducedSize) {
+    Image* picture = colourful(1600, 1200);
+    ASSERT_TRUE(standinWriteJpeg(picture, file("big.jpg"), 95, 0));
+    ASSERT_TRUE(standinWriteJpeg(picture, file("turned.jpg"), 95, 6));
+    opFreeImage(picture);
+    struct Case {
+        const char* name;
+        int width, height, scale;
+    };
+    const Case cases[] = {
+        {"big.jpg", 800, 600, 2},  {"big.jpg", 400, 300, 4},  {"big.jpg", 200, 150, 8},   {"big.jpg", 92, 69, 8},
+        {"big.jpg", 201, 150, 4},  {"big.jpg", 801, 600, 1},  {"big.jpg", 1600, 1200, 1}, {"turned.jpg", 150, 200, 8},
+        {"turned.jpg", 600, 200, 2},  // stretched: the wider side decides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const AVRecord scene = standinAddSceneFile(file(c.name));
+        int32_t w = 0, h = 0;
+        ASSERT_EQ(nslGetLumoriaSize(scene, &w, &h), 0);
+        EXPECT_EQ(w, std::string(c.name) == "big.jpg" ? 1600 : 1200);
+        EXPECT_EQ(h, std::string(c.name) == "big.jpg" ? 1200 : 1600);
+        Image* small = nslGetLumoriaScaled(scene, c.width, c.height);
+        ASSERT_NE(small, nullptr);
+        EXPECT_EQ(standinLastPhotoDecodeScale(), c.scale);
+        ASSERT_EQ(small->width, c.width);
+        ASSERT_EQ(small->height, c.height);
+        Image* whole = nslGetLumoria(scene);
+        Image* reference = opAllocImage(c.width, c.height, IMAGE_FORMAT_YUVA, 0);
+        ASSERT_EQ(opScaleImage(whole, reference, 0), 0);
+        size_t far = 0, bytes = 0, sum = 0;
+        int worst = 0;
+        for (size_t i = 0; i < size_t(c.width) * c.height; ++i)
+            for (int shift = 8; shift < 32; shift += 8) {
+                const int d = std::abs(int(words(small)[i] >> shift & 255) - int(words(reference)[i] >> shift & 255));
+                worst = std::max(worst, d);
+                far += d > 8;
+                sum += d;
+                ++bytes;
+            }
+        EXPECT_LE(worst, 32);
+        EXPECT_LT(sum, bytes) << "mean difference " << double(sum) / bytes;
+        EXPECT_LE(far * 100, bytes) << far << " of " << bytes << " more than 8 steps off";
+        if (c.scale == 1) {
+            EXPECT_EQ(worst, 0);
+        }
+        opFreeImage(small);
+        opFreeImage(whole);
+        opFreeImage(reference);
+    }
+    // Sizes below one and records that are no photo give nothing.
+    const AVRecord scene = standinAddSceneFile(file("big.jpg"));
+    EXPECT_EQ(nslGetLumoriaScaled(scene, 0, 10), nullptr);
+    EXPECT_EQ(nslGetLumoriaScaled(0, 10, 10), nullptr);
+    EXPECT_EQ(nslGetLumoriaSize(0, nullptr, nullptr), -1);
+}
+
 }  // namespace
