@@ -126,14 +126,26 @@ void overviewPreview() {
 // rendered clip shows the path from its start, so from a later keyframe the
 // preview renders the part from the key instead of playing the whole clip.
 void playFromKey() {
-    const CameraKey* key = selected();
-    if (key && key->type != CAMERA_KEY_KEYFRAME) key = cameraKeyPrevious(key);
-    const bool fromStart = !key || cameraPathLength(path()) == cameraPathLengthFrom(key);
-    if (path()->renderedClip && fromStart) {
-        mainPlayScene(path()->renderedClip, 0);
+    const AVRecord clip = path()->renderedClip;
+    if (!clip) {
+        preview(CAMERA_PREVIEW_FROM_KEY);
         return;
     }
-    preview(CAMERA_PREVIEW_FROM_KEY);
+    const CameraKey* key = selected();
+    if (key && key->type != CAMERA_KEY_KEYFRAME) key = cameraKeyPrevious(key);
+    const int32_t skip = key ? cameraPathLength(path()) - cameraPathLengthFrom(key) : 0;
+    if (skip <= 0) {
+        mainPlayScene(clip, 0);
+        return;
+    }
+    // The clip played from the key: its in point moved on for the play and put back.
+    int32_t in = 0, out = 0;
+    if (nslBeginAVRecordTrim(clip, &in, &out) != 0 || nslEndAVRecordTrim(clip, in + skip, out) != 0) {
+        preview(CAMERA_PREVIEW_FROM_KEY);
+        return;
+    }
+    mainPlayScene(clip, 0);
+    nslEndAVRecordTrim(clip, in, out);
 }
 
 // ---- Key commands ----

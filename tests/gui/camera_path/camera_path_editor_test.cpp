@@ -17,6 +17,7 @@
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_preview.h"
 #include "gui/camera_path/camera_path_undo.h"
+#include "host_nsl.h"
 #include "host_res.h"
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/entry/startup.h"
@@ -363,14 +364,14 @@ protected:
 // The play-from-key key 0x8001E01C, as the script's number reader takes it (a signed word).
 constexpr const char* kPlayFromKey = "key -2147360740\n";
 
-TEST_F(CameraPathEditorPlay, PlayFromTheFirstKeyframePlaysTheWholeClip) {
+TEST_F(CameraPathEditorPlay, PlayFromAKeyframePlaysTheClipFromThere) {
     struct Case {
         std::string navigation;
         int playedFrames, previewedFields;
     };
     const std::vector<Case> cases = {
         {"", 15, 0},
-        {"key '4'\n", 0, 5},  // from the last keyframe: its hold alone (frames)
+        {"key '4'\n", 5, 0},  // from the last keyframe: the clip trimmed to its hold alone
     };
     for (const Case& c : cases) {
         // holds 5 and 5, one travel of 5: 15 frames
@@ -383,6 +384,11 @@ TEST_F(CameraPathEditorPlay, PlayFromTheFirstKeyframePlaysTheWholeClip) {
         ASSERT_NE(path()->renderedClip, 0);
         EXPECT_EQ(taken(played), c.playedFrames) << c.navigation;
         EXPECT_EQ(taken(previewed), c.previewedFields) << c.navigation;
+        // The clip's trim is put back after the play.
+        int32_t in = -1, out = -1;
+        ASSERT_EQ(nslBeginAVRecordTrim(path()->renderedClip, &in, &out), 0);
+        EXPECT_EQ(in, 0) << c.navigation;
+        EXPECT_EQ(out, 15) << c.navigation;
     }
 // A change deletes the clip again.
     run("key 0xE009\n");
