@@ -279,7 +279,7 @@ TEST_F(Sources, ImportMakesNeutralPhotoElements) {
     EXPECT_EQ(meters[0].positions, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(meters[0].closed);
     EXPECT_EQ(standinFromText(reinterpret_cast<const xchar*>(meters[0].title.c_str())),
-              "Importing the scenes of the project...");
+              "Scenes of the project...");
     EXPECT_EQ(standinPointer(), StandinPointer::Standard);
     EXPECT_EQ(standinAVRecordCount(), 3 + 2);  // the scenes and the two elements' copies
 }
