@@ -96,6 +96,7 @@ std::string commandUsage(const std::string& command) {
     if (command == "path") return pathCommandUsage();
     if (command == "project" || command == "settings") return projectCommandUsage();
     if (command == "collage" || command == "preview") return showCommandUsage();
+    if (command == "storyboard") return storyboardCommandUsage();
     return {};
 }
 

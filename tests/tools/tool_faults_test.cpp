@@ -309,7 +309,7 @@ TEST_F(ToolFaults, EveryCommandAnswersHelpWithItsUsage) {
     const std::vector<std::vector<std::string>> asks = {
         {"info", "--help"},    {"toolkit-demo", "--help"}, {"picture", "--help"},  {"render", "-h"},
         {"path", "--help"},    {"project", "--help"},      {"settings", "--help"}, {"collage", "--help"},
-        {"preview", "--help"}, {"render", at("show.json"), "--help"}};
+        {"preview", "--help"}, {"render", at("show.json"), "--help"}, {"edit", "--help"}, {"storyboard", "--help"}};
     for (const auto& args : asks) {
         SCOPED_TRACE(args[0]);
         const ToolRun run = tool(args);
