@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_folder.h"
 #include "gui/collage/collage_model.h"
 #include "host_gui.h"
 #include "host_image.h"
@@ -31,11 +32,7 @@ protected:
     void SetUp() override {
         standinReset();
         standinSetLogLevel(0);
-        dir = (fs::temp_directory_path() / ("lumoria2-show-commands-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = freshTestFolder("lumoria2-show-commands").string();
         Image* picture = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
         ASSERT_NE(picture, nullptr);
         gxSetImage(picture, vgRGB2YUV(0x808080FFu), 0);

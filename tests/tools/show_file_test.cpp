@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_folder.h"
 #include "host_image.h"
 #include "host_list.h"
 #include "host_nsl.h"
@@ -29,10 +30,7 @@ protected:
     void SetUp() override {
         standinReset();
         standinSetLogLevel(0);
-        dir_ = fs::temp_directory_path() / ("lumoria2-show-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = freshTestFolder("lumoria2-show");
         Image* picture = opAllocImage(64, 48, 1, 0);
         ASSERT_NE(picture, nullptr);
         ASSERT_TRUE(standinWritePng(picture, (dir_ / "a.png").string()));

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_folder.h"
 #include "gui/camera_path/camera_path_archive.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
@@ -97,11 +98,7 @@ protected:
     void SetUp() override {
         standinReset();
         standinSetLogLevel(0);
-        dir = (fs::temp_directory_path() / ("lumoria2-tool-faults-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = freshTestFolder("lumoria2-tool-faults").string();
         // Noise, so that its PNG and every output made of it are larger than a few kilobytes.
         Image* picture = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
         ASSERT_NE(picture, nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_folder.h"
 #include "gui/collage/collage_sources.h"
 #include "host_image.h"
 #include "host_list.h"
@@ -35,10 +36,7 @@ protected:
     void SetUp() override {
         standinReset();
         standinSetLogLevel(0);
-        base_ = fs::temp_directory_path() / ("lumoria2-startup-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base_);
-        fs::create_directories(base_);
+        base_ = freshTestFolder("lumoria2-startup");
         standinSetBasePath((base_.string() + "/").c_str());
         standinSetActiveProject(0);
         standinSetScreenSize(1280, 720);

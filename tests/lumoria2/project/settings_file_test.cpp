@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_folder.h"
 #include "lumoria2/project/show_settings.h"
 #include "standin/standin.h"
 
@@ -76,10 +77,7 @@ protected:
         standinReset();
         standinSetLogLevel(0);
         resetSettings();
-        dir_ = fs::temp_directory_path() / ("lumoria2-settings-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = freshTestFolder("lumoria2-settings");
     }
     void TearDown() override {
         resetSettings();
