@@ -2,10 +2,10 @@
 //
 // stamps: the stamps of N photos of 12 megapixels (4000 x 3000 JPEG files,
 // N = LUMORIA2_BENCH_PHOTOS, default 100), made as the editor's start makes
-// them (still picture, crop, fit to the stamp, levels), against the djpeg
-// program of libjpeg-turbo decoding the same files at a scale of 1/8 to
-// /dev/null (started with posix_spawnp, no shell; its starts are timed with
-// it). The ratio ours / djpeg is printed.
+// them (the photo decoded small by the host, crop, fit to the stamp, levels),
+// against the djpeg program of libjpeg-turbo decoding the same files at a
+// scale of 1/8 to /dev/null (started with posix_spawnp, no shell; its starts
+// are timed with it). The ratio ours / djpeg is printed.
 //
 // grid: redraws per second of a grid of 200 stamps at 1920 x 1080, every
 // visible cell painted by the list view's cell painter.

@@ -9,14 +9,20 @@
 #include "gui/element_list/previews.h"
 #include "gui/element_list/stamps.h"
 #include "gui/collage/collage_model.h"
+#include "host_gui.h"
 #include "host_image.h"
+#include "host_nsl.h"
 #include "host_res.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/entry/startup.h"
+#include "lumoria2/picture/output_fit.h"
+#include "lumoria2/picture/picture_adjust.h"
 #include "lumoria2/picture/picture_source.h"
 #include "project_records.h"
 #include "standin/standin.h"
 #include "support/collage_elements.h"
+#include "support/pixels.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -227,6 +233,56 @@ TEST_F(ListView, AnExcludedElementHasADimmedStamp) {
     EXPECT_LT(excluded >> 24, included >> 24) << "the luma is lowered";
     opFreeImage(e->stamp);
     e->stamp = nullptr;
+}
+
+// A stamp small against its photo is made from the host's reduced decode: the
+// size the whole picture gives, and within the scaler's tolerance of the
+// stamp made from the whole picture (a mean below one step per byte, at most
+// 1% of the bytes more than 8 steps off, none more than 32).
+TEST_F(ListView, StampsOfLargePhotosComeFromAReducedDecode) {
+    const std::string file = (freshTestFolder("stamps") / "big.jpg").string();
+    Image* source = colourfulPicture(1600, 1200);
+    ASSERT_TRUE(standinWriteJpeg(source, file, 95, 0));
+    opFreeImage(source);
+    const AVRecord scene = standinAddSceneFile(file);
+    ASSERT_NE(scene, 0);
+    listView.stampWidth = 92;
+    listView.stampHeight = 74;
+    struct Case {
+        int16_t x, y, width, height, rotation;
+        int scale;  // the fraction of the photo decoded
+    };
+    const Case cases[] = {
+        {0, 0, 1600, 1200, 0, 8}, {200, 100, 800, 1000, 90, 4}, {1, 3, 1401, 999, 270, 8}, {0, 0, 1600, 1200, 180, 8},
+        {600, 500, 500, 375, 0, 2},  // a smaller crop wants more of the photo
+        {600, 500, 300, 200, 0, 1},  // and one this small the whole of it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " turned " + std::to_string(c.rotation));
+        Element* e = newElement(ELEM_PHOTO);
+        e->avRecord = scene;
+        e->sourceWidth = 1600;
+        e->sourceHeight = 1200;
+        e->cropX = c.x;
+        e->cropY = c.y;
+        e->cropWidth = c.width;
+        e->cropHeight = c.height;
+        e->rotation = c.rotation;
+        makeStamp(e);
+        ASSERT_NE(e->stamp, nullptr);
+        EXPECT_EQ(standinLastPhotoDecodeScale(), c.scale);
+        Image* whole = cropPicture(nslGetLumoria(scene), c.x, c.y, c.width, c.height);
+        whole = fitScaled(rotateQuarter(whole, c.rotation), 92, 74, vgGetPixelAspect(4));
+        ASSERT_EQ(e->stamp->width, whole->width);
+        ASSERT_EQ(e->stamp->height, whole->height);
+        const auto [worst, far, sum, bytes] = pictureDifference(e->stamp, whole);
+        EXPECT_LE(worst, 32);
+        EXPECT_LT(sum, bytes) << "mean difference " << double(sum) / bytes;
+        EXPECT_LE(far * 100, bytes) << far << " of " << bytes << " more than 8 steps off";
+        opFreeImage(whole);
+        opFreeImage(e->stamp);
+        e->stamp = nullptr;
+    }
 }
 
 }  // namespace

@@ -30,19 +30,6 @@ protected:
 };
 
 
-// Gradients in all three channels and a fine pattern: hardly two pixels alike.
-Image* colourful(int w, int h) {
-    Image* image = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
-    auto* p = reinterpret_cast<uint32_t*>(image->pixels);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t luma = 16 + (x * 219 / w + ((x / 3 + y / 2) % 5) * 7) % 220;
-            const uint32_t cb = 16 + (y * 224 / h), cr = 240 - (x * 224 / w);
-            p[static_cast<size_t>(y) * w + x] = (luma << 24) | (cb << 16) | (cr << 8) | 0xFF;
-        }
-    return image;
-}
-
 // The file as libjpeg-turbo decodes it to RGB, each pixel made a word with vgRGB2YUV.
 std::vector<uint32_t> referenceWords(const std::string& path, int& width, int& height) {
     std::vector<uint32_t> out;
@@ -117,7 +104,7 @@ void expectDecodedAsReference(const std::string& path, const char* what) {
 TEST_F(PhotoDecode, JpegWordsAreItsRgbSamplesConverted) {
     // Small and odd; large enough that its rows are converted in bands on several threads.
     for (const auto& [w, h] : {std::pair{67, 45}, {1203, 901}}) {
-        Image* picture = colourful(w, h);
+        Image* picture = colourfulPicture(w, h);
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         ASSERT_TRUE(standinWriteJpeg(picture, file(name + ".jpg"), 90, 0));
         expectDecodedAsReference(file(name + ".jpg"), name.c_str());
@@ -130,7 +117,7 @@ TEST_F(PhotoDecode, JpegWordsAreItsRgbSamplesConverted) {
 TEST_F(PhotoDecode, EachOrientationIsTheStoredPictureTurned) {
     // Large enough that the turned rows are written in bands on several threads.
     const int w = 1001, h = 701;
-    Image* picture = colourful(w, h);
+    Image* picture = colourfulPicture(w, h);
     // The same pixels are stored whatever the tag says, so orientation 1 is the stored picture.
     ASSERT_TRUE(standinWriteJpeg(picture, file("o1.jpg"), 90, 1));
     Image* stored = nslGetLumoria(standinAddSceneFile(file("o1.jpg")));
@@ -173,7 +160,7 @@ TEST_F(PhotoDecode, EachOrientationIsTheStoredPictureTurned) {
 // where the decoder's reduced transform and the scaler's area average part ways).
 // A size above half decodes the whole photo, exactly as before.
 TEST_F(PhotoDecode, SmallPicturesDecodeAtAReducedSize) {
-    Image* picture = colourful(1600, 1200);
+    Image* picture = colourfulPicture(1600, 1200);
     ASSERT_TRUE(standinWriteJpeg(picture, file("big.jpg"), 95, 0));
     ASSERT_TRUE(standinWriteJpeg(picture, file("turned.jpg"), 95, 6));
     opFreeImage(picture);
@@ -201,16 +188,7 @@ TEST_F(PhotoDecode, SmallPicturesDecodeAtAReducedSize) {
         Image* whole = nslGetLumoria(scene);
         Image* reference = opAllocImage(c.width, c.height, IMAGE_FORMAT_YUVA, 0);
         ASSERT_EQ(opScaleImage(whole, reference, 0), 0);
-        size_t far = 0, bytes = 0, sum = 0;
-        int worst = 0;
-        for (size_t i = 0; i < size_t(c.width) * c.height; ++i)
-            for (int shift = 8; shift < 32; shift += 8) {
-                const int d = std::abs(int(words(small)[i] >> shift & 255) - int(words(reference)[i] >> shift & 255));
-                worst = std::max(worst, d);
-                far += d > 8;
-                sum += d;
-                ++bytes;
-            }
+        const auto [worst, far, sum, bytes] = pictureDifference(small, reference);
         EXPECT_LE(worst, 32);
         EXPECT_LT(sum, bytes) << "mean difference " << double(sum) / bytes;
         EXPECT_LE(far * 100, bytes) << far << " of " << bytes << " more than 8 steps off";
