@@ -8,6 +8,7 @@
 #include "gui/element_list/previews.h"
 #include "gui/element_list/stamps.h"
 #include "gui/shell/editor_commands.h"
+#include "gui/shell/editor_dialogs.h"
 #include "gui/shell/list_commands.h"
 #include "gui/shell/main_window.h"
 #include "host_gui.h"
@@ -92,6 +93,16 @@ void dispatchElementEvent(const GuiMessage& m) {
 }
 
 void dispatch(const GuiMessage& m) {
+    // Messages name their window: a dialog's go to that dialog (its close
+    // request closes it alone), and those of a window that is gone, such as
+    // a second close request of a dialog closed already, are dropped.
+    if (m.window != 0) {
+        const VgPanel* from = vgGetMessageWindow(&m);
+        if (from != mainPanel()) {
+            serveEditorDialog(from, m);
+            return;
+        }
+    }
     const VgElement grid = gadget(MainGadget::Grid);
     switch (m.type) {
         case GUI_MSG_ELEMENT: dispatchElementEvent(m); break;
@@ -132,7 +143,7 @@ int32_t leave() {
 
 }  // namespace
 
-int32_t runEditor(int32_t operatorContext) {
+int32_t openEditor(int32_t operatorContext) {
     leaveRequested = false;
     mainEditor.sceneChooserState = 0;
     mainEditor.operatorContext = operatorContext;
@@ -151,16 +162,28 @@ int32_t runEditor(int32_t operatorContext) {
     if (listCount(&ElementList) > 0) setChoosersEnabled(true);
     followScreenSize();
     fillGrid();
+    return 0;
+}
 
+void runEditorLoop() {
     while (!leaveRequested) {
         GuiMessage m = {};
         if (vgMsgQReceive(editorQueue, &m, -1) != static_cast<int32_t>(sizeof m)) continue;
         dispatch(m);
     }
-    return leave();
 }
 
-// No non-modal dialog is part of the editor yet; the main window is the
-// only one to close.
-void resetEditorDialogs() {}
-void closeEditorDialogs() { closeMainWindow(); }
+int32_t leaveEditor() { return leave(); }
+
+int32_t runEditor(int32_t operatorContext) {
+    if (openEditor(operatorContext) != 0) return -1;
+    runEditorLoop();
+    return leaveEditor();
+}
+
+void resetEditorDialogs() { forgetEditorDialogs(); }
+
+void closeEditorDialogs() {
+    closeAllEditorDialogs();
+    closeMainWindow();
+}

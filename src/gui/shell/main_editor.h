@@ -6,6 +6,11 @@
 // Runs the editor modally; `operatorContext` is the action's flags word,
 // handed on to start-up, the editors and rendering. 0 or -1.
 int32_t runEditor(int32_t operatorContext);
+// runEditor in its three steps: start-up, window and grid (0, or -1 with
+// everything undone); the loop until the user leaves; shutdown (0).
+int32_t openEditor(int32_t operatorContext);
+void runEditorLoop();
+int32_t leaveEditor();
 
 // Marks every editor dialog as closed (start-up).
 void resetEditorDialogs();
