@@ -4,7 +4,8 @@
 // Script format, one event a line ('#' starts a comment). A TARGET is a gadget
 // of the window that receives: "Text" (its text or label), #N (its element) or
 // @X,Y (the gadget under a screen point). Numbers are decimal or 0x hex; a key
-// is a character in single quotes or a number.
+// is a character in single quotes or a number (a 32-bit word: 0x8000E01C is a
+// gadget's key with the top qualifier bit).
 //   click TARGET [INDEX] [add]  press a gadget (INDEX: a list line, grid cell,
 //                               popup entry or tab; add: join a multiple selection)
 //   click X Y                   press at a screen point: the gadget there, else a
@@ -75,6 +76,7 @@
 // When the script has run out and a loop waits on an empty queue, it receives a
 // close request; these are counted.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -484,10 +486,16 @@ void runLine(MsgQueue* queue, const std::string& line) {
         m.moved = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
         post(queue, m);
     } else if (verb == "key" && n >= 2 && number(t.words[1], a)) {
+        if (a < INT32_MIN || a > static_cast<long long>(UINT32_MAX)) {
+            scriptError(line, "a key is a 32-bit word");
+            return;
+        }
+        // A gadget's key is a 32-bit word; written in hex with the top bit set it reads as a large number.
+        const auto word = static_cast<int32_t>(static_cast<uint32_t>(a));
         const bool release = n > 2 && t.words[2] == "release";
         std::vector<Gadget*> all;
         reachable(window, all);
-        auto carrier = std::find_if(all.begin(), all.end(), [&](Gadget* g) { return g->key == a && g->enabled; });
+        auto carrier = std::find_if(all.begin(), all.end(), [&](Gadget* g) { return g->key == word && g->enabled; });
         if (!release && carrier != all.end()) {
             Gadget* g = *carrier;
             if (g->kind == Kind::List || g->kind == Kind::Grid)

@@ -202,8 +202,11 @@ TEST_F(Script, ShortcutKeysPressTheirGadget) {
     vgChangeElement(window, leave, CHANGE_KEY, KEY_LEAVE, 0);
     vgChangeElement(window, grid, CHANGE_KEY, 'l', 0);
     vgChangeElement(window, grid, CHANGE_GRID_SELECT, 1, 0);
+    // A key with qualifier bits up to the top one, as the host's key words carry them.
+    const VgElement play = vgAddTextButton(window, 0, 200, 100, 24, x(u"Play"), 0, nullptr);
+    vgChangeElement(window, play, CHANGE_KEY, static_cast<int32_t>(0x8000E01Cu), 0);
     vgDisableElement(window, settings);
-    standinSetScript("key 's'\nkey 0xE011\nkey 'l'\n");
+    standinSetScript("key 's'\nkey 0xE011\nkey 'l'\nkey 0x8000E01C\nkey 0x18000E01C\n");
     GuiMessage m = receive();  // a disabled gadget's key arrives as a plain key
     EXPECT_EQ(m.type, GUI_MSG_KEY);
     m = receive();
@@ -213,6 +216,10 @@ TEST_F(Script, ShortcutKeysPressTheirGadget) {
     EXPECT_EQ(m.event.element, grid);
     EXPECT_EQ(m.event.code, EVENT_KEY_SELECTED);
     EXPECT_EQ(m.event.value, 1);
+    m = receive();
+    EXPECT_EQ(m.event.element, play);
+    EXPECT_EQ(receive().type, GUI_MSG_CLOSE);  // a key wider than 32 bits is refused
+    EXPECT_EQ(standinScriptErrors(), 1);
 }
 
 TEST_F(Script, GridClicksAndInfoRequests) {
