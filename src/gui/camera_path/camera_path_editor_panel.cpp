@@ -150,6 +150,7 @@ struct Layout {
     int32_t button;  // side of an image button
     int32_t row;     // height of a row
     int32_t gap;
+    int32_t slider;  // width of a slider
 };
 
 VgElement addGadget(VgPanel* panel, int32_t gadget, int32_t x, int32_t y, const Layout& l, int32_t& width) {
@@ -187,7 +188,7 @@ VgElement addGadget(VgPanel* panel, int32_t gadget, int32_t x, int32_t y, const 
                                     shownValue(gadget, enabled), ext);
             break;
         case Kind::Slider: {
-            width = vgConvertWidth(230);
+            width = l.slider;
             if (ext) ext->callback = reinterpret_cast<void*>(&vgSliderCallbackFramesTime);
             element = vgAddSlider(panel, x, y, width, l.button, 0, 60 * framesPerSecond(),
                                   shownValue(gadget, enabled), text(spec.label), nullptr, ext);
@@ -293,7 +294,7 @@ int32_t cameraEditorBuildPanel() {
     fillEaseItems();
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     vgGetVisibleArea(&x0, &y0, &x1, &y1);
-    const Layout l = {vgConvertGadgetWidth(32), vgConvertHeight(32), vgConvertWidth(6)};
+    Layout l = {vgConvertGadgetWidth(32), vgConvertHeight(32), vgConvertWidth(6), vgConvertWidth(230)};
     const int32_t frame = vgConvertWidth(8);
     const int32_t rows = e.compact ? 1 : 3;
     const int32_t panelHeight = rows * (l.button + l.gap) + 2 * frame;
@@ -326,7 +327,10 @@ int32_t cameraEditorBuildPanel() {
             const int32_t keyX = x;
             addRow(e.panel, G_INSERT, G_STRAIGHT, x + l.gap, y2, l, ok);
             // Third row: the key's timing.
+            // The two sliders give up width where the row would pass the key box's frame.
             const int32_t y3 = y2 + l.button + l.gap;
+            const int32_t rowRoom = panelWidth - inner / 2 - l.gap - (keyX + l.gap);
+            l.slider = std::max(std::min(l.slider, (rowRoom - 2 * vgConvertWidth(150) - 3 * l.gap) / 2), l.button);
             addRow(e.panel, G_HOLD, G_EASE_IN, keyX + l.gap, y3, l, ok);
             vgAddFrame(e.panel, keyX, y2 - inner / 2, panelWidth - keyX - inner / 2, 2 * l.button + l.gap + inner,
                        nullptr);

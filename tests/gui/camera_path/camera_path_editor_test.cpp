@@ -18,12 +18,14 @@
 #include "gui/camera_path/camera_path_preview.h"
 #include "gui/camera_path/camera_path_undo.h"
 #include "host_nsl.h"
+#include "host_requester.h"
 #include "host_res.h"
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/render/preview_state.h"
 #include "splpath/spl_path.h"
 #include "standin/gui/msgq.h"
+#include "standin/gui/toolkit.h"
 
 namespace {
 
@@ -450,6 +452,39 @@ TEST_P(CameraPathEditorGolden, MatchesItsPictures) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, CameraPathEditorGolden,
                          ::testing::Values(std::make_pair(1024, 576), std::make_pair(1920, 1080)));
+
+// The full panel at screen sizes of other shapes: every gadget inside the
+// panel and short of the frame the key box draws at its right edge.
+TEST_F(CameraPathEditorTest, ThePanelsGadgetsStayInsideItsFrame) {
+    photo->cameraPath = makeCameraPath({{.x = 300, .y = 200, .hold = 25, .travel = 50, .sizeIn = 400, .sizeOut = 300},
+                                        {.x = 1000, .y = 500, .hold = 25, .travel = 25, .sizeIn = 500, .sizeOut = 500}});
+    const std::pair<int, int> sizes[] = {{1024, 576}, {1280, 720}, {1024, 768}, {800, 600}, {1920, 1080}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        standinSetScreenSize(width, height);
+        cameraEditor = {};
+        cameraEditor.element = photo;
+        cameraEditor.request.width = static_cast<int16_t>(width);
+        cameraEditor.request.height = static_cast<int16_t>(height);
+        cameraEditor.request.queue = msgQCreate(100, 44, 0);
+        ASSERT_EQ(vreqCreateRequest(&cameraEditor.request), 0);
+        previewState.currentKeyPoint = static_cast<CameraKey*>(listFirst(&photo->cameraPath->keys));
+        ASSERT_EQ(cameraEditorBuildPanel(), 0);
+        const VgPanel* panel = cameraEditor.panel;
+        const int right = panel->width - vgConvertWidth(8) / 2;  // the key box's frame line
+        for (const auto& g : panel->gadgets) {
+            EXPECT_GE(g->x, 0);
+            EXPECT_LT(g->x + g->width, right) << "gadget " << g->id;
+            EXPECT_LE(g->y + g->height, panel->height);
+        }
+        cameraEditorRemovePanel();
+        cameraEditorFreePanelItems();
+        vreqDeleteRequest(&cameraEditor.request);
+        msgQDelete(cameraEditor.request.queue);
+    }
+    cameraEditor = {};
+    previewState = {};
+}
 
 }  // namespace
 
