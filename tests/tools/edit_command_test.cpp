@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "standin/standin.h"
+#include "support/golden_png.h"
 #include "support/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +142,54 @@ TEST_F(EditCommand, AWindowWithoutADisplayExitsTwo) {
     for (const auto& [name, value] : kept) setenv(name, value.c_str(), 1);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("no window can be opened here"), std::string::npos) << run.err;
+}
+
+// The README's scripted run, taken from the README itself: on the sample
+// photos it leaves the order the README prints and a screen like the README's
+// picture (reduced 4 x 4, at most 0.2% of the pixels more than 8 off per
+// channel and none more than 32, as the editor's goldens).
+TEST_F(EditCommand, TheReadmesScriptedRunGivesWhatTheReadmeShows) {
+    const std::string readme = readFile(LUMORIA2_SOURCE_DIR "/README.md");
+    auto between = [&](const std::string& from, const std::string& to) {
+        const size_t start = readme.find(from);
+        if (start == std::string::npos) return std::string();
+        const size_t end = readme.find(to, start + from.size());
+        return end == std::string::npos ? std::string() : readme.substr(start + from.size(), end - start - from.size());
+    };
+    const std::string script = between("$ cat start.txt\n", "$ lumoria2 edit my-project");
+    const std::string listed = between("$ lumoria2 project show my-project | grep file\n", "```");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(listed.empty());
+    // The file names in the order listed.
+    auto files = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find(", file "); at != std::string::npos)
+                out.push_back(fs::path(line.substr(at + 7)).filename().string());
+        return out;
+    };
+    const std::string project = dir + "/my-project";
+    fs::create_directories(project);
+    for (const auto& entry : fs::directory_iterator(LUMORIA2_SOURCE_DIR "/resources/samples"))
+        if (entry.path().extension() == ".jpg") fs::copy_file(entry.path(), project + "/" + entry.path().filename().string());
+    std::ofstream(dir + "/start.txt") << script;
+    const ToolRun run = runTool(dir, {"edit", project, "--script", dir + "/start.txt", "--screenshots", dir + "/shots",
+                                      "--screen", "1280x720"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("not understood"), std::string::npos) << run.err;
+    const ToolRun shown = runTool(dir, {"project", "show", project});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(files(shown.out), files(listed));
+    golden::Rgb screen, pictured;
+    ASSERT_TRUE(golden::readPng(dir + "/shots/start.png", screen));
+    ASSERT_TRUE(golden::readPng(LUMORIA2_SOURCE_DIR "/docs/edit-run.png", pictured));
+    ASSERT_EQ(screen.width, pictured.width);
+    ASSERT_EQ(screen.height, pictured.height);
+    const golden::Rgb small = golden::reduce(screen, 4);
+    const golden::Difference d = golden::compare(small, golden::reduce(pictured, 4), 8);
+    EXPECT_LE(d.off, small.width * small.height / 500);
+    EXPECT_LE(d.worst, 32);
 }
 
 }  // namespace
