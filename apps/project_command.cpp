@@ -22,6 +22,7 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "gui/camera_path/camera_path_model.h"
+#include "gui/camera_path/camera_path_preview.h"
 #include "gui/collage/collage_model.h"
 #include "host_image.h"
 #include "host_imagefile.h"
@@ -98,15 +99,21 @@ xchar* copyText16(const std::string& utf8) {
     return copy;
 }
 
-// The element's camera path from the show's keys, checked against its
-// adjusted picture (the crop, turned by a quarter rotation). False with an
+// The element's camera path from the show's keys, checked against the
+// picture the render moves it over: the adjusted picture (the crop, turned by
+// a quarter rotation), or a collage composed for square pixels. False with an
 // error naming the key.
-// A collage's keys are in collage units.
 bool makeCameraPath(const ShowElement& s, Element& e, std::string& error) {
     if (s.cameraPath.empty()) return true;
     const bool turned = e.rotation == 90 || e.rotation == 270;
-    int w = turned ? e.cropHeight : e.cropWidth, h = turned ? e.cropWidth : e.cropHeight;
-    if (e.collage) w = e.collage->width, h = e.collage->height;
+    int32_t w = turned ? e.cropHeight : e.cropWidth, h = turned ? e.cropWidth : e.cropHeight;
+    std::string picture = std::to_string(w) + " x " + std::to_string(h) + " adjusted picture";
+    if (e.collage) {
+        cameraPathCollageSize(e.collage, kCameraRenderCollageAspect, w, h);
+        picture = std::to_string(e.collage->width) + " x " + std::to_string(e.collage->height) +
+                  " collage, rendered as a " + std::to_string(w) + " x " + std::to_string(h) +
+                  " picture for the output's pixel aspect";
+    }
     auto* path = static_cast<CameraPath*>(std::calloc(1, sizeof(CameraPath)));
     if (!path) {
         error = s.key + ".cameraPath: out of memory";
@@ -124,8 +131,7 @@ bool makeCameraPath(const ShowElement& s, Element& e, std::string& error) {
         listAppend(&path->keys, key);
         auto inside = [&](int v, int limit, const char* name) {
             if (v >= limit) {
-                error = k.key + "." + name + ": outside the " + std::to_string(w) + " x " + std::to_string(h) +
-                        (e.collage ? " collage" : " adjusted picture");
+                error = k.key + "." + name + ": outside the " + picture;
                 return false;
             }
             return true;

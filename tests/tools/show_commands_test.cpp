@@ -425,6 +425,47 @@ TEST_F(ShowRenders, RenderWritesTheWovenFramesAndKeepsThePhotoForm) {
     EXPECT_EQ(p.width, 720);
 }
 
+// The render moves a collage's camera path over the collage composed for
+// square pixels: on 720x576 at 1067 a doubled canvas is a 1440 x 1080
+// picture, so a key below its last row is refused by the show file, before
+// anything is made, rather than by the render.
+TEST_F(ShowRenders, ACollageKeyIsCheckedAgainstThePictureTheRenderMovesOver) {
+    const struct {
+        int width, height, x, y;
+        const char* error;  // null: the render succeeds
+    } cases[] = {
+        {1440, 1152, 1438, 1078, nullptr},
+        {1440, 1152, 1438, 1080, "elements[0].cameraPath[0].y: outside the 1440 x 1152 collage, rendered as a 1440 x 1080 picture"},
+        {1440, 1152, 1438, 1150, "elements[0].cameraPath[0].y: outside the 1440 x 1152 collage, rendered as a 1440 x 1080 picture"},
+        {720, 576, 700, 538, nullptr},
+        {720, 576, 700, 560, "elements[0].cameraPath[0].y: outside the 720 x 576 collage, rendered as a 720 x 540 picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.y));
+        const std::string edge = writeShow(
+            R"({"elements": [{"collage": {"width": )" + std::to_string(c.width) + R"(, "height": )" +
+                std::to_string(c.height) + R"(, "duration": 25, "items": [{"type": "colour", "colour": "#2050C0"}]},
+                "cameraPath": [{"type": "keyframe", "x": )" + std::to_string(c.x) + R"(, "y": )" + std::to_string(c.y) +
+                R"(, "hold": 1, "travel": 1, "widthIn": 200, "widthOut": 200},
+                               {"type": "keyframe", "hold": 1}]}]})",
+            "edge.json");
+        const ToolRun run =
+            runTool(dir, {"render", edge, "--element", "0", "--output", "720x576:1067", "-o", dir + "/edge.mp4"});
+        if (!c.error) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::exists(dir + "/edge.mp4"));
+            fs::remove(dir + "/edge.mp4");
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        Capture err;
+        EXPECT_EQ(projectCreate(edge, dir + "/project", err.file()), 2);
+        EXPECT_NE(err.text().find(c.error), std::string::npos) << err.text();
+        EXPECT_FALSE(fs::exists(dir + "/project"));
+    }
+}
+
 #endif  // STANDIN_HAVE_FFMPEG
 
 }  // namespace

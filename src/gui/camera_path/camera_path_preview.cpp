@@ -17,13 +17,18 @@ constexpr int32_t kPreviewNoPicture = 17788;
 
 }  // namespace
 
+void cameraPathCollageSize(const Collage* collage, int32_t collageAspect, int32_t& width, int32_t& height) {
+    width = collage->width, height = collage->height;
+    opCalcDims(&width, &height, outputFormat.outputPixelAspect, collage->width, collage->height, collageAspect, 4);
+}
+
 Image* cameraPathPicture(const Element* element, int32_t collageAspect) {
     if (!element) return nullptr;
     if (element->kind == ELEM_COLLAGE) {
         Collage* collage = element->collage;
         if (!collage) return nullptr;
-        int32_t w = collage->width, h = collage->height;
-        opCalcDims(&w, &h, outputFormat.outputPixelAspect, collage->width, collage->height, collageAspect, 4);
+        int32_t w = 0, h = 0;
+        cameraPathCollageSize(collage, collageAspect, w, h);
         Image* picture = collagePreview(collage, w, h, static_cast<double>(collage->width) / w,
                                         static_cast<double>(collage->height) / h, 0, 1, nullptr, nullptr);
         if (picture) picture->pixelAspect = static_cast<uint16_t>(collageAspect);

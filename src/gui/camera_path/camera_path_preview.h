@@ -4,8 +4,17 @@
 
 #include <cstdint>
 
+struct Collage;
 struct Element;
 struct Image;
+
+// The pixel aspect the render composes a collage at for its camera path.
+constexpr int32_t kCameraRenderCollageAspect = 1000;
+
+// The size a collage is composed at for its camera path: its canvas fitted
+// from the output's pixel aspect to `collageAspect`. Its keys are pixels of
+// that picture.
+void cameraPathCollageSize(const Collage* collage, int32_t collageAspect, int32_t& width, int32_t& height);
 
 // The element's adjusted picture at full size: a collage composed at its size
 // fitted from the output's pixel aspect to `collageAspect`, any other

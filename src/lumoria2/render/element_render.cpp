@@ -25,7 +25,7 @@ int32_t renderCameraPath(Element* element, int32_t operatorContext) {
     if (path->splPath) splPathFree(path->splPath);
     path->splPath = nullptr;
     vgBusyPointer();
-    Image* picture = cameraPathPicture(element, 1000);
+    Image* picture = cameraPathPicture(element, kCameraRenderCollageAspect);
     vgStandardPointer();
     if (!picture) return -1;
     // The camera path editor renders while its own picture is shown; it gets it back.
