@@ -7,7 +7,6 @@
 #include "host_list.h"
 #include "host_requester.h"
 #include "host_res.h"
-#include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/project/element_list.h"
 #include "project_records.h"
@@ -42,11 +41,10 @@ void shuffleArchiveNames(std::vector<std::string>& names, ShuffleRandom* random)
 
 void deleteElementCameraPath(Element* element) {
     if (!element || !element->cameraPath) return;
-    // The free deletes the rendered clip: deleting it here as well would
-    // delete it twice.
+    // The free deletes the rendered clip and calls the save hook: deleting
+    // the clip here first would delete it twice.
     cameraPathFree(element->cameraPath);
     element->cameraPath = nullptr;
-    callSaveHook();
 }
 
 void dealCameraPaths(std::vector<std::string> archives, const CameraPathDeal& deal, uint32_t seed) {

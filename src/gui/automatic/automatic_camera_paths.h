@@ -27,8 +27,8 @@ int32_t shuffleRandomNext(ShuffleRandom* random);
 // 100 exchanges of two positions, each drawn as next() x count / 32768.
 void shuffleArchiveNames(std::vector<std::string>& names, ShuffleRandom* random);
 
-// Deletes the element's camera path and its rendered clip, with one call
-// of the save hook; nothing when it has none.
+// Deletes the element's camera path and its rendered clip (once, followed
+// by the save hook); nothing when it has none.
 void deleteElementCameraPath(Element* element);
 
 // Deals the archives (base names, without ".lmc") over the element list
