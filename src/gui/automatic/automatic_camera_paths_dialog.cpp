@@ -196,14 +196,7 @@ struct Dialog {
         return names;
     }
 
-    // Handles one message; false once the dialog ends, `accepted` telling how.
-    bool handle(const GuiMessage& m, bool& accepted) {
-        const automatic::Answer a = automatic::answerOf(m, r);
-        if (a != automatic::Answer::None) {
-            accepted = a == automatic::Answer::Ok;
-            return false;
-        }
-        if (m.type != GUI_MSG_ELEMENT) return true;
+    void handle(const GuiMessage& m) {
         const VgElement e = m.event.element;
         if (e == add) addArchive();
         else if (e == remove) removeArchive();
@@ -211,7 +204,6 @@ struct Dialog {
         else if (e == step) deal.step = m.event.value;
         else if (e == replace) deal.replace = m.event.value != 0;
         else if (e == deleteFirst) deal.deleteFirst = m.event.value != 0;
-        return true;
     }
 };
 
@@ -244,9 +236,7 @@ int32_t automaticCameraPaths() {
         vreqDeleteRequest(&d.r);
         return -1;
     }
-    bool accepted = false;
-    for (GuiMessage m = {}; vgMsgQReceive(queue.queue, &m, -1) == 44 && d.handle(m, accepted); m = {}) {
-    }
+    const bool accepted = automatic::runDialog(queue.queue, d.r, [&](const GuiMessage& m) { d.handle(m); });
     const std::vector<std::string> names = accepted ? d.archiveNames() : std::vector<std::string>{};
     vreqDeleteRequest(&d.r);
     if (names.empty()) return 0;

@@ -134,14 +134,7 @@ struct Dialog {
         }
     }
 
-    // Handles one message; false once the dialog ends, `accepted` telling how.
-    bool handle(const GuiMessage& m, bool& accepted) {
-        const automatic::Answer a = automatic::answerOf(m, r);
-        if (a != automatic::Answer::None) {
-            accepted = a == automatic::Answer::Ok;
-            return false;
-        }
-        if (m.type != GUI_MSG_ELEMENT) return true;
+    void handle(const GuiMessage& m) {
         const VgElement e = m.event.element;
         if (e == widthSlider) {
             sizeSlider(m, true);
@@ -155,7 +148,6 @@ struct Dialog {
         } else if (e == picturesButton) {
             choice.pictures = pictureChooser();
         }
-        return true;
     }
 };
 
@@ -202,9 +194,7 @@ int32_t automaticCollage(Element* after, int32_t) {
         vreqDeleteRequest(&d.r);
         return -1;
     }
-    bool accepted = false;
-    for (GuiMessage m = {}; vgMsgQReceive(queue.queue, &m, -1) == 44 && d.handle(m, accepted); m = {}) {
-    }
+    const bool accepted = automatic::runDialog(queue.queue, d.r, [&](const GuiMessage& m) { d.handle(m); });
     vreqDeleteRequest(&d.r);
     if (accepted) insertCollage(after, d.choice);
     return 0;

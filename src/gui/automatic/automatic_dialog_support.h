@@ -1,5 +1,5 @@
 // What the automatic dialogs share: their private queue, their units and
-// the loop step that tells OK, Cancel and close requests apart.
+// the loop that tells OK, Cancel and close requests apart.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,23 @@ inline Answer answerOf(const GuiMessage& m, const RequestRecord& r) {
     if (m.event.element == r.okElement) return Answer::Ok;
     if (m.event.element == r.cancelElement) return Answer::Cancel;
     return Answer::None;
+}
+
+// Runs the dialog's loop: true for OK, false for Cancel or a close request;
+// every other element event goes to `handle`.
+template <class Handle>
+bool runDialog(MsgQueue* queue, const RequestRecord& r, Handle&& handle) {
+    for (;;) {
+        GuiMessage m = {};
+        if (vgMsgQReceive(queue, &m, -1) != 44) return false;
+        switch (answerOf(m, r)) {
+            case Answer::Ok: return true;
+            case Answer::Cancel: return false;
+            case Answer::None:
+                if (m.type == GUI_MSG_ELEMENT) handle(m);
+                break;
+        }
+    }
 }
 
 }  // namespace automatic

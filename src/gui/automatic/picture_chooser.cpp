@@ -95,14 +95,10 @@ std::vector<int32_t> pictureChooser() {
     if (grid) {
         setGadgetKey(r.panel, grid, 'l');
         vgChangeElement(r.panel, grid, CHANGE_GRID_SELECT, 0, 1);
-        for (bool open = true; open;) {
-            GuiMessage m = {};
-            if (vgMsgQReceive(queue.queue, &m, -1) != 44) break;
-            const automatic::Answer a = automatic::answerOf(m, r);
-            if (a == automatic::Answer::Cancel) open = false;
-            if (a != automatic::Answer::Ok) continue;
+        // OK with too many pictures shows the notice and the chooser stays.
+        while (automatic::runDialog(queue.queue, r, [](const GuiMessage&) {})) {
             result = chosen(r.panel, grid);
-            open = result.empty() && vgGetElementInfo(r.panel, grid, INFO_SELECTED_COUNT) > kAutomaticCollagePictures;
+            if (vgGetElementInfo(r.panel, grid, INFO_SELECTED_COUNT) <= kAutomaticCollagePictures) break;
         }
     } else {
         logError(kNoWindow, MODULE_GUI);
