@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/camera_keys.h"
+#include "support/golden_png.h"
 #include "support/test_folder.h"
 #include "gui/camera_path/camera_path_archive.h"
 #include "gui/camera_path/camera_path_model.h"
@@ -262,5 +263,45 @@ TEST_F(AutomaticEditor, ReplaceAndDeleteFirstDecideWhatHappensToExistingPaths) {
               0);
     EXPECT_EQ(pathKeys(), (std::vector<int>{1, 0, 1, 0}));
 }
+
+// Golden screenshots of the dialogs over the main window of three photos,
+// compared reduced 4 x 4 (box average): at most 0.2% of the reduced pixels
+// may differ by more than 8 in a channel, none by more than 32.
+// LUMORIA2_UPDATE_GOLDEN=1 writes the pictures anew.
+struct GoldenCase {
+    const char* name;
+    std::string lines;  // from the main window to the dialog shown
+};
+
+class AutomaticEditorGolden : public AutomaticEditor, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(AutomaticEditorGolden, ShowsTheDialog) {
+    const GoldenCase& c = GetParam();
+    importPhotos(3);
+    const std::string shot = (base / "shot.png").string();
+    EXPECT_EQ(edit(c.lines + "screenshot " + shot + "\nclose\nclose\nclose\nkey 0xE011\n"), 0);
+    golden::Rgb screen;
+    ASSERT_TRUE(golden::readPng(shot, screen));
+    const golden::Rgb small = golden::reduce(screen, 4);
+    const std::string path = std::string(LUMORIA2_FIXTURE_DIR) + "/gui/automatic_" + c.name + ".png";
+    if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden::writePng(path, small));
+    }
+    golden::Rgb expected;
+    ASSERT_TRUE(golden::readPng(path, expected)) << path;
+    ASSERT_EQ(expected.width, small.width);
+    ASSERT_EQ(expected.height, small.height);
+    const golden::Difference d = golden::compare(small, expected, 8);
+    EXPECT_LE(d.off, small.width * small.height / 500);
+    EXPECT_LE(d.worst, 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, AutomaticEditorGolden,
+    ::testing::Values(GoldenCase{"chooser", "key 'a'\n"},
+                      GoldenCase{"collage", collageDialog("slide \"Width\" 600\n")},
+                      GoldenCase{"pictures", collageDialog("click \"Pictures...\"\nclick \"Choose the pictures\" 2 add\n")},
+                      GoldenCase{"camera_paths", cameraPathsDialog("choose \"Step\" 2\nclick \"Replace existing camera paths\"\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
