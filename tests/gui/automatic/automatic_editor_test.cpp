@@ -21,6 +21,10 @@
 #include "project_records.h"
 #include "standin/standin.h"
 
+#if STANDIN_TESTS_HAVE_SDL2
+#include "support/sdl_events.h"
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -303,5 +307,29 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"pictures", collageDialog("click \"Pictures...\"\nclick \"Choose the pictures\" 2 add\n")},
                       GoldenCase{"camera_paths", cameraPathsDialog("choose \"Step\" 2\nclick \"Replace existing camera paths\"\n")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In the desktop window: the Automatic button's key, the collage choice's
+// key, a click on the dialog's OK (its place at half size), Escape to leave.
+// Runs where a display is (CI runs it under Xvfb, where it must not be skipped).
+TEST_F(AutomaticEditor, RealWindowMakesACollageByKeysAndAClick) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    importPhotos(2);
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_a));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_1));
+    ASSERT_TRUE(sdltest::pushClick(220, 232));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
+    const int closes = standinEmptyScriptCloses();
+    EXPECT_EQ(edit(""), 0);
+    EXPECT_EQ(standinEmptyScriptCloses(), closes);  // every close came from the window
+    standinCloseWindow();
+    EXPECT_EQ(kinds(), (std::vector<int>{ELEM_PHOTO, ELEM_COLLAGE, ELEM_PHOTO}));
+#else
+    if (required) FAIL() << "this build has no real window";
+    GTEST_SKIP() << "this build has no real window";
+#endif
+}
 
 }  // namespace
