@@ -1,5 +1,6 @@
 #include "gui/automatic/automatic_collage_dialog.h"
 
+#include <utility>
 #include <vector>
 
 #include "gui/automatic/automatic_collage.h"
@@ -146,7 +147,8 @@ struct Dialog {
             choice.proportions = m.event.value != 0;
             if (choice.proportions) setSizes(choice.width, heightFor(choice.width));
         } else if (e == picturesButton) {
-            choice.pictures = pictureChooser();
+            // A new choice replaces the earlier one; a cancelled chooser keeps it.
+            if (std::vector<int32_t> chosen = pictureChooser(); !chosen.empty()) choice.pictures = std::move(chosen);
         }
     }
 };

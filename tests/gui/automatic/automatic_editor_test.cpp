@@ -201,6 +201,21 @@ TEST_F(AutomaticEditor, TenChosenPicturesShowTheNoticeAndKeepTheChooserOpen) {
     EXPECT_EQ(shown(e[1]), (std::vector<Shown>{{e[5]->uid, 360, 288}}));
 }
 
+// A second choice replaces the first; a cancelled chooser keeps the choice made.
+TEST_F(AutomaticEditor, TheLastPictureChoiceCounts) {
+    importPhotos(3);
+    const std::string second = "click \"Pictures...\"\nclick \"Choose the pictures\" 1\nclick \"OK\"\n";
+    const std::string cancelled = "click \"Pictures...\"\nclick \"Choose the pictures\" 1\nclick \"Cancel\"\n";
+    EXPECT_EQ(edit(collageDialog(kChooseFirstAndThird + second + "click \"OK\"\nkey 0xE011\n")), 0);
+    EXPECT_EQ(edit(collageDialog(kChooseFirstAndThird + cancelled + "click \"OK\"\nkey 0xE011\n")), 0);
+    const std::vector<Element*> e = elements();
+    ASSERT_EQ(kinds(), (std::vector<int>{ELEM_PHOTO, ELEM_COLLAGE, ELEM_COLLAGE, ELEM_PHOTO, ELEM_PHOTO}));
+    // Each collage went after the first photo: the later one stands first.
+    EXPECT_EQ(shown(e[1]).size(), 2u);
+    ASSERT_EQ(shown(e[2]).size(), 1u);
+    EXPECT_EQ(shown(e[2])[0].uid, e[3]->uid);
+}
+
 TEST_F(AutomaticEditor, CancellingMakesNothing) {
     importPhotos(3);
     for (const std::string closing : {"click \"Cancel\"\n", "close\n"})
