@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "gui/automatic/automatic_chooser.h"
 #include "gui/element_list/element_grid.h"
 #include "gui/element_list/enable_rules.h"
 #include "gui/element_list/list_view.h"
@@ -34,6 +35,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Grid, gridCommand},
     {MainGadget::PictureEditor, pictureEditorCommand},
     {MainGadget::CameraPath, cameraPathCommand},
+    {MainGadget::Auto, automaticCommand},
 };
 
 void enableIf(MainGadget g, bool on) {
