@@ -183,6 +183,10 @@ TEST_F(EditCommand, TheReadmesScriptedRunGivesWhatTheReadmeShows) {
     EXPECT_EQ(files(shown.out), files(listed));
     golden::Rgb screen, pictured;
     ASSERT_TRUE(golden::readPng(dir + "/shots/start.png", screen));
+    // LUMORIA2_UPDATE_GOLDEN=1 writes the README's picture anew when the window changes.
+    if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden::writePng(LUMORIA2_SOURCE_DIR "/docs/edit-run.png", screen));
+    }
     ASSERT_TRUE(golden::readPng(LUMORIA2_SOURCE_DIR "/docs/edit-run.png", pictured));
     ASSERT_EQ(screen.width, pictured.width);
     ASSERT_EQ(screen.height, pictured.height);
