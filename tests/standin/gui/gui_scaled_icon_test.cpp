@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/gui_fixture.h"
+#include "support/test_folder.h"
 #include "host_image.h"
 #include "host_res.h"
 
@@ -15,7 +16,7 @@ using namespace guitest;
 using ScaledIcon = Gui;
 
 TEST_F(ScaledIcon, KeepsShapeAndColour) {
-    const auto dir = std::filesystem::temp_directory_path() / "gui_scaled_icon_test";
+    const auto dir = freshTestFolder("gui_scaled_icon_test");
     std::filesystem::create_directories(dir / "icons" / "test");
     std::vector<uint8_t> rgba(8 * 4 * 4);
     for (size_t i = 0; i < rgba.size(); i += 4) {

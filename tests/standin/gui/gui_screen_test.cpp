@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/gui_fixture.h"
+#include "support/test_folder.h"
 #include "host_image.h"
 
 namespace {
@@ -153,7 +154,8 @@ TEST_F(Screen, TextIsDrawnInsideItsBox) {
 TEST_F(Screen, ScreenshotHoldsTheExactPixels) {
     vgRectFill(0, 0, 1280, 720, vgRGB2YUV(0x204060FF));
     vgRectFill(7, 3, 2, 2, vgRGB2YUV(0xFFFFFFFF));
-    const std::string path = (std::filesystem::temp_directory_path() / "gui_screen_test.png").string();
+    const std::filesystem::path folder = freshTestFolder("gui_screen_test");
+    const std::string path = (folder / "screen.png").string();
     ASSERT_TRUE(standinSaveScreen(path));
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
@@ -173,7 +175,7 @@ TEST_F(Screen, ScreenshotHoldsTheExactPixels) {
     EXPECT_EQ(row[0], (background >> 16) & 0xFF);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
     EXPECT_FALSE(standinSaveScreen("/nonexistent-folder/x.png"));
 }
 

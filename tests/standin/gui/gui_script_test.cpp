@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/gui_fixture.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -405,9 +406,7 @@ TEST_F(Script, StringGadgetTakesTypedText) {
 
 TEST_F(Script, RelativeScreenshotsGoIntoTheScreenshotFolder) {
     openWindow(300, 200);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "gui_script_shots";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = freshTestFolder("gui_script_shots");
     const std::string absolute = (folder / "absolute.png").string();
     standinSetScreenshotFolder(folder.string());
     standinSetScript("screenshot first.png\nscreenshot " + absolute + "\nkey 'a'\nkey 'b'\n# end\n\n");
@@ -440,13 +439,13 @@ TEST_F(Script, ARequesterTakesTheAnswerLinesThatComeNext) {
 
 TEST_F(Script, AnswersAndScreenshotsAreTakenInOrder) {
     openWindow(300, 200, REQUEST_OK | REQUEST_CANCEL);
-    const std::string path = (std::filesystem::temp_directory_path() / "gui_script_test.png").string();
-    std::filesystem::remove(path);
+    const std::filesystem::path folder = freshTestFolder("gui_script_test");
+    const std::string path = (folder / "screen.png").string();
     standinSetScript("answer yes\nscreenshot " + path + "\nclick \"OK\"\nbogus line\nclick \"Nope\"\n");
     const GuiMessage m = receive();
     EXPECT_EQ(m.event.element, record.okElement);
     EXPECT_TRUE(std::filesystem::exists(path));
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
     TextRequest question = {};
     question.text = x(u"Delete?");
     question.style = TEXT_REQUEST_YES_NO;
