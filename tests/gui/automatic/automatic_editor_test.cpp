@@ -18,6 +18,8 @@
 #include "host_nsl.h"
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/picture/picture_source.h"
+#include "lumoria2/project/element_list.h"
+#include "support/pixels.h"
 #include "project_records.h"
 #include "standin/standin.h"
 
@@ -147,6 +149,30 @@ TEST_F(AutomaticEditor, ACollageOfTheChosenPicturesGoesAfterTheSelection) {
     EXPECT_EQ(collage->duration, 125);
     // Two pictures: a row of two places on the middle line.
     EXPECT_EQ(shown(collage), (std::vector<Shown>{{e[0]->uid, 200, 288}, {e[3]->uid, 520, 288}}));
+}
+
+// The stored collage rendered as the host renders it (the collage export,
+// field 0): each chosen photo shows at its place on the black background.
+TEST_F(AutomaticEditor, TheStoredCollageRendersThePicturesInPlace) {
+    importPhotos(3);
+    EXPECT_EQ(edit(collageDialog(kChooseFirstAndThird + "click \"OK\"\nkey 0xE011\n")), 0);
+    ASSERT_EQ(listCount(&ElementList), 0);  // the editor has gone
+    ASSERT_EQ(nslReadLumoria2Project(projectDir().c_str(), &ElementList), 0);
+    auto* collage = static_cast<Element*>(listNth(&ElementList, 2));
+    ASSERT_NE(collage, nullptr);
+    ASSERT_EQ(collage->kind, ELEM_COLLAGE);
+    Image* frame = lumoria2GetFinalCollage(collage, 0, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->width, 720);
+    ASSERT_EQ(frame->height, 576);
+    // Photos a and c (luma 0x40 and 0x60) at (200, 288) and (520, 288); black between and around.
+    EXPECT_EQ(luma(frame, 200, 288), 0x40);
+    EXPECT_EQ(luma(frame, 520, 288), 0x60);
+    EXPECT_EQ(luma(frame, 360, 288), 16);
+    EXPECT_EQ(luma(frame, 200, 100), 16);
+    opFreeImage(frame);
+    nslFreeLumoria2Project(projectDir().c_str(), &ElementList, 0);
+    stillCacheFree();
 }
 
 struct SizeCase {
