@@ -283,6 +283,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DealCase{"Closed", "close\n", {0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Shuffled, the two archives still alternate; which one comes first is the shuffle's.
+TEST_F(AutomaticEditor, AShuffledDealAlternatesTheArchives) {
+    importPhotos(4);
+    archive("a", 1);
+    archive("b", 2);
+    EXPECT_EQ(edit(cameraPathsDialog("answer-file a\nclick \"Add archive...\"\nanswer-file b\nclick \"Add archive...\"\n"
+                                     "choose \"Order\" 1\nclick \"OK\"\nkey 0xE011\n")),
+              0);
+    const std::vector<int> keys = pathKeys();
+    EXPECT_TRUE(keys == (std::vector<int>{1, 2, 1, 2}) || keys == (std::vector<int>{2, 1, 2, 1}))
+        << keys[0] << keys[1] << keys[2] << keys[3];
+}
+
 // A second deal without the replace box keeps the first deal's paths; with
 // it they are replaced; with delete first every element gets a new path.
 TEST_F(AutomaticEditor, ReplaceAndDeleteFirstDecideWhatHappensToExistingPaths) {
