@@ -163,6 +163,14 @@ TEST_F(AutomaticCameraPaths, AnArchiveThatCannotBeReadIsPassedBy) {
     EXPECT_EQ(keyCounts(), (std::vector<int>{0, 1, 0}));
 }
 
+TEST_F(AutomaticCameraPaths, WithoutAMeterTheDealStillHappens) {
+    photos(2);
+    standinFailMeters(true);
+    dealCameraPaths({archive("a", 1)}, {0, 0, 0, 0}, 1);
+    standinFailMeters(false);
+    EXPECT_EQ(keyCounts(), (std::vector<int>{1, 1}));
+}
+
 TEST_F(AutomaticCameraPaths, NoArchivesChangeNothing) {
     photos(2);
     CameraPath* kept = givePath(0);

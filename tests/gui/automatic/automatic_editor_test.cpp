@@ -242,6 +242,33 @@ TEST_F(AutomaticEditor, TheLastPictureChoiceCounts) {
     EXPECT_EQ(shown(e[2])[0].uid, e[3]->uid);
 }
 
+// The chooser offers the elements that are not collages: with a collage
+// second in the show, its cells are photos a and b; with only collages
+// there is nothing to choose and the new collage stays empty.
+TEST_F(AutomaticEditor, ThePictureChooserLeavesCollagesOut) {
+    importPhotos(2);
+    EXPECT_EQ(edit("click " + kGrid + " 0\nkey 0x20020063\nkey 0xE011\n"), 0);
+    EXPECT_EQ(edit(collageDialog("click \"Pictures...\"\nclick \"Choose the pictures\" 0\n"
+                                 "click \"Choose the pictures\" 1 add\nclick \"OK\"\nclick \"OK\"\nkey 0xE011\n")),
+              0);
+    const std::vector<Element*> e = elements();
+    ASSERT_EQ(kinds(), (std::vector<int>{ELEM_PHOTO, ELEM_COLLAGE, ELEM_COLLAGE, ELEM_PHOTO}));
+    const std::vector<Shown> pictures = shown(e[1]);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].uid, e[0]->uid);
+    EXPECT_EQ(pictures[1].uid, e[3]->uid);
+}
+
+TEST_F(AutomaticEditor, WithOnlyCollagesThereIsNothingToChoose) {
+    EXPECT_EQ(edit(""), 0);  // the import question is declined
+    EXPECT_EQ(edit("key 0x20020063\nkey 0xE011\n"), 0);
+    EXPECT_EQ(edit("key 'a'\nclick \"Automatic collage...\"\nclick \"Pictures...\"\nclick \"OK\"\nkey 0xE011\n"), 0);
+    const std::vector<Element*> e = elements();
+    ASSERT_EQ(kinds(), (std::vector<int>{ELEM_COLLAGE, ELEM_COLLAGE}));
+    EXPECT_EQ(listCount(&e[0]->collage->items), 0);
+    EXPECT_EQ(listCount(&e[1]->collage->items), 0);
+}
+
 TEST_F(AutomaticEditor, CancellingMakesNothing) {
     importPhotos(3);
     for (const std::string closing : {"click \"Cancel\"\n", "close\n"})
