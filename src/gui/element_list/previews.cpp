@@ -4,9 +4,11 @@
 
 #include "gui/collage/collage_render.h"
 #include "gui/element_list/element_grid.h"
+#include "gui/element_list/small_photo.h"
 #include "gui/shell/gui_helpers.h"
 #include "host_gui.h"
 #include "host_image.h"
+#include "host_nsl.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/image_guard.h"
 #include "lumoria2/picture/output_fit.h"
@@ -48,16 +50,24 @@ Image* previewPicture(Element* e, ScreenRect box, const Levels& levels, bool rec
                               e->inShow, nullptr, nullptr);
     }
     vgBusyPointer();
-    ImageGuard picture(elementStillPicture(e));
-    if (picture.image) {
-        fitCropToSource(e, picture.image->width, picture.image->height);
-        picture.reset(cropPicture(picture.release(), e->cropX, e->cropY, e->cropWidth, e->cropHeight));
-        if (e->rotation != 0) picture.reset(rotateQuarter(picture.release(), e->rotation));
-        if (recordSize) {
-            listView.shownWidth = picture.image->width;
-            listView.shownHeight = picture.image->height;
+    // A photo is fetched small when the box is small against it.
+    int32_t sourceW = 0, sourceH = 0, shownW = 0, shownH = 0;
+    if (nslGetLumoriaSize(e->avRecord, &sourceW, &sourceH) == 0) fitCropToSource(e, sourceW & ~1, sourceH & ~1);
+    ImageGuard picture(fittedPhotoFromSmall(e, box.width, box.height, &shownW, &shownH));
+    if (!picture.image) {
+        picture.reset(elementStillPicture(e));
+        if (picture.image) {
+            fitCropToSource(e, picture.image->width, picture.image->height);
+            picture.reset(cropPicture(picture.release(), e->cropX, e->cropY, e->cropWidth, e->cropHeight));
+            if (e->rotation != 0) picture.reset(rotateQuarter(picture.release(), e->rotation));
+            shownW = picture.image->width;
+            shownH = picture.image->height;
+            picture.reset(fitScaled(picture.release(), box.width, box.height, vgGetPixelAspect(4)));
         }
-        picture.reset(fitScaled(picture.release(), box.width, box.height, vgGetPixelAspect(4)));
+    }
+    if (picture.image && recordSize) {
+        listView.shownWidth = shownW;
+        listView.shownHeight = shownH;
     }
     if (picture.image) {
         applyLevels(picture.image, levels.brightness, levels.contrast, levels.saturation, levels.gamma);

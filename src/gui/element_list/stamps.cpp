@@ -1,10 +1,10 @@
 #include "gui/element_list/stamps.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "gui/collage/collage_render.h"
 #include "gui/element_list/list_view.h"
+#include "gui/element_list/small_photo.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_list.h"
@@ -36,47 +36,8 @@ Image* collageStamp(const Element* element) {
                           static_cast<double>(collage->height) / h, 1, element->inShow, nullptr, nullptr);
 }
 
-bool quarterTurned(int32_t rotation) { return rotation == 90 || rotation == 270; }
-
-// A photo's crop, turned, from a picture the host decodes small: the photo at
-// the least size that still gives the crop twice the stamp's pixels each way,
-// scaled into the size the stamp has when made from the whole picture (so its
-// size never depends on the path). Null when the element is no photo or the
-// stamp is too large for a reduced decode to help; the caller then takes the
-// whole still picture.
-Image* photoStampFromSmall(const Element* element) {
-    if (!element->avRecord || nslAVRecordGetPhoto(element->avRecord, nullptr) != 0) return nullptr;
-    int32_t W = 0, H = 0;
-    if (nslGetLumoriaSize(element->avRecord, &W, &H) != 0) return nullptr;
-    W &= ~1;  // the still picture is made even
-    H &= ~1;
-    if (W < 2 || H < 2) return nullptr;
-    const CropRect c = clampCrop(element->cropX, element->cropY, element->cropWidth, element->cropHeight, W, H);
-    const bool turned = quarterTurned(element->rotation);
-    const int32_t cw = turned ? c.height : c.width, ch = turned ? c.width : c.height;
-    int32_t fw = cw, fh = ch;
-    opCalcDims(&fw, &fh, 1000, listView.stampWidth, listView.stampHeight, vgGetPixelAspect(4), 4);
-    if (fw < 1 || fh < 1) return nullptr;
-    const double factor = std::max(2.0 * fw / cw, 2.0 * fh / ch);
-    if (factor > 0.5) return nullptr;
-    const auto scaledW = static_cast<int32_t>(std::ceil(W * factor)), scaledH = static_cast<int32_t>(std::ceil(H * factor));
-    ImageGuard photo(nslGetLumoriaScaled(element->avRecord, scaledW, scaledH));
-    if (!photo.image) return nullptr;
-    // The crop on the small picture, its far edges rounded outwards.
-    const int32_t x0 = c.x * scaledW / W, y0 = c.y * scaledH / H;
-    const int32_t x1 = std::min<int32_t>(scaledW, ((c.x + c.width) * scaledW + W - 1) / W);
-    const int32_t y1 = std::min<int32_t>(scaledH, ((c.y + c.height) * scaledH + H - 1) / H);
-    photo.reset(cropPicture(photo.release(), static_cast<int16_t>(x0), static_cast<int16_t>(y0),
-                            static_cast<int16_t>(x1 - x0), static_cast<int16_t>(y1 - y0)));
-    if (element->rotation != 0) photo.reset(rotateQuarter(photo.release(), element->rotation));
-    ImageGuard stamp(opAllocImage(fw, fh, IMAGE_FORMAT_YUVA, 0));
-    if (!photo.image || !stamp.image || scaleOrBlack(photo.image, stamp.image) != 0) return nullptr;
-    stamp.image->pixelAspect = photo.image->pixelAspect;
-    return stamp.release();
-}
-
 Image* pictureStamp(const Element* element) {
-    ImageGuard picture(photoStampFromSmall(element));
+    ImageGuard picture(fittedPhotoFromSmall(element, listView.stampWidth, listView.stampHeight, nullptr, nullptr));
     if (!picture.image) {
         picture.reset(elementStillPicture(element));
         if (!picture.image) return nullptr;

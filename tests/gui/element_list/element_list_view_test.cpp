@@ -238,8 +238,9 @@ TEST_F(ListView, AnExcludedElementHasADimmedStamp) {
 // A stamp small against its photo is made from the host's reduced decode: the
 // size the whole picture gives, and within the scaler's tolerance of the
 // stamp made from the whole picture (a mean below one step per byte, at most
-// 1% of the bytes more than 8 steps off, none more than 32).
-TEST_F(ListView, StampsOfLargePhotosComeFromAReducedDecode) {
+// 1% of the bytes more than 8 steps off, none more than 32). The preview
+// takes the same way, and records the unscaled size of the turned crop.
+TEST_F(ListView, StampsAndPreviewsOfLargePhotosComeFromAReducedDecode) {
     const std::string file = (freshTestFolder("stamps") / "big.jpg").string();
     Image* source = colourfulPicture(1600, 1200);
     ASSERT_TRUE(standinWriteJpeg(source, file, 95, 0));
@@ -250,13 +251,16 @@ TEST_F(ListView, StampsOfLargePhotosComeFromAReducedDecode) {
     listView.stampHeight = 74;
     struct Case {
         int16_t x, y, width, height, rotation;
-        int scale;  // the fraction of the photo decoded
+        int scale, previewScale;  // the fraction of the photo decoded for the stamp and the preview
     };
     const Case cases[] = {
-        {0, 0, 1600, 1200, 0, 8}, {200, 100, 800, 1000, 90, 4}, {1, 3, 1401, 999, 270, 8}, {0, 0, 1600, 1200, 180, 8},
-        {600, 500, 500, 375, 0, 2},  // a smaller crop wants more of the photo
-        {600, 500, 300, 200, 0, 1},  // and one this small the whole of it
+        {0, 0, 1600, 1200, 0, 8, 2}, {200, 100, 800, 1000, 90, 4, 1}, {1, 3, 1401, 999, 270, 8, 2},
+        {0, 0, 1600, 1200, 180, 8, 2},
+        {600, 500, 500, 375, 0, 2, 1},  // a smaller crop wants more of the photo
+        {600, 500, 300, 200, 0, 1, 1},  // and one this small the whole of it
     };
+    listView.previewRect = {100, 100, 320, 240};
+    listView.iconColumn = {60, 100, 32, 240};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " turned " + std::to_string(c.rotation));
         Element* e = newElement(ELEM_PHOTO);
@@ -282,6 +286,12 @@ TEST_F(ListView, StampsOfLargePhotosComeFromAReducedDecode) {
         opFreeImage(whole);
         opFreeImage(e->stamp);
         e->stamp = nullptr;
+        stillCacheFree();
+        showInPreview(e);
+        EXPECT_EQ(standinLastPhotoDecodeScale(), c.previewScale);
+        const bool turned = c.rotation == 90 || c.rotation == 270;
+        EXPECT_EQ(listView.shownWidth, turned ? c.height : c.width);
+        EXPECT_EQ(listView.shownHeight, turned ? c.width : c.height);
     }
 }
 
