@@ -116,7 +116,8 @@ void showInPreview(Element* element) {
     int32_t icons[12];
     const int32_t count = elementStatusIcons(element, icons);
     const int32_t row = vgGetFontHeight(0) + vgGetAddHeight() + vgConvertWidth(2) + 4;
-    const int32_t size = vgConvertGadgetWidth(32) - 8;
+    // Each icon fits its row, so none reaches into the next or above the column.
+    const int32_t size = std::min(vgConvertGadgetWidth(32) - 8, row - 4);
     for (int32_t i = 0; i < count; ++i) drawIcon(icons[i], size, column.x, column.y + i * row + row / 2);
     ScreenRect box = listView.previewRect;
     drawInBox(element, box, ownLevels(element), true, true);

@@ -8,11 +8,13 @@
 #include "gui/element_list/list_view.h"
 #include "gui/element_list/previews.h"
 #include "gui/element_list/stamps.h"
+#include "gui/shell/gui_helpers.h"
 #include "gui/collage/collage_model.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "host_res.h"
+#include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/picture/output_fit.h"
@@ -37,6 +39,7 @@ protected:
     }
     void TearDown() override {
         stillCacheFree();
+        releaseIconCache();
         for (Element* e; (e = static_cast<Element*>(listFirst(&ElementList)));) {
             listUnlink(&ElementList, e);
             collageFree(e->collage);
@@ -293,6 +296,43 @@ TEST_F(ListView, StampsAndPreviewsOfLargePhotosComeFromAReducedDecode) {
         EXPECT_EQ(listView.shownWidth, turned ? c.height : c.width);
         EXPECT_EQ(listView.shownHeight, turned ? c.width : c.height);
     }
+}
+
+// The status icons stay inside their column, each in its own row: the one
+// icon of a photo larger than the frame touches nothing outside the first row.
+TEST_F(ListView, StatusIconsStayInTheirRows) {
+    imageCatalogue = resLoadImages("lumoria2");
+    ASSERT_NE(imageCatalogue, nullptr);
+    findHostEntries();  // the icon scaler, as start-up finds it
+    releaseIconCache();  // icons asked for while no catalogue was loaded
+    Element* plain = photoOf(picture(64, 48), "small");
+    Element* large = photoOf(picture(800, 600), "large");  // larger than the frame both ways: one icon
+    const int row = vgGetFontHeight(0) + vgGetAddHeight() + vgConvertWidth(2) + 4;
+    const ScreenRect column = {40, 60, vgConvertGadgetWidth(32), 200};
+    listView.iconColumn = column;
+    listView.previewRect = {140, 60, 320, 240};
+    // The column's width from the screen's top to below the column, less the first row.
+    auto outsideFirstRow = [&] {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < column.y + column.height + 20; ++y)
+            if (y < column.y || y >= column.y + row)
+                for (int x = column.x; x < column.x + column.width; ++x) out.push_back(standinScreenPixel(x, y));
+        return out;
+    };
+    auto firstRow = [&] {
+        std::vector<uint32_t> out;
+        for (int y = column.y; y < column.y + row; ++y)
+            for (int x = column.x; x < column.x + column.width; ++x) out.push_back(standinScreenPixel(x, y));
+        return out;
+    };
+    showInPreview(plain);
+    const std::vector<uint32_t> outside = outsideFirstRow(), empty = firstRow();
+    showInPreview(large);
+    EXPECT_NE(firstRow(), empty) << "the icon is drawn";
+    EXPECT_EQ(outsideFirstRow(), outside);
+    releaseIconCache();  // before its catalogue goes
+    resFreeImages(imageCatalogue);
+    imageCatalogue = nullptr;
 }
 
 }  // namespace
