@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "command_line.h"
+#include "failure_words.h"
 #include "host_list.h"
 #include "host_nsl.h"
 #include "host_res.h"
@@ -69,8 +70,10 @@ int run(const Options& o) {
     for (size_t i = 0; i < elements.size(); ++i) {
         Element* element = elements.at(i);
         if (element->inShow != 1) continue;
+        standinClearLog();
+        standinForgetFailures();
         if (elementRender(element, 0) != 0) {
-            std::fprintf(stderr, "lumoria2: the render of elements[%zu] failed\n", i);
+            std::fprintf(stderr, "lumoria2: the render of elements[%zu] failed%s\n", i, failureWords().c_str());
             return 1;
         }
     }
