@@ -419,6 +419,62 @@ TEST_F(SettingsFile, WriteThatComesBackShortLogsItsStepsCode) {
     std::signal(SIGXFSZ, SIG_DFL);
 }
 
+// A write that fails at any byte, over a longer stored file, leaves that
+// file as it was and nothing else in the folder; a whole write gives what
+// writing in place would (the new content, then the old bytes after it).
+TEST_F(SettingsFile, AFailedWriteKeepsTheStoredFile) {
+    fillSettings();
+    ASSERT_EQ(writeSettings(dir()), 0);
+    const Bytes stored = fileBytes();
+    freeSettingsLists();
+    freeJingle();
+    showSettings.selectedElementIndex = 3;
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto folder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir())) names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const auto files = openFiles();
+    const int images = standinImageAllocations();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool tailFailed = false;
+    for (size_t limit = 0; limit < stored.size(); ++limit) {
+        standinClearLog();
+        rlimit cut = saved;
+        cut.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+        const int32_t result = writeSettings(dir());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(result, -1) << "limit " << limit;
+        ASSERT_EQ(standinLogCodes().size(), 1u) << "limit " << limit;
+        tailFailed |= standinLogCodes()[0] == 516;
+        EXPECT_EQ(fileBytes(), stored) << "limit " << limit;
+        EXPECT_EQ(folder(), std::vector<std::string>{"lmset.dat"}) << "limit " << limit;
+        EXPECT_EQ(openFiles(), files) << "limit " << limit;
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_TRUE(tailFailed);
+    EXPECT_EQ(standinImageAllocations(), images);
+
+    standinClearLog();
+    ASSERT_EQ(writeSettings(dir()), 0);
+    const Bytes written = fileBytes();
+    ASSERT_EQ(written.size(), stored.size());
+    resetSettings();
+    ASSERT_EQ(readSettingsForScreen(dir(), 0, 1024, 768), 0);
+    EXPECT_EQ(showSettings.selectedElementIndex, 3);
+    EXPECT_EQ(listCount(&showSettings.transitionList), 0);
+    // After the new content the old bytes stay, as they would in place.
+    const size_t newEnd = written.size() - 1;
+    EXPECT_EQ(written[newEnd], stored[newEnd]);
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{});
+}
+
 TEST(DurationTables, IndicesToFramesAndBack) {
     standinReset();
     struct Case {
