@@ -351,5 +351,6 @@ STANDIN_API int standinLoadedOperators();
 // Writes the storyboard as one interlaced H.264 MP4 with AAC sound: the
 // transitions blended field by field over their overlaps, each jingle
 // sounding over its transition, silence elsewhere; progress in a meter.
-// False with the reason (also printed), e.g. in a build without FFmpeg.
+// False with the reason in `reason` (printed when it is null), e.g. in a
+// build without FFmpeg.
 STANDIN_API bool standinWriteStoryboard(const std::string& path, std::string* reason = nullptr);
