@@ -239,6 +239,8 @@ int runEditCommand(const std::vector<std::string>& args, const std::string& plug
     for (const StandinLogEntry& e : logged) std::fprintf(stderr, " %d", e.code);
     std::fprintf(stderr, "\n");
     for (const StandinLogEntry& e : logged)
-        std::fprintf(stderr, "  %d (level %d, %s) %s\n", e.code, e.level, e.module.c_str(), e.text.c_str());
+        std::fprintf(stderr, "  %d (level %d, %s) %s%s%s\n", e.code, e.level, e.module.c_str(),
+                     standinLogText(e.code, e.module).c_str(), e.text.empty() || e.text == " " ? "" : "; ",
+                     e.text == " " ? "" : e.text.c_str());
     return 1;
 }

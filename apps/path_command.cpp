@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "failure_words.h"
 #include "gui/camera_path/camera_path_archive.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
@@ -78,11 +79,6 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
     return error.empty();
 }
 
-// The code the plug-in logged last, or 0.
-int lastLoggedCode() {
-    const std::vector<int> codes = standinLogCodes();
-    return codes.empty() ? 0 : codes.back();
-}
 
 // The camera path of an archive with its field arrays built for a W x H picture.
 struct SampledPath {
@@ -99,20 +95,20 @@ int sample(const Options& o, SampledPath& out) {
     if (o.fps) standinSetFramesPerSecond(o.fps);
     const int32_t fps = framesPerSecond();
     standinClearLog();
+    standinForgetFailures();
     out.path = cameraPathParseArchive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o.width, o.height,
                                       fps, 1);
     if (!out.path)
-        return fail(o.archive + " is not a whole camera path archive (code " + std::to_string(lastLoggedCode()) +
-                    ")");
+        return fail(o.archive + " is not a whole camera path archive" + failureWords());
 
     Element element = {};
     element.cameraPath = out.path;
     if (cameraPathBuildSplPath(&element, o.width, o.height) != 0) {
-        std::fprintf(stderr, "lumoria2 path: the spline path cannot be built (code %d)\n", lastLoggedCode());
+        std::fprintf(stderr, "lumoria2 path: the spline path cannot be built%s\n", failureWords().c_str());
         return 1;
     }
     if (splPathValidate(out.spl()) != 0) {
-        std::fprintf(stderr, "lumoria2 path: the route fails validation with code %d\n", lastLoggedCode());
+        std::fprintf(stderr, "lumoria2 path: the route fails validation%s\n", failureWords().c_str());
         return 1;
     }
     const int32_t frames = cameraPathLength(out.path);
@@ -121,8 +117,8 @@ int sample(const Options& o, SampledPath& out) {
         return 1;
     }
     if (splPathBuildFields(out.path->splPath, static_cast<uint32_t>(frames)) != 0) {
-        std::fprintf(stderr, "lumoria2 path: the fields of %d frames cannot be built (code %d)\n", frames,
-                     lastLoggedCode());
+        std::fprintf(stderr, "lumoria2 path: the fields of %d frames cannot be built%s\n", frames,
+                     failureWords().c_str());
         return 1;
     }
     return 0;
@@ -181,8 +177,10 @@ Image* loadPhoto(const Options& o, std::string& error) {
     Image* photo = scene ? nslGetLumoria(scene) : nullptr;
     if (!photo || photo->format != IMAGE_FORMAT_YUVA || photo->width <= 0 || photo->height <= 0) {
         const std::string reason = standinLastSceneError();
-        error = "--over " + o.photo + ": cannot read the photo: " +
-                (!reason.empty() ? reason : photo ? "not a picture of the host's format" : "not a photo the host reads");
+        // The host's reason names the file.
+        error = "--over takes a photo; cannot read the photo: " +
+                (!reason.empty() ? reason
+                                 : o.photo + (photo ? ": not a picture of the host's format" : ": not a photo the host reads"));
         opFreeImage(photo);
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "failure_words.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "plugin_loader.h"
@@ -116,13 +117,15 @@ int renderClip(PluginLibrary& plugin, Element& element, const Options& o) {
         return 1;
     }
     if (nslRenderLumoria2Element(&element, o.clipFrames, 0, 0) != 0) {
-        std::fprintf(stderr, "lumoria2: the render failed; %s is left as it was\n", o.output.c_str());
+        std::fprintf(stderr, "lumoria2: the render of %s failed%s; %s is left as it was\n", o.input.c_str(),
+                     failureWords().c_str(), o.output.c_str());
         return 1;
     }
-    const bool written = standinWriteAVRecordVideo(element.renderedRecord, output.temporary());
+    std::string why;
+    const bool written = standinWriteAVRecordVideo(element.renderedRecord, output.temporary(), &why);
     nslDeleteAVRecord(element.renderedRecord);
     if (!written) {
-        std::fprintf(stderr, "lumoria2: cannot write %s; it is left as it was\n", o.output.c_str());
+        std::fprintf(stderr, "lumoria2: cannot write %s: %s; it is left as it was\n", o.output.c_str(), why.c_str());
         return 1;
     }
     if (!output.commit(reason)) {
@@ -154,12 +157,15 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
     Options o;
     std::string error;
     if (!parse(args, render, o, error)) return fail(error);
+    // The tool says the plug-in's errors in its own lines; the log goes to stderr only when asked for.
+    if (!std::getenv("LUMORIA2_LOG_LEVEL")) standinSetLogLevel(0);
     // The host project's output format, which the plug-in reads from its default image.
     standinSetOutputFormat(o.format);
     const AVRecord scene = standinAddSceneFile(o.input);
-    if (!scene) return fail("cannot read " + o.input + ": " + standinLastSceneError());
+    // The host's reason names the file.
+    if (!scene) return fail(standinLastSceneError());
     Image* photo = nslGetLumoria(scene);
-    if (!photo) return fail("cannot read " + o.input + ": " + standinLastSceneError());
+    if (!photo) return fail(standinLastSceneError());
     Element element = {};
     element.kind = ELEM_PHOTO;
     element.uid = 1;
@@ -180,6 +186,8 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
     element.saturation = o.levels[2], element.gamma = o.levels[3];
     element.fineAngle = o.angle;
     element.inShow = 1;
+    standinClearLog();
+    standinForgetFailures();
     if (o.clipFrames > 0) {
         opFreeImage(photo);
         return renderClip(plugin, element, o);
@@ -203,7 +211,7 @@ int runPictureCommand(PluginLibrary& plugin, const std::vector<std::string>& arg
     }
     opFreeImage(photo);
     if (!result) {
-        std::fprintf(stderr, "lumoria2: the plug-in gave no picture\n");
+        std::fprintf(stderr, "lumoria2: the plug-in gave no picture of %s%s\n", o.input.c_str(), failureWords().c_str());
         return 1;
     }
     const bool written = standinWritePng(result, output.temporary());

@@ -205,10 +205,14 @@ Element* makeElement(const ShowElement& s, int32_t pictureFrames, std::string& e
         return nullptr;
     }
     SceneElementFailure failure = SceneElementFailure::None;
+    standinForgetFailures();
     Element* e = elementFromScene(scene, kind == ShowKind::Clip ? 1 : 0, pictureFrames, &failure);
     if (!e) {
+        // The host's reason names the file.
+        const std::string why = standinLastSceneError();
         error = s.key + ".file: " +
-                (failure == SceneElementFailure::NoMemory ? "out of memory" : "its picture cannot be read");
+                (failure == SceneElementFailure::NoMemory ? "out of memory"
+                                                           : "its picture cannot be read" + (why.empty() ? "" : ": " + why));
         return nullptr;
     }
     if (s.hasCrop) {

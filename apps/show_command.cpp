@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "failure_words.h"
 #include "gui/camera_path/camera_path_preview.h"
 #include "gui/collage/collage_model.h"
 #include "lumoria2/render/element_render.h"
@@ -100,7 +101,8 @@ int writeCollageField(Element* element, const Options& o) {
     }
     Image* picture = finalCollage(element, 0, o.field, 0);
     if (!picture) {
-        std::fprintf(stderr, "lumoria2: the plug-in gave no picture\n");
+        std::fprintf(stderr, "lumoria2: field %d of elements[%d] failed%s\n", o.field, o.element,
+                     failureWords().c_str());
         return 1;
     }
     const bool written = standinWritePng(picture, output.temporary());
@@ -130,8 +132,8 @@ int renderElement(Element* element, const Options& o) {
         return 1;
     }
     if (elementRender(element, 0) != 0) {
-        std::fprintf(stderr, "lumoria2: the render of elements[%d] failed; %s is left as it was\n", o.element,
-                     o.output.c_str());
+        std::fprintf(stderr, "lumoria2: the render of elements[%d] failed%s; %s is left as it was\n", o.element,
+                     failureWords().c_str(), o.output.c_str());
         return 1;
     }
     const AVRecord clip = element->cameraPath ? element->cameraPath->renderedClip : element->renderedRecord;
@@ -139,8 +141,9 @@ int renderElement(Element* element, const Options& o) {
         std::fprintf(stderr, "lumoria2: cannot write the frames into %s\n", o.frames.c_str());
         return 1;
     }
-    if (!standinWriteAVRecordVideo(clip, output.temporary())) {
-        std::fprintf(stderr, "lumoria2: cannot write %s; it is left as it was\n", o.output.c_str());
+    std::string why;
+    if (!standinWriteAVRecordVideo(clip, output.temporary(), &why)) {
+        std::fprintf(stderr, "lumoria2: cannot write %s: %s; it is left as it was\n", o.output.c_str(), why.c_str());
         return 1;
     }
     if (!output.commit(reason) || (!o.frames.empty() && !frames.commit(reason))) {
@@ -164,8 +167,8 @@ int previewElement(Element* element, const Options& o) {
                            : element->kind == ELEM_COLLAGE ? collageElementPreview(element)
                                                            : elementPreview(element);
     if (result != 0) {
-        std::fprintf(stderr, "lumoria2: the preview of elements[%d] failed; %s is left as it was\n", o.element,
-                     o.output.c_str());
+        std::fprintf(stderr, "lumoria2: the preview of elements[%d] failed%s; %s is left as it was\n", o.element,
+                     failureWords().c_str(), o.output.c_str());
         return 1;
     }
     if (!output.commit(reason)) {
@@ -208,6 +211,10 @@ int run(const Options& o) {
                      o.element);
         return 2;
     }
+    // The tool says the plug-in's errors in its own lines; the log goes to stderr only when asked for.
+    if (!std::getenv("LUMORIA2_LOG_LEVEL")) standinSetLogLevel(0);
+    standinClearLog();
+    standinForgetFailures();
     if (o.command == "collage") return writeCollageField(element, o);
     if (o.command == "render") return renderElement(element, o);
     return previewElement(element, o);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "command_line.h"
+#include "failure_words.h"
 #include "host_list.h"
 #include "host_nsl.h"
 #include "host_res.h"
@@ -18,6 +19,7 @@
 #include "project_command.h"
 #include "project_records.h"
 #include "standin/standin.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ struct PluginState {
 int run(const Options& o) {
     ShowDescription show;
     if (const int status = readShowFile(o.show, show, stderr)) return status;
+    std::vector<std::string> inputs = showFiles(show);
+    inputs.push_back(o.show);
+    std::string error;
+    if (!checkOutputPath("-o", o.output, ".mp4", inputs, error)) {
+        std::fprintf(stderr, "lumoria2: %s\n", error.c_str());
+        return 2;
+    }
     void* self = dlopen(nullptr, RTLD_NOW);
     if (!self || !standinRegisterOperator(GetOperatorInfo(), self)) {
         std::fprintf(stderr, "lumoria2: the operator cannot be registered with the host\n");
@@ -56,7 +65,6 @@ int run(const Options& o) {
     }
     PluginState plugin;
     ShowElements elements;
-    std::string error;
     if (!elements.build(show, error)) {
         std::fprintf(stderr, "lumoria2: %s: %s\n", o.show.c_str(), error.c_str());
         return 2;
@@ -69,8 +77,10 @@ int run(const Options& o) {
     for (size_t i = 0; i < elements.size(); ++i) {
         Element* element = elements.at(i);
         if (element->inShow != 1) continue;
+        standinClearLog();
+        standinForgetFailures();
         if (elementRender(element, 0) != 0) {
-            std::fprintf(stderr, "lumoria2: the render of elements[%zu] failed\n", i);
+            std::fprintf(stderr, "lumoria2: the render of elements[%zu] failed%s\n", i, failureWords().c_str());
             return 1;
         }
     }
@@ -80,8 +90,21 @@ int run(const Options& o) {
         std::fprintf(stderr, "lumoria2: the show has no element in it: the storyboard is empty\n");
         return 1;
     }
+    // Written under a temporary name and renamed into place when complete.
+    PendingOutput output;
     std::string reason;
-    if (!standinWriteStoryboard(o.output, &reason)) return 1;
+    if (!output.open(o.output, reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
+        return 1;
+    }
+    if (!standinWriteStoryboard(output.temporary(), &reason)) {
+        std::fprintf(stderr, "lumoria2: cannot write %s: %s; it is left as it was\n", o.output.c_str(), reason.c_str());
+        return 1;
+    }
+    if (!output.commit(reason)) {
+        std::fprintf(stderr, "lumoria2: %s\n", reason.c_str());
+        return 1;
+    }
     int transitions = 0;
     for (const auto& scene : board) transitions += !scene.transition.empty();
     std::printf("%s: %zu scenes, %d transitions, %d frames\n", o.output.c_str(), board.size(), transitions,

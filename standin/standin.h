@@ -36,6 +36,20 @@ STANDIN_API std::vector<StandinLogEntry> standinLogEntries();
 STANDIN_API std::vector<int> standinLogCodes();
 STANDIN_API bool standinLogged(int code);
 STANDIN_API void standinClearLog();
+// What a code of a module means, in words; empty when it has no text.
+STANDIN_API std::string standinLogText(int code, const std::string& module);
+// The errors logged since the log was cleared, in words, each with its code:
+// "a camera key lies below the picture, code 246", joined by "; ".
+STANDIN_API std::string standinLoggedErrors();
+// Every code logged since the process started that has no text (whatever
+// resets came between), each once.
+STANDIN_API std::vector<StandinLogEntry> standinCodesWithoutText();
+// Why the last nslRenderLumoria2Element failed ("field 3 of 50 failed: ..."),
+// empty after one that succeeded; the caller names the element.
+STANDIN_API std::string standinLastRenderError();
+// Forgets the last scene and render failures (standinLastSceneError,
+// standinLastRenderError), so that a later one is known to be new.
+STANDIN_API void standinForgetFailures();
 
 // Library versions reported by nslVersion, opcVersion and vreqVersion.
 enum class StandinLibrary { SceneList, OperatorSupport, Requesters };
@@ -177,8 +191,9 @@ STANDIN_API const char* standinProjectFileName();
 
 // Scenes. A photo scene shows a JPEG or PNG file, a video scene a video file
 // of the video store. Each call appends to the project's scene list and
-// returns the scene's record, or 0 (with the reason on stderr and in
-// standinLastSceneError) when the file is not one the host takes.
+// returns the scene's record, or 0 when the file is not one the host takes,
+// with the reason in standinLastSceneError (which names the file: the
+// caller prints it as it is).
 STANDIN_API AVRecord standinAddSceneFile(const std::string& path);
 // A photo scene whose picture is `picture` (format 1; copied), not a file.
 STANDIN_API AVRecord standinAddPictureScene(const char* name, const Image* picture);
@@ -187,7 +202,7 @@ STANDIN_API AVRecord standinAddPictureScene(const char* name, const Image* pictu
 // number of scenes, or -1 when the folder cannot be read.
 STANDIN_API int standinLoadProjectFolder(const std::string& folder);
 // Makes the scene list the given files, in the order given; files that are
-// not scenes are skipped (with their reasons). The number of scenes.
+// not scenes are skipped (their reasons on stderr). The number of scenes.
 STANDIN_API int standinLoadProjectFiles(const std::vector<std::string>& files);
 // Empties the scene list (the records stay).
 STANDIN_API void standinClearSceneList();
@@ -281,10 +296,10 @@ STANDIN_API int standinPlayCalls();
 // (frame-00000.png, ...) into a folder, or encoded as H.264 in MP4 (MPEG-4
 // part 2 where the build's libraries have no H.264 encoder), marked
 // interlaced in the host's field order when the frames were woven from
-// fields. False with the reason on stderr.
+// fields. False with the reason in `why`, or on stderr without it.
 STANDIN_API std::vector<Image*> standinAVRecordFrames(AVRecord record);
 STANDIN_API bool standinWriteAVRecordPngs(AVRecord record, const std::string& folder);
-STANDIN_API bool standinWriteAVRecordVideo(AVRecord record, const std::string& path);
+STANDIN_API bool standinWriteAVRecordVideo(AVRecord record, const std::string& path, std::string* why = nullptr);
 // True for a record rendered from fields woven into frames.
 STANDIN_API bool standinAVRecordInterlaced(AVRecord record);
 // Image files: a reference naming the file at `path` with the default
@@ -336,5 +351,6 @@ STANDIN_API int standinLoadedOperators();
 // Writes the storyboard as one interlaced H.264 MP4 with AAC sound: the
 // transitions blended field by field over their overlaps, each jingle
 // sounding over its transition, silence elsewhere; progress in a meter.
-// False with the reason (also printed), e.g. in a build without FFmpeg.
+// False with the reason in `reason` (printed when it is null), e.g. in a
+// build without FFmpeg.
 STANDIN_API bool standinWriteStoryboard(const std::string& path, std::string* reason = nullptr);

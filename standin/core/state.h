@@ -90,6 +90,7 @@ struct State {
     std::string basePath;
     int activeProject = -1;  // -1: taken from the environment when first asked
     std::string lastSceneError;
+    std::string lastRenderError;  // why the last element render failed
     int photoFetches = 0;
     int lastPhotoDecodeScale = 0;  // 1, 2, 4 or 8: the fraction the last photo was decoded at
     std::vector<StandinMeter> meters;

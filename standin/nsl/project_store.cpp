@@ -69,7 +69,7 @@ public:
         if (auto it = index_.find(record); it != index_.end()) return it->second;
         const standin::AVRecordData* data = standin::findAVRecord(record);
         if (!data) {
-            logError(kUnknownRecord, "element " + std::to_string(uid) + ": AV record " + std::to_string(record) +
+            logError(kUnknownRecord, "the element of uid " + std::to_string(uid) + ": AV record " + std::to_string(record) +
                                          " does not exist and is stored as none");
             return 0;
         }
@@ -170,7 +170,7 @@ bool serialise(const HostList* list, std::vector<uint8_t>& file) {
     for (auto* e = static_cast<const Element*>(listFirst(list)); e; e = static_cast<const Element*>(listNext(e))) {
         for (const Part& part : kParts)
             if (part.present(*e) && !part.write) {
-                logError(kPartNotStorable, "element " + std::to_string(e->uid) + " has a " + part.name +
+                logError(kPartNotStorable, "the element of uid " + std::to_string(e->uid) + " has a " + part.name +
                                                ", which this host cannot store yet; the stored list is kept");
                 return false;
             }
@@ -350,7 +350,7 @@ HOST_API int32_t nslFreeLumoria2Project(const char*, HostList* list, int32_t) {
         listUnlink(list, e);
         for (const Part& part : kParts)
             if (part.present(*e) && !part.release)
-                logError(kPartNotReleasable, "element " + std::to_string(e->uid) + " has a " + part.name +
+                logError(kPartNotReleasable, "the element of uid " + std::to_string(e->uid) + " has a " + part.name +
                                                  ", which this host cannot free yet");
         releaseElement(e);
     }

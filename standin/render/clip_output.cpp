@@ -57,9 +57,12 @@ bool standinWriteAVRecordPngs(AVRecord record, const std::string& folder) {
     return ok;
 }
 
-bool standinWriteAVRecordVideo(AVRecord record, const std::string& path) {
+bool standinWriteAVRecordVideo(AVRecord record, const std::string& path, std::string* why) {
     const standin::AVRecordData* data = videoRecord(record);
-    if (!data) return false;
+    if (!data) {
+        if (why) *why = "no rendered clip";
+        return false;
+    }
     standin::VideoWriteOptions options;
     options.fieldOrder = data->fieldOrder;
     options.pixelAspect = standin::state().output.pixelAspect;
@@ -81,7 +84,8 @@ bool standinWriteAVRecordVideo(AVRecord record, const std::string& path) {
         standin::discardVideo(writer);
         std::remove(path.c_str());
     }
-    if (!ok) std::fprintf(stderr, "[stand-in] cannot write %s: %s\n", path.c_str(), reason.c_str());
+    if (!ok && why) *why = reason;
+    else if (!ok) std::fprintf(stderr, "[stand-in] cannot write %s: %s\n", path.c_str(), reason.c_str());
     return ok;
 }
 

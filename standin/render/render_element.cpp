@@ -108,7 +108,7 @@ bool chooseSource(const Element* element, int32_t mode, FieldSource& source) {
     else name = EXPORT_FINAL_FIELD;
     void* entry = standin::operatorExport(name);
     if (!entry) {
-        std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: the operator does not export %s\n", name);
+        standin::state().lastRenderError = std::string("the operator does not export ") + name;
         return false;
     }
     if (element->cameraPath || mode == 1) source.finalPicture = reinterpret_cast<GetFinalPictureFn>(entry);
@@ -143,7 +143,12 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     auto& s = state();
     ++s.renderCalls;
     FieldSource source;
-    if (!element || length <= 0 || !chooseSource(element, mode, source)) return -1;
+    s.lastRenderError.clear();
+    if (!element || length <= 0) {
+        s.lastRenderError = "no element, or a length of no frames";
+        return -1;
+    }
+    if (!chooseSource(element, mode, source)) return -1;
     // Each frame goes to the clip as soon as both its fields are in: memory
     // holds one frame being filled, whatever the length.
     standin::ClipSink clip;
@@ -156,10 +161,16 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     int32_t failed = 2 * length - 1;  // the field that failed, when one does
     for (int32_t n = 0; ok && n < 2 * length; ++n) {
         Image* picture = source.picture(element, n);
-        if (picture && picture->format != IMAGE_FORMAT_YUVA) picture = opConvertImage(picture, IMAGE_FORMAT_YUVA, 0);
+        if (!picture) reason = "the operator gave no picture";
+        if (picture && picture->format != IMAGE_FORMAT_YUVA) {
+            picture = opConvertImage(picture, IMAGE_FORMAT_YUVA, 0);
+            if (!picture) reason = "no memory to convert the operator's picture";
+        }
         Image* frame = picture && n % 2 == 0 ? standin::newFrameFor(picture) : nullptr;
+        if (picture && n % 2 == 0 && !frame) reason = "no memory for a frame";
         // Host records are allocated and freed on this thread only.
         const bool placed = placer.wait();
+        if (!placed) reason = "a field cannot be placed in its frame (no memory to scale it)";
         ok = placed && picture && (n % 2 == 1 || frame);
         if (!ok) failed = placed ? n : n - 1;
         opFreeImage(placing);
@@ -191,8 +202,9 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     standin::AVRecordData data;
     if (ok && !clip.finish(data, reason)) ok = false;
     if (!ok) {
-        std::fprintf(stderr, "[stand-in] nslRenderLumoria2Element: field %d of element %d failed%s%s\n", failed,
-                     element->uid, reason.empty() ? "" : ": ", reason.c_str());
+        // The host program names the element the way its user knows it.
+        s.lastRenderError = "field " + std::to_string(failed) + " of " + std::to_string(2 * length) + " failed" +
+                            (reason.empty() ? "" : ": " + reason);
         return -1;
     }
     meter.at(length);
@@ -208,4 +220,11 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     if (slot) nslDeleteAVRecord(slot);
     slot = record;
     return 0;
+}
+
+std::string standinLastRenderError() { return standin::state().lastRenderError; }
+
+void standinForgetFailures() {
+    standin::state().lastRenderError.clear();
+    standin::state().lastSceneError.clear();
 }

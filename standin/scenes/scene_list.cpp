@@ -34,11 +34,15 @@ bool isVideoName(const std::string& extension) {
     return extension == ".mp4" || extension == ".mov" || extension == ".mkv" || extension == ".avi";
 }
 
+// Kept for standinLastSceneError; the caller says it to the user.
 AVRecord refuse(const std::string& reason) {
     state().lastSceneError = reason;
-    std::fprintf(stderr, "[stand-in] scene refused: %s\n", reason.c_str());
     return 0;
 }
+
+// A photo scene whose picture the host cannot give: the plug-in sees a null
+// picture, the host program asks standinLastSceneError why.
+void photoFailed(const std::string& reason) { state().lastSceneError = reason; }
 
 AVRecord addRecord(AVRecordData data) {
     auto& s = state();
@@ -106,7 +110,9 @@ int standinLoadProjectFolder(const std::string& folder) {
     int count = 0;
     for (const auto& file : files) {
         const std::string extension = lower(file.extension().string());
-        if ((isPhotoName(extension) || isVideoName(extension)) && standinAddSceneFile(file.string())) ++count;
+        if (!isPhotoName(extension) && !isVideoName(extension)) continue;
+        if (standinAddSceneFile(file.string())) ++count;
+        else std::fprintf(stderr, "[stand-in] scene skipped: %s\n", state().lastSceneError.c_str());
     }
     return count;
 }
@@ -114,8 +120,10 @@ int standinLoadProjectFolder(const std::string& folder) {
 int standinLoadProjectFiles(const std::vector<std::string>& files) {
     standinClearSceneList();
     int count = 0;
-    for (const std::string& file : files)
+    for (const std::string& file : files) {
         if (standinAddSceneFile(file)) ++count;
+        else std::fprintf(stderr, "[stand-in] scene skipped: %s\n", state().lastSceneError.c_str());
+    }
     return count;
 }
 
@@ -193,12 +201,13 @@ HOST_API Image* nslGetLumoria(AVRecord record) {
     if (data->picture) {
         Image* image = opAllocImage(data->pictureWidth, data->pictureHeight, IMAGE_FORMAT_YUVA, 0);
         if (image) std::memcpy(image->pixels, data->picture->data(), data->picture->size() * 4);
+        else photoFailed("no memory for the picture of " + data->path);
         return image;
     }
     std::string reason;
     state().lastPhotoDecodeScale = 1;
     Image* image = standin::decodePhotoFile(data->path, reason);
-    if (!image) refuse(reason);
+    if (!image) photoFailed(reason);
     return image;
 }
 
@@ -209,7 +218,7 @@ HOST_API int32_t nslGetLumoriaSize(AVRecord record, int32_t* width, int32_t* hei
     bool jpeg = false;
     std::string reason;
     if (!data->picture && !standin::photoFileSize(data->path, w, h, jpeg, reason)) {
-        refuse(reason);
+        photoFailed(reason);
         return -1;
     }
     if (width) *width = w;
@@ -223,21 +232,20 @@ HOST_API Image* nslGetLumoriaScaled(AVRecord record, int32_t width, int32_t heig
     std::string reason;
     Image* photo = nullptr;
     if (data->picture) {
-        photo = nslGetLumoria(record);
+        photo = nslGetLumoria(record);  // logs its own failure
     } else {
         ++state().photoFetches;
         photo = standin::decodePhotoFileAtLeast(data->path, width, height, state().lastPhotoDecodeScale, reason);
+        if (!photo) photoFailed(reason);
     }
-    if (!photo) {
-        refuse(reason);
-        return nullptr;
-    }
+    if (!photo) return nullptr;
     if (photo->width == width && photo->height == height) return photo;
     Image* scaled = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
     if (scaled && opScaleImage(photo, scaled, 0) != 0) {
         opFreeImage(scaled);
         scaled = nullptr;
     }
+    if (!scaled) photoFailed("no memory to scale the picture of " + data->path);
     opFreeImage(photo);
     return scaled;
 }

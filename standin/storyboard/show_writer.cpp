@@ -175,7 +175,7 @@ bool writeStoryboardVideo(const std::string& path, std::string& reason) {
 bool standinWriteStoryboard(const std::string& path, std::string* reason) {
     std::string why;
     const bool ok = standin::writeStoryboardVideo(path, why);
-    if (!ok) std::fprintf(stderr, "[stand-in] cannot write the storyboard to %s: %s\n", path.c_str(), why.c_str());
+    if (!ok && !reason) std::fprintf(stderr, "[stand-in] cannot write the storyboard to %s: %s\n", path.c_str(), why.c_str());
     if (reason) *reason = why;
     return ok;
 }

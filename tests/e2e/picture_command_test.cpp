@@ -199,6 +199,53 @@ TEST_F(PictureCommand, BadOptionsAndFilesExitWithTwo) {
     for (const auto& args : bad) EXPECT_EQ(runPictureCommand(plugin, args, false), 2) << ::testing::PrintToString(args);
 }
 
+// A picture or clip the plug-in cannot make, for want of memory at any of
+// its image allocations, is told in words: the photo named, what the host
+// and each logged code say, never a bare code.
+TEST_F(PictureCommand, AFailureIsToldInWords) {
+    const struct {
+        std::vector<std::string> options;
+        bool render;
+        const char* output;
+        const char* says;  // how a failure of the plug-in begins
+    } cases[] = {
+        {{"--fit"}, false, "out.png", "lumoria2: the plug-in gave no picture of "},
+        {{"--field", "1"}, false, "out.png", "lumoria2: the plug-in gave no picture of "},
+        {{"--clip", "1"}, true, "out.mp4", "lumoria2: the render of "},
+    };
+    for (const auto& c : cases) {
+        if (c.render && !standinHasVideo()) continue;  // no video writing in this build
+        std::vector<std::string> args = {input};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("-o"), args.push_back((dir / c.output).string());
+        const int first = standinImageAllocations();
+        ASSERT_EQ(runPictureCommand(plugin, args, c.render), 0) << c.options[0];
+        const int total = standinImageAllocations() - first;
+        int told = 0, fields = 0;
+        for (int n = 1; n <= total; ++n) {
+            standinFailAllocation(n);
+            ::testing::internal::CaptureStderr();
+            const int status = runPictureCommand(plugin, args, c.render);
+            standinFailAllocation(0);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            if (status != 1) continue;
+            ++told;
+            SCOPED_TRACE(c.options[0] + ", allocation " + std::to_string(n));
+            const bool written = err.rfind("lumoria2: cannot write " + args.back() + ": ", 0) == 0;
+            EXPECT_TRUE(written || err.rfind(c.says + input + (c.render ? " failed: " : ": "), 0) == 0) << err;
+            EXPECT_NE(err.find("no memory"), std::string::npos) << err;
+            EXPECT_EQ(err.find("[error"), std::string::npos) << err;
+            EXPECT_EQ(err.find("without a text"), std::string::npos) << err;
+            fields += err.find(" failed: field ") != std::string::npos;
+        }
+        EXPECT_GT(told, 0) << c.options[0];
+        // The host says which field of the clip failed.
+        if (c.render) {
+            EXPECT_GT(fields, 0);
+        }
+    }
+}
+
 TEST(Samples, TheTurnedSampleArrivesAsTheUprightOne) {
     standinReset();
     const fs::path samples = fs::path(standinResourceDir()) / "samples";

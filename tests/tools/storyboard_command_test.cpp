@@ -2,6 +2,7 @@
 // storyboard by the plug-in's builder and written as one video, read back
 // with ffprobe and frame and sound probes decoded by ffmpeg.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -185,6 +186,39 @@ TEST_F(StoryboardCommand, WithoutTransitionsTheScenesFollowWholeInSilence) {
     EXPECT_NEAR(luma[kSceneFrames - 1], luma[0], 2);  // a cut, not a blend
     EXPECT_LT(luma[kSceneFrames], luma[0] - 40);
     for (double v : soundRms(video)) ASSERT_LT(v, 50.0);
+}
+
+// The show's video is never written onto one of the show's files or under a
+// name that says another kind; a full disk leaves an older video as it was.
+TEST_F(StoryboardCommand, TheVideoNeitherReplacesAnInputNorAnOlderVideoHalfWay) {
+    const std::string show = writeShow("");
+    const struct {
+        std::string output;
+        const char* says;
+    } refused[] = {{dir + "/grey0.png", "give a name ending in .mp4"}, {show, "give a name ending in .mp4"},
+                   {dir + "/show.mp4/", "give a name ending in .mp4"}};
+    const std::string grey = readFile(dir + "/grey0.png");
+    for (const auto& c : refused) {
+        const ToolRun run = runTool(dir, {"storyboard", show, "-o", c.output});
+        EXPECT_EQ(run.status, 2) << c.output;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(readFile(dir + "/grey0.png"), grey);
+    fs::create_hard_link(dir + "/chime.wav", dir + "/chime.mp4");
+    const ToolRun linked = runTool(dir, {"storyboard", show, "-o", dir + "/chime.mp4"});
+    EXPECT_EQ(linked.status, 2);
+    EXPECT_NE(linked.err.find("is the input"), std::string::npos) << linked.err;
+
+    // A disk that takes 8 blocks of 512 bytes.
+    std::ofstream(dir + "/old.mp4") << "an older video";
+    const std::string command = "ulimit -f 8; '" LUMORIA2_TOOL_PATH "' storyboard '" + show + "' --output 192x144 -o '" +
+                                dir + "/old.mp4' 2>'" + dir + "/full.err' >/dev/null";
+    const int status = std::system(("sh -c \"" + command + "\"").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << readFile(dir + "/full.err");
+    // Whichever write meets the full disk first says so.
+    EXPECT_NE(readFile(dir + "/full.err").find("File too large"), std::string::npos) << readFile(dir + "/full.err");
+    EXPECT_EQ(readFile(dir + "/old.mp4"), "an older video");
+    for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().filename().string()[0], '.');
 }
 
 }  // namespace

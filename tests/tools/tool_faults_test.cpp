@@ -365,6 +365,37 @@ TEST_F(ToolFaults, BadOptionsSayWhatIsWrongAndWhatIsAllowed) {
     EXPECT_GT(over.err.size(), reason + std::strlen("cannot read the photo: ") + 1) << over.err;
 }
 
+// An error names the file it is about once, and says what is wrong with it.
+TEST_F(ToolFaults, AnErrorNamesItsFileOnce) {
+    {
+        const std::string photo = readFile(at("photo.png"));
+        write("cut.png", photo.substr(0, photo.size() / 2));
+    }
+    write("cut.json", R"({"elements": [{"file": "cut.png"}]})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"picture", at("none.png"), "-o", at("o.png")}, at("none.png"), "no such file"},
+        {{"render", at("none.png"), "--clip", "3", "-o", at("o.mp4")}, at("none.png"), "no such file"},
+        {{"picture", at("cut.png"), "--fit", "-o", at("o.png")}, at("cut.png"), "PNG"},
+        {{"path", "plot", at("route.lmc"), "--picture", "64x48", "--over", at("show.json"), "-o", at("o.png")},
+         at("show.json"), "not a picture or video file"},
+        {{"project", "create", at("cut.json"), at("p")}, at("cut.png"), "its picture cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.file);
+        const ToolRun run = tool(c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        const size_t first = run.err.find(c.file);
+        ASSERT_NE(first, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(c.file, first + 1), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(ToolFaults, AnUnreadableElementListSaysWhatIsWrongAndStaysAsItIs) {
     const ToolRun made = tool({"project", "create", at("show.json"), at("p")});
     ASSERT_EQ(made.status, 0) << made.err;

@@ -56,6 +56,7 @@ struct SquareCodes {
 constexpr SquareCodes kStillSquare = {1829, 1837, 1846};
 constexpr SquareCodes kClipSquare = {1888, 1896, 1905};
 constexpr SquareCodes kFieldStillSquare = {1980, 1988, 1997};
+constexpr int32_t kStillCopy = 1809;  // no memory for the copy of the kept still picture
 
 int32_t scale(const Image* source, Image* target) {
     if (!scaleCallback) findScaleCallback();
@@ -176,7 +177,10 @@ void stillCacheFree() {
 
 Image* elementStillPicture(const Element* element) {
     const Image* still = elementStillPictureInPlace(element);
-    return still ? opCloneImage(still, 0) : nullptr;
+    if (!still) return nullptr;
+    Image* copy = opCloneImage(still, 0);
+    if (!copy) logError(kStillCopy);
+    return copy;
 }
 
 Image* elementFieldPicture(const Element* element, int32_t field) {

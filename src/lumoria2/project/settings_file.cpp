@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +47,8 @@ constexpr ListCodes kPanRead = {1144, 1154, 1161, 1171, 1182, 1192, 1203, 1211};
 
 constexpr int32_t kWriteOpen = 217;
 constexpr int32_t kWriteOpenNoDirectory = 221;
+constexpr int32_t kWriteKeepTail = 516;  // the old bytes after the new content cannot be kept
+constexpr int32_t kWriteReplace = 517;   // the written file cannot take the old one's place
 
 std::string settingsPath(const char* projectDir) { return std::string(projectDir ? projectDir : "") + kFileName; }
 
@@ -332,20 +335,58 @@ void resetSettings() {
     s.selectedElementIndex = 0;
 }
 
+namespace {
+
+// The bytes of the old file from `offset` on, appended to `fd`. False when
+// they cannot all be copied.
+bool keepTail(int old, int fd, off_t offset) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::pread(old, buffer, sizeof buffer, offset);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (::write(fd, buffer, static_cast<size_t>(n)) != n) return false;
+        offset += n;
+    }
+}
+
+}  // namespace
+
 int32_t writeSettings(const char* projectDir) {
     const std::string path = settingsPath(projectDir);
-    // In place and without truncation: a shorter content leaves old bytes
-    // after its end, which the reader never reaches.
-    int fd = ::open(path.c_str(), O_RDWR);
-    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CREAT, S_IRUSR | S_IWUSR);
+    // The new file is written beside the old one and renamed over it when
+    // complete, so a write that fails half way (a full disk) leaves the old
+    // file whole. It holds what writing in place would: the new content,
+    // then the old bytes after its end, which the reader never reaches.
+    const int old = ::open(path.c_str(), O_RDONLY);
+    struct stat oldInfo = {};
+    const bool oldFile = old >= 0 && ::fstat(old, &oldInfo) == 0;
+    std::string temporary = path + ".XXXXXX";
+    // A file the owner may not write stays as it is, as in place.
+    const int fd = (old < 0 && errno != ENOENT) || (oldFile && ::access(path.c_str(), W_OK) != 0)
+                       ? -1
+                       : ::mkstemp(temporary.data());
     if (fd < 0) {
+        if (old >= 0) ::close(old);
         char cwd[PATH_MAX];
         logError(::getcwd(cwd, sizeof cwd) ? kWriteOpen : kWriteOpenNoDirectory);
         return -1;
     }
+    if (oldFile) ::fchmod(fd, oldInfo.st_mode & 07777);
     Writer writer(fd);
-    const bool written = writeFields(writer, showSettings);
-    ::close(fd);
+    bool written = writeFields(writer, showSettings);
+    if (written && oldFile) {
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        written = end >= 0 && (end >= oldInfo.st_size || keepTail(old, fd, end));
+        if (!written) logError(kWriteKeepTail);
+    }
+    if (old >= 0) ::close(old);
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        logError(kWriteReplace);
+        written = false;
+    }
+    if (!written) ::unlink(temporary.c_str());
     return written ? 0 : -1;
 }
 

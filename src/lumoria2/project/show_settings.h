@@ -47,7 +47,10 @@ int32_t readSettings(const char* projectDir, int32_t flags);
 // The same for a given current screen size.
 int32_t readSettingsForScreen(const char* projectDir, int32_t flags, int32_t screenWidth, int32_t screenHeight);
 
-// Writes showSettings to "/lmset.dat" of the project directory, in place. 0 or -1.
+// Writes showSettings to "/lmset.dat" of the project directory: under a
+// temporary name beside it, renamed over it when complete, with the old
+// file's bytes after the new content kept as writing in place would. 0, or
+// -1 with the step's code logged and the old file as it was.
 int32_t writeSettings(const char* projectDir);
 
 // The values a fresh start-up gives before the file is read; the lists are made empty.

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int32_t kFinalCollageFieldSize = 10589;
+constexpr int32_t kFinalFieldsAlloc = 10590;  // the finished picture cannot be split into fields
 
 }  // namespace
 
@@ -34,6 +35,7 @@ LUMORIA2_EXPORT Image* lumoria2GetFinalField(Element* element, int32_t selector)
     Image* fieldA = opMakeField(picture, 0, 0);
     Image* fieldB = opMakeField(picture, 0, 1);
     opFreeImage(picture);
+    if (!fieldA || !fieldB) logError(kFinalFieldsAlloc);
     // Selector 1 asks for the field shown first in time.
     const bool firstIsA = cmGetFirstFieldStatus() == 0;
     const bool wantA = (selector == 1) == firstIsA;

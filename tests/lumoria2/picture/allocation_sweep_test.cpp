@@ -5,6 +5,9 @@
 // everything it made and leaves the element as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +179,96 @@ TEST_F(AllocationSweep, ProjectStoreRead) {
         EXPECT_EQ(storedFiles(), stored) << "read, allocation " << n;
         EXPECT_EQ(standinLiveImageCount(), live) << "read, allocation " << n;
     }
+}
+
+// The element list and its stamps written over a stored project with a full
+// disk at every byte: the write asks for no image, so the sweep is over the
+// bytes it writes. A write that fails logs 7103 and leaves every stored file
+// as it was; one whose thumbnail alone fails logs 7106, stores the new list
+// and leaves that thumbnail whole; nothing is left under a temporary name, no
+// image or file is left open.
+TEST_F(AllocationSweep, ProjectStoreWrite) {
+    const fs::path dir = fs::path(file("store-write"));
+    fs::create_directories(dir);
+    auto makeList = [&](HostList& list, uint32_t luma, int count) {
+        listInit(&list);
+        for (int i = 0; i < count; ++i) {
+            auto* e = static_cast<Element*>(std::calloc(1, sizeof(Element)));
+            e->kind = ELEM_PHOTO;
+            e->uid = 7 + i;
+            e->duration = static_cast<int32_t>(luma);
+            e->stamp = opAllocImage(42, 24, 1, 0);
+            for (int p = 0; p < 42 * 24; ++p) words(e->stamp)[p] = ((luma + p) & 0xFF) << 24 | 0x8080FF;
+            listAppend(&list, e);
+        }
+    };
+    auto filesOf = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files[entry.path().filename().string()] = contents(entry.path());
+        return files;
+    };
+    auto storedFiles = [&] { return filesOf(dir); };
+    auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); };
+    HostList old{}, now{};
+    makeList(old, 40, 1);
+    ASSERT_EQ(nslWriteLumoria2Project(dir.c_str(), &old, 2), 0);
+    nslFreeLumoria2Project(dir.c_str(), &old, 0);
+    const std::map<std::string, std::string> stored = storedFiles();
+    makeList(now, 90, 2);
+    const int images = standinImageAllocations(), live = standinLiveImageCount();
+    const auto files = openFiles();
+    // The new files, written whole into a folder of their own.
+    const fs::path wholeDir = fs::path(file("store-whole"));
+    fs::create_directories(wholeDir);
+    ASSERT_EQ(nslWriteLumoria2Project(wholeDir.c_str(), &now, 2), 0);
+    const std::map<std::string, std::string> whole = filesOf(wholeDir);
+    size_t total = 0;
+    for (const auto& [name, bytes] : whole) total = std::max(total, bytes.size());
+    ASSERT_EQ(standinImageAllocations(), images);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    int failed = 0, stampsFailed = 0;
+    for (size_t limit = 0; limit < total; ++limit) {
+        standinClearLog();
+        rlimit cut = saved;
+        cut.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+        const int32_t result = nslWriteLumoria2Project(dir.c_str(), &now, 2);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        const std::map<std::string, std::string> after = storedFiles();
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        if (result != 0) {
+            ++failed;
+            EXPECT_EQ(standinLogCodes(), std::vector<int>{7103});
+            EXPECT_EQ(after, stored);
+        } else {
+            ++stampsFailed;
+            EXPECT_TRUE(standinLogged(7106));
+            // The new list; each thumbnail whole: the stored one or the new one.
+            EXPECT_EQ(after.at(standinProjectFileName()), whole.at(standinProjectFileName()));
+            for (const auto& [name, bytes] : after) {
+                const auto before = stored.find(name);
+                EXPECT_TRUE((before != stored.end() && before->second == bytes) || whole.at(name) == bytes) << name;
+            }
+            // Put back what was stored, for the next limit.
+            for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+            for (const auto& [name, bytes] : stored) std::ofstream(dir / name, std::ios::binary) << bytes;
+        }
+        // No file under a temporary name.
+        for (const auto& [name, bytes] : after) {
+            EXPECT_TRUE(name == standinProjectFileName() || (name.rfind("stamp-", 0) == 0 && name.ends_with(".png")))
+                << name;
+        }
+        EXPECT_EQ(standinLiveImageCount(), live);
+        EXPECT_EQ(openFiles(), files);
+    }
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(stampsFailed, 0);
+    EXPECT_EQ(standinImageAllocations(), images);
+    nslFreeLumoria2Project(dir.c_str(), &now, 0);
 }
 
 }  // namespace

@@ -96,6 +96,20 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    // writeSettings with no file allowed to grow past `limit` bytes: the
+    // write that crosses it comes back short, as on a full disk.
+    int32_t writeWithLimit(size_t limit) const {
+        rlimit saved = {};
+        if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return 0;
+        rlimit cut = saved;
+        cut.rlim_cur = limit;
+        std::signal(SIGXFSZ, SIG_IGN);
+        const int32_t result = setrlimit(RLIMIT_FSIZE, &cut) == 0 ? writeSettings(dir()) : 0;
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+        return result;
+    }
+
     // Settings with something in every member, written at 1024 x 768.
     void fillSettings() {
         ShowSettings& s = showSettings;
@@ -402,21 +416,56 @@ TEST_F(SettingsFile, WriteThatComesBackShortLogsItsStepsCode) {
                               503, 509, 515};
     const Layout layout = expectedLayout();
     ASSERT_EQ(layout.steps.size(), std::size(writeCodes));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved = {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     for (size_t i = 0; i < layout.steps.size(); ++i) {
         fs::remove(file());
         standinClearLog();
-        rlimit limit = saved;
-        limit.rlim_cur = layout.steps[i].first + 1;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        const int32_t result = writeSettings(dir());
-        setrlimit(RLIMIT_FSIZE, &saved);
+        const int32_t result = writeWithLimit(layout.steps[i].first + 1);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(standinLogCodes(), std::vector<int>{writeCodes[i]}) << "limit " << layout.steps[i].first + 1;
     }
-    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// A write that fails at any byte, over a longer stored file (so the old
+// bytes after the new content are copied too), leaves that file as it was
+// and nothing else in the folder.
+TEST_F(SettingsFile, AFailedWriteKeepsTheStoredFile) {
+    fillSettings();
+    ASSERT_EQ(writeSettings(dir()), 0);
+    const Bytes stored = fileBytes();
+    freeSettingsLists();
+    freeJingle();
+    showSettings.selectedElementIndex = 3;
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto folder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir())) names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const auto files = openFiles();
+    const int images = standinImageAllocations();
+    bool tailFailed = false;
+    for (size_t limit = 0; limit < stored.size(); ++limit) {
+        standinClearLog();
+        const int32_t result = writeWithLimit(limit);
+        EXPECT_EQ(result, -1) << "limit " << limit;
+        ASSERT_EQ(standinLogCodes().size(), 1u) << "limit " << limit;
+        tailFailed |= standinLogCodes()[0] == 516;
+        EXPECT_EQ(fileBytes(), stored) << "limit " << limit;
+        EXPECT_EQ(folder(), std::vector<std::string>{"lmset.dat"}) << "limit " << limit;
+        EXPECT_EQ(openFiles(), files) << "limit " << limit;
+    }
+    EXPECT_TRUE(tailFailed);
+    EXPECT_EQ(standinImageAllocations(), images);
+
+    // With room, the same write replaces it.
+    standinClearLog();
+    ASSERT_EQ(writeSettings(dir()), 0);
+    resetSettings();
+    ASSERT_EQ(readSettingsForScreen(dir(), 0, 1024, 768), 0);
+    EXPECT_EQ(showSettings.selectedElementIndex, 3);
+    EXPECT_EQ(standinLogCodes(), std::vector<int>{});
 }
 
 TEST(DurationTables, IndicesToFramesAndBack) {
