@@ -96,10 +96,10 @@ std::vector<std::string> storedSceneFiles(const std::string& folder) {
     return files;
 }
 
-int readOptions(const std::vector<std::string>& args, EditOptions& o) {
+int readOptions(const std::vector<std::string>& args, EditOptions& o, const EditorRun& run) {
     StandinOutputFormat output = {};
     bool outputGiven = false;
-    const CommandOption options[] = {
+    std::vector<CommandOption> options = {
         textOption("--script", o.script),
         textOption("--screenshots", o.screenshots),
         textOption("--project", o.project),
@@ -118,8 +118,10 @@ int readOptions(const std::vector<std::string>& args, EditOptions& o) {
         {"--output", true, [&](const std::string& f) { return outputGiven = readOutputFormat(f, output); },
          kOutputFormatRefused},
     };
+    options.insert(options.end(), run.options.begin(), run.options.end());
+    const std::string operandRefused = run.name + " takes one project folder or show file";
     CommandLineError error;
-    if (!readCommandLine(args, options, oneOperand(o.target), "edit takes one project folder or show file", error)) {
+    if (!readCommandLine(args, options, oneOperand(o.target), operandRefused, error)) {
         if (error.fault == CommandLineError::Fault::UnknownOption)
             std::fprintf(stderr, "lumoria2: unknown option '%s'\n", error.argument.c_str());
         else
@@ -127,9 +129,11 @@ int readOptions(const std::vector<std::string>& args, EditOptions& o) {
         return 2;
     }
     if (o.target.empty()) {
-        std::fprintf(stderr, "lumoria2: edit needs a project folder or a show file\n%s", editCommandUsage());
+        std::fprintf(stderr, "lumoria2: %s needs a project folder or a show file\n%s", run.name.c_str(), run.usage);
         return 2;
     }
+    if (run.check)
+        if (const int bad = run.check()) return bad;
     if (outputGiven) standinSetOutputFormat(output);
     std::error_code ec;
     if (!o.screenshots.empty() && !fs::is_directory(o.screenshots, ec) && !fs::create_directories(o.screenshots, ec)) {
@@ -140,6 +144,7 @@ int readOptions(const std::vector<std::string>& args, EditOptions& o) {
         std::fprintf(stderr, "lumoria2: cannot read the script %s\n", o.script.c_str());
         return 2;
     }
+    if (o.script.empty() && !o.window && !run.defaultScript.empty()) standinSetScript(run.defaultScript);
     return 0;
 }
 
@@ -178,8 +183,12 @@ int prepareProject(EditOptions& o, std::string& folder, std::vector<std::string>
 }  // namespace
 
 int runEditCommand(const std::vector<std::string>& args, const std::string& pluginPath) {
+    return runEditorCommand(args, pluginPath, EditorRun{"edit", editCommandUsage(), {}, {}, {}, {}});
+}
+
+int runEditorCommand(const std::vector<std::string>& args, const std::string& pluginPath, const EditorRun& run) {
     EditOptions o;
-    if (const int bad = readOptions(args, o)) return bad;
+    if (const int bad = readOptions(args, o, run)) return bad;
     std::string folder;
     std::vector<std::string> sceneFiles;  // beside the folder's own
     if (const int failed = prepareProject(o, folder, sceneFiles)) return failed;
@@ -228,13 +237,15 @@ int runEditCommand(const std::vector<std::string>& args, const std::string& plug
     action.type = ACTION_GUI;
     const int32_t result = plugin.action(&action);
     standinCloseWindow();
+    // What the editor left in the host (its storyboard) is taken before the host lets go of it.
+    const int after = result == 0 && run.afterEditor ? run.afterEditor() : 0;
     const int scriptErrors = standinScriptErrors(), linesLeft = standinScriptLinesLeft();
     const std::vector<StandinLogEntry> logged = standinLogEntries();
     standinReset();  // the host lets go of its records before the plug-in goes
     unloadPlugin(plugin);
     if (scriptErrors > 0) std::fprintf(stderr, "lumoria2: %d script lines were not understood\n", scriptErrors);
     if (linesLeft > 0) std::fprintf(stderr, "lumoria2: the editor left before %d script lines ran\n", linesLeft);
-    if (result == 0) return 0;
+    if (result == 0) return after;
     std::fprintf(stderr, "lumoria2: the editor failed; codes logged:");
     for (const StandinLogEntry& e : logged) std::fprintf(stderr, " %d", e.code);
     std::fprintf(stderr, "\n");

@@ -4,8 +4,11 @@
 // desktop window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "command_line.h"
 
 struct PluginLibrary;
 
@@ -24,3 +27,19 @@ inline const char* editCommandUsage() {
 
 // Runs the command from the arguments after `edit`, with the plug-in at `pluginPath`.
 int runEditCommand(const std::vector<std::string>& args, const std::string& pluginPath);
+
+// A command that runs the editor as `edit` does: its name and usage, options
+// of its own read beside edit's, `check` run after the options were read (an
+// exit status, 0 to go on), the script run when neither --script nor
+// --window is given, and `afterEditor` called when the editor returned 0,
+// while the host still holds what the editor made; its exit status is the
+// command's.
+struct EditorRun {
+    std::string name;
+    const char* usage;
+    std::vector<CommandOption> options;
+    std::function<int()> check;
+    std::string defaultScript;
+    std::function<int()> afterEditor;
+};
+int runEditorCommand(const std::vector<std::string>& args, const std::string& pluginPath, const EditorRun& run);

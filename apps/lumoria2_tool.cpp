@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "developer_commands.h"
 #include "edit_command.h"
+#include "finished_show_command.h"
 #include "picture_command.h"
 #include "operator.h"
 #include "plugin_loader.h"
@@ -43,6 +44,7 @@ void printUsage(FILE* out) {
     std::fputs(projectCommandUsage(), out);
     std::fputs(showCommandUsage(), out);
     std::fputs(storyboardCommandUsage(), out);
+    std::fputs(finishedShowCommandUsage(), out);
 }
 
 const char* tagName(uintptr_t tag) {
@@ -97,6 +99,7 @@ std::string commandUsage(const std::string& command) {
     if (command == "project" || command == "settings") return projectCommandUsage();
     if (command == "collage" || command == "preview") return showCommandUsage();
     if (command == "storyboard") return storyboardCommandUsage();
+    if (command == "show") return finishedShowCommandUsage();
     return {};
 }
 
@@ -180,6 +183,7 @@ int runCommand(int argc, char** argv) {
     if (command == "info") return runInfo(!rest.empty() ? rest[0] : defaultPluginPath());
     if (command == "toolkit-demo") return runToolkitDemo(rest);
     if (command == "edit") return runEditCommand(rest, defaultPluginPath());
+    if (command == "show") return runFinishedShowCommand(rest, defaultPluginPath());
     if (isDeveloperCommand(args)) return execDeveloperProgram(argv);
     if (command == "picture" || command == "render") {
         PluginLibrary plugin;

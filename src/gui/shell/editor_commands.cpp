@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "gui/automatic/automatic_chooser.h"
+#include "gui/dialogs/finish_command.h"
 #include "gui/element_list/element_grid.h"
 #include "gui/element_list/enable_rules.h"
 #include "gui/element_list/list_view.h"
@@ -36,6 +37,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::PictureEditor, pictureEditorCommand},
     {MainGadget::CameraPath, cameraPathCommand},
     {MainGadget::Auto, automaticCommand},
+    {MainGadget::Finish, finishCommand},
 };
 
 void enableIf(MainGadget g, bool on) {

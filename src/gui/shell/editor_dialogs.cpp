@@ -42,10 +42,12 @@ const EditorDialog* editorDialogOf(const VgPanel* window) { return find(window);
 bool serveEditorDialog(const VgPanel* window, const GuiMessage& m) {
     const EditorDialog* found = find(window);
     if (!found) return false;
-    const EditorDialog d = *found;  // its close forgets it
+    const EditorDialog d = *found;
     if (m.type == GUI_MSG_CLOSE || m.type == GUI_MSG_CLOSE_WINDOW) {
-        if (d.close) d.close();
+        // Forgotten before it closes: its close may open a dialog whose new
+        // window takes the same address.
         editorDialogClosed(d.window);
+        if (d.close) d.close();
     } else if (d.onMessage) {
         d.onMessage(m);
     }
@@ -55,8 +57,8 @@ bool serveEditorDialog(const VgPanel* window, const GuiMessage& m) {
 void closeAllEditorDialogs() {
     while (dialogs.front().window) {
         const EditorDialog d = dialogs.front();
+        editorDialogClosed(d.window);
         if (d.close) d.close();
-        editorDialogClosed(d.window);  // a close that forgot to
     }
 }
 

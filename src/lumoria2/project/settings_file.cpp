@@ -316,6 +316,8 @@ void freeJingle() {
     showSettings.jingleTitle = nullptr;
 }
 
+void freeOperatorEntry(OperatorEntry* entry) { freeEntry(entry); }
+
 void freeSettingsLists() {
     freeList(showSettings.transitionList);
     freeList(showSettings.panEffectList);

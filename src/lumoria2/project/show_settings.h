@@ -58,6 +58,8 @@ void resetSettings();
 // Frees both lists with their names and preference bytes, and both jingle texts.
 void freeSettingsLists();
 void freeJingle();
+// Frees one unlinked list entry with its name and preference bytes (null is fine).
+void freeOperatorEntry(OperatorEntry* entry);
 
 // Duration tables: frames for a picture duration index, frames for a
 // transition duration index (truncated), and the picture duration index of a
