@@ -27,27 +27,21 @@ $(addprefix test-,$(CONFIGS)): test-%: build-%
 
 build: build-native
 
-# The main job: the plug-in described, then every bundled sample photo
-# rendered by the host through the plug-in's exports as a two-second clip,
-# then the demo show (resources/demo-show.json: photos, one with a camera
-# path, and a collage) rendered element by element by the plug-in's render.
+# The main job: the plug-in described, then the demo show
+# (resources/demo-show.json: photos, one turned, one with a camera path, a
+# still and a clip of a video, a collage, joined by transitions with a chime
+# on each) made as a host makes it: the editor opened through ACTION_GUI, its
+# Finish pressed, the storyboard written as one video, with a contact sheet
+# of one frame per scene and transition.
 DEMO_OUT := $(BUILD)/demo
 DEMO_SHOW := resources/demo-show.json
-DEMO_SHOW_ELEMENTS := 0 1 2 3
 demo: build-native
 	$(BUILD)/native/bin/lumoria2 info
-	mkdir -p $(DEMO_OUT)
-	for photo in resources/samples/*.jpg; do \
-	  clip=$(DEMO_OUT)/$$(basename $$photo .jpg).mp4; \
-	  $(BUILD)/native/bin/lumoria2 render $$photo --clip 50 -o $$clip 2>/dev/null || exit 1; \
-	done
-	@echo "demo clips:"; ls -1 $(DEMO_OUT)/*.mp4
-	mkdir -p $(DEMO_OUT)/show
-	for n in $(DEMO_SHOW_ELEMENTS); do \
-	  $(BUILD)/native/bin/lumoria2 render $(DEMO_SHOW) --element $$n -o $(DEMO_OUT)/show/element-$$n.mp4 \
-	    >/dev/null 2>$(DEMO_OUT)/show/element-$$n.log || { cat $(DEMO_OUT)/show/element-$$n.log; exit 1; }; \
-	done
-	@echo "demo show clips, one per element of $(DEMO_SHOW):"; ls -1 $(DEMO_OUT)/show/*.mp4
+	rm -rf $(DEMO_OUT)/project && mkdir -p $(DEMO_OUT)
+	$(BUILD)/native/bin/lumoria2 show $(DEMO_SHOW) --project $(DEMO_OUT)/project -o $(DEMO_OUT)/show.mp4 \
+	  --contact-sheet $(DEMO_OUT)/contact-sheet.png 2>$(DEMO_OUT)/show.log || { cat $(DEMO_OUT)/show.log; exit 1; }
+	@echo "the finished show: $(DEMO_OUT)/show.mp4"
+	@echo "its contact sheet: $(DEMO_OUT)/contact-sheet.png"
 
 test: test-native test-m32 test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)

@@ -16,12 +16,12 @@ constexpr char kPressFinish[] = "key 'f'\nkey '2'\n";
 }  // namespace
 
 int runFinishedShowCommand(const std::vector<std::string>& args, const std::string& pluginPath) {
-    std::string output;
-    PendingOutput pending;
+    std::string output, sheet;
+    PendingOutput pending, pendingSheet;
     EditorRun run;
     run.name = "show";
     run.usage = finishedShowCommandUsage();
-    run.options = {textOption("-o", output)};
+    run.options = {textOption("-o", output), textOption("--contact-sheet", sheet)};
     run.defaultScript = kPressFinish;
     run.check = [&] {
         std::string error;
@@ -29,7 +29,8 @@ int runFinishedShowCommand(const std::vector<std::string>& args, const std::stri
             std::fprintf(stderr, "lumoria2: show needs -o OUT.mp4\n%s", finishedShowCommandUsage());
             return 2;
         }
-        if (!checkOutputPath("-o", output, ".mp4", {}, error)) {
+        if (!checkOutputPath("-o", output, ".mp4", {}, error) ||
+            (!sheet.empty() && !checkOutputPath("--contact-sheet", sheet, ".png", {output}, error))) {
             std::fprintf(stderr, "lumoria2: %s\n", error.c_str());
             return 2;
         }
@@ -46,8 +47,9 @@ int runFinishedShowCommand(const std::vector<std::string>& args, const std::stri
             return 1;
         }
         std::string reason;
-        if (!pending.open(output, reason) || !standinWriteStoryboard(pending.temporary(), &reason) ||
-            !pending.commit(reason)) {
+        if (!pending.open(output, reason) || (!sheet.empty() && !pendingSheet.open(sheet, reason)) ||
+            !standinWriteStoryboard(pending.temporary(), &reason, pendingSheet.temporary()) ||
+            !pending.commit(reason) || (!sheet.empty() && !pendingSheet.commit(reason))) {
             std::fprintf(stderr, "lumoria2: %s: %s\n", output.c_str(), reason.c_str());
             return 1;
         }
@@ -55,6 +57,7 @@ int runFinishedShowCommand(const std::vector<std::string>& args, const std::stri
         for (const auto& scene : board) transitions += !scene.transition.empty();
         std::printf("%s: %zu scenes, %d transitions, %d frames\n", output.c_str(), board.size(), transitions,
                     nslSBGetLength(0));
+        if (!sheet.empty()) std::printf("%s: one frame of every scene and transition\n", sheet.c_str());
         return 0;
     };
     return runEditorCommand(args, pluginPath, run);

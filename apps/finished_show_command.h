@@ -9,13 +9,14 @@
 #include <vector>
 
 inline const char* finishedShowCommandUsage() {
-    return "  show PROJECT_DIR|SHOW.json -o OUT.mp4 [--script FILE] [--window] [--screen WxH]\n"
-           "       [--output WxH[:ASPECT]] [--project DIR] [--screenshots DIR]\n"
+    return "  show PROJECT_DIR|SHOW.json -o OUT.mp4 [--contact-sheet SHEET.png] [--script FILE]\n"
+           "       [--window] [--screen WxH] [--output WxH[:ASPECT]] [--project DIR] [--screenshots DIR]\n"
            "                  the editor opened as by edit and its Finish pressed (by the\n"
            "                  script, or by the user with --window): every element in the\n"
            "                  show rendered, the storyboard built with its transitions and\n"
            "                  jingle, and the storyboard written as one interlaced\n"
-           "                  H.264/AAC MP4. Exit status 0 written, 1 the editor, the\n"
+           "                  H.264/AAC MP4; --contact-sheet also writes one frame of every\n"
+           "                  scene and transition. Exit status 0 written, 1 the editor, the\n"
            "                  build or the video failed, 2 bad options\n";
 }
 

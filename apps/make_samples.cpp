@@ -1,10 +1,14 @@
 // Writes the demo's sample photos: generated pictures at a few sizes and
 // orientations (a sky with a sun over hills, a striped portrait, a landscape
 // stored turned with an EXIF orientation tag as a camera held upright writes
-// it, a colour chart and a title card with text).
+// it, a colour chart and a title card with text), a short clip of the sun
+// crossing the hills, and the jingle: a synthesised chime.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "host_gui.h"
 #include "host_image.h"
@@ -114,6 +118,52 @@ Image* storedTurned(const Image* upright) {
     return stored;
 }
 
+// Two seconds of the sun moving over the hills, 320 x 240 at 25 frames a second.
+bool writeSunClip(const std::string& path) {
+    std::vector<Image*> frames;
+    for (int f = 0; f < 50; ++f) {
+        Image* frame = landscape(320, 240);
+        const double cx = 40 + 240.0 * f / 49, cy = 70 - 30 * std::sin(3.14159 * f / 49);
+        auto* p = reinterpret_cast<uint32_t*>(frame->pixels);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (std::hypot(x - cx, y - cy) < 18) p[y * 320 + x] = rgb(255, 200, 60);
+        frames.push_back(frame);
+    }
+    const bool ok = standinWriteVideo(path, frames, 25);
+    for (Image* f : frames) opFreeImage(f);
+    return ok;
+}
+
+// A chime of 0.8 s: two bell partials dying away, 16-bit mono at 44.1 kHz.
+bool writeChime(const std::string& path) {
+    const int rate = 44100, n = rate * 4 / 5;
+    std::vector<int16_t> samples(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / rate, attack = std::fmin(1.0, t / 0.005);
+        const double v = 0.6 * std::sin(2 * M_PI * 880 * t) * std::exp(-4 * t) +
+                         0.3 * std::sin(2 * M_PI * 1320 * t) * std::exp(-6 * t);
+        samples[i] = static_cast<int16_t>(std::lround(20000 * attack * v));
+    }
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + 2 * n);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(2 * rate);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(2 * n);
+    out.write(reinterpret_cast<const char*>(samples.data()), 2 * n);
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +181,8 @@ int main(int argc, char** argv) {
                     standinWriteJpeg(stripes, folder + "/02-stripes.jpg", 88, 0) &&
                     standinWriteJpeg(turned, folder + "/03-hills-turned.jpg", 88, 6) &&
                     standinWriteJpeg(chart, folder + "/04-colour-chart.jpg", 90, 0) &&
-                    standinWriteJpeg(card, folder + "/05-title-card.jpg", 90, 0);
+                    standinWriteJpeg(card, folder + "/05-title-card.jpg", 90, 0) &&
+                    writeChime(folder + "/06-chime.wav") && writeSunClip(folder + "/07-sun-clip.mp4");
     for (Image* i : {hills, stripes, turned, chart, card}) opFreeImage(i);
     if (!ok) std::fputs("lumoria2-samples: cannot write the samples\n", stderr);
     return ok ? 0 : 1;

@@ -352,5 +352,8 @@ STANDIN_API int standinLoadedOperators();
 // transitions blended field by field over their overlaps, each jingle
 // sounding over its transition, silence elsewhere; progress in a meter.
 // False with the reason in `reason` (printed when it is null), e.g. in a
-// build without FFmpeg.
-STANDIN_API bool standinWriteStoryboard(const std::string& path, std::string* reason = nullptr);
+// build without FFmpeg. With `contactSheet`, also a PNG of one frame from
+// the middle of every scene's own part and of every transition, in show
+// order, four to a row.
+STANDIN_API bool standinWriteStoryboard(const std::string& path, std::string* reason = nullptr,
+                                        const std::string& contactSheet = {});

@@ -76,9 +76,66 @@ struct WriteMeter {
     }
 };
 
+// The contact sheet: one frame from the middle of every scene's own part and
+// of every transition, in show order, as thumbnails in rows of four.
+constexpr int kSheetColumns = 4, kThumbWidth = 240, kSheetGap = 8;
+constexpr uint32_t kSheetBackground = 0x208080FF;  // luma, Cb, Cr, alpha: a dark neutral grey
+
+// The frames of the show kept for the sheet, in show order.
+std::vector<int> contactFrames(const std::vector<StoryScene>& scenes) {
+    std::vector<int> frames;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const int start = storyboardStart(i);
+        const int in = i > 0 && scenes[i - 1].transition ? scenes[i - 1].transition->length : 0;
+        const int out = i + 1 < scenes.size() && scenes[i].transition ? scenes[i].transition->length : 0;
+        // Kept rising: transitions that cover a whole scene leave it no middle of its own.
+        auto keep = [&](int t) { frames.push_back(frames.empty() ? t : std::max(t, frames.back() + 1)); };
+        keep(start + (in + scenes[i].length - out) / 2);
+        if (out > 0) keep(storyboardStart(i + 1) + out / 2);
+    }
+    return frames;
+}
+
+// `pixelAspect` in thousandths: the thumbnails have square pixels.
+bool writeContactSheet(const std::string& path, const std::vector<Image*>& frames, int pixelAspect,
+                       std::string& reason) {
+    if (frames.empty()) {
+        reason = "no frame for the contact sheet";
+        return false;
+    }
+    const double shown = double(frames[0]->width) * (pixelAspect > 0 ? pixelAspect : 1000) / 1000.0;
+    const int thumbHeight = std::max(1, static_cast<int>(std::lround(kThumbWidth * frames[0]->height / shown)));
+    const int columns = std::min<int>(kSheetColumns, static_cast<int>(frames.size()));
+    const int rows = (static_cast<int>(frames.size()) + columns - 1) / columns;
+    Picture sheet(opAllocImage(kSheetGap + columns * (kThumbWidth + kSheetGap),
+                               kSheetGap + rows * (thumbHeight + kSheetGap), IMAGE_FORMAT_YUVA, 0));
+    Picture thumb(opAllocImage(kThumbWidth, thumbHeight, IMAGE_FORMAT_YUVA, 0));
+    if (!sheet.image || !thumb.image) {
+        reason = "no memory for the contact sheet";
+        return false;
+    }
+    gxSetImage(sheet.image, kSheetBackground, 0);
+    for (size_t n = 0; n < frames.size(); ++n) {
+        if (opScaleImage(frames[n], thumb.image, 0) != 0) {
+            reason = "a frame of the contact sheet cannot be scaled";
+            return false;
+        }
+        const int x = kSheetGap + static_cast<int>(n % columns) * (kThumbWidth + kSheetGap);
+        const int y = kSheetGap + static_cast<int>(n / columns) * (thumbHeight + kSheetGap);
+        for (int row = 0; row < thumbHeight; ++row)
+            std::copy_n(reinterpret_cast<const uint32_t*>(thumb.image->pixels) + row * kThumbWidth, kThumbWidth,
+                        reinterpret_cast<uint32_t*>(sheet.image->pixels) + (y + row) * sheet.image->width + x);
+    }
+    if (!standinWritePng(sheet.image, path)) {
+        reason = "the contact sheet cannot be written to " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool writeStoryboardVideo(const std::string& path, std::string& reason) {
+bool writeStoryboardVideo(const std::string& path, const std::string& contactSheet, std::string& reason) {
     if (!standinHasVideo()) {
         reason = "this build has no video encoding (FFmpeg's libraries were not found)";
         return false;
@@ -119,6 +176,14 @@ bool writeStoryboardVideo(const std::string& path, std::string& reason) {
     VideoWriter* writer = openVideoWriter(path, width, height, fps, options, reason);
     if (!writer) return false;
     WriteMeter meter(total);
+    const std::vector<int> sheetFrames = contactSheet.empty() ? std::vector<int>() : contactFrames(scenes);
+    std::vector<Image*> sheet;  // the kept frames, freed on the way out
+    struct SheetGuard {
+        std::vector<Image*>& frames;
+        ~SheetGuard() {
+            for (Image* f : frames) opFreeImage(f);
+        }
+    } sheetGuard{sheet};
     std::vector<float> chunk;
     bool ok = true;
     size_t i = 0;
@@ -144,6 +209,10 @@ bool writeStoryboardVideo(const std::string& path, std::string& reason) {
             else if (reason.empty()) reason = "a transition could not be blended";
         }
         if (ok) ok = writeVideoFrame(writer, frame.image, reason);
+        if (ok && sheet.size() < sheetFrames.size() && t == sheetFrames[sheet.size()]) {
+            sheet.push_back(frame.image);
+            frame.image = nullptr;
+        }
         // The sound of this frame: silence, with every jingle sounding over it.
         const int64_t first = int64_t(t) * kSoundRate / fps, end = int64_t(t + 1) * kSoundRate / fps;
         chunk.assign(2 * static_cast<size_t>(end - first), 0.0f);
@@ -167,15 +236,17 @@ bool writeStoryboardVideo(const std::string& path, std::string& reason) {
         return false;
     }
     if (meter.meter) vreqUpdateMeter(meter.meter, 3, total);
-    return finishVideo(writer, reason);
+    if (!finishVideo(writer, reason)) return false;
+    return contactSheet.empty() || writeContactSheet(contactSheet, sheet, s.output.pixelAspect, reason);
 }
 
 }  // namespace standin
 
-bool standinWriteStoryboard(const std::string& path, std::string* reason) {
+bool standinWriteStoryboard(const std::string& path, std::string* reason, const std::string& contactSheet) {
     std::string why;
-    const bool ok = standin::writeStoryboardVideo(path, why);
-    if (!ok && !reason) std::fprintf(stderr, "[stand-in] cannot write the storyboard to %s: %s\n", path.c_str(), why.c_str());
+    const bool ok = standin::writeStoryboardVideo(path, contactSheet, why);
+    if (!ok && !reason) std::fprintf(stderr, "[stand-in] cannot write the storyboard to %s: %s\n", path.c_str(),
+                                        why.c_str());
     if (reason) *reason = why;
     return ok;
 }

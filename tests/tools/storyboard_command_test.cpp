@@ -15,55 +15,25 @@
 
 #include "host_image.h"
 #include "standin/standin.h"
+#include "support/show_probes.h"
 #include "support/tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFps = 25;
+using showprobe::capture;
+using showprobe::kFps;
+using showprobe::kSoundRate;
+using showprobe::writeChime;
 constexpr int kSceneFrames = 50;
 constexpr int kTransitionFrames = 12;  // 0.5 s
-constexpr int kSoundRate = 48000;
-
-// A 16-bit mono WAV of a sine at another rate than the show's, so it is resampled.
-void writeChime(const std::string& path) {
-    const int rate = 44100, n = rate;  // one second
-    std::vector<int16_t> samples(n);
-    for (int i = 0; i < n; ++i) samples[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 880.0 * i / rate));
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + 2 * n);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(2 * rate);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(2 * n);
-    out.write(reinterpret_cast<const char*>(samples.data()), 2 * n);
-}
-
-std::string capture(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    pclose(pipe);
-    return text;
-}
 
 class StoryboardCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!standinHasVideo()) GTEST_SKIP() << "this build has no video encoding";
-        if (std::system("ffprobe -version >/dev/null 2>&1") != 0 || std::system("ffmpeg -version >/dev/null 2>&1") != 0)
+        if (!showprobe::haveTools())
             GTEST_SKIP() << "ffprobe and ffmpeg are needed to read the show back";
         dir = (fs::temp_directory_path() / ("lumoria2-storyboard-" + std::to_string(getpid()))).string();
         fs::remove_all(dir);
@@ -90,34 +60,8 @@ protected:
         return dir + "/show.json";
     }
 
-    // Mean luma of the centre of every frame, as ffmpeg decodes the video.
-    std::vector<int> centreLumas(const std::string& video) {
-        const std::string raw = dir + "/lumas.raw";
-        const std::string command = "ffmpeg -v error -y -i '" + video +
-                                    "' -vf 'crop=iw/2:ih/2,scale=1:1:flags=area,format=gray' -f rawvideo '" + raw + "'";
-        if (std::system(command.c_str()) != 0) return {};
-        const std::string bytes = readFile(raw);
-        std::vector<int> lumas;
-        for (char c : bytes) lumas.push_back(static_cast<unsigned char>(c));
-        return lumas;
-    }
-
-    // RMS of the sound over frames [from, to), as ffmpeg decodes it (mono, the show's rate).
-    std::vector<double> soundRms(const std::string& video) {
-        const std::string raw = dir + "/sound.raw";
-        const std::string command = "ffmpeg -v error -y -i '" + video + "' -vn -ac 1 -ar 48000 -f s16le '" + raw + "'";
-        if (std::system(command.c_str()) != 0) return {};
-        const std::string bytes = readFile(raw);
-        const auto* s = reinterpret_cast<const int16_t*>(bytes.data());
-        const size_t n = bytes.size() / 2, per = kSoundRate / kFps;
-        std::vector<double> rms;
-        for (size_t f = 0; (f + 1) * per <= n; ++f) {
-            double sum = 0;
-            for (size_t i = f * per; i < (f + 1) * per; ++i) sum += double(s[i]) * s[i];
-            rms.push_back(std::sqrt(sum / per));
-        }
-        return rms;
-    }
+    std::vector<int> centreLumas(const std::string& video) { return showprobe::centreLumas(video, dir); }
+    std::vector<double> soundRms(const std::string& video) { return showprobe::soundRms(video, dir); }
 
     std::string dir;
 };
