@@ -92,4 +92,29 @@ TEST_F(Finish, AClosedTransitionsDialogIsCancelledNotTheEditorLeft) {
     for (const auto& scene : board) EXPECT_TRUE(scene.transition.empty());
 }
 
+TEST_F(Finish, ARenderThatFailsKeepsTheEditorOpenAndBuildsNothing) {
+    // A fourth element whose photo is gone by the time the show is rendered.
+    const std::string gone = (base / "gone.jpg").string();
+    Image* photo = opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(photo, 0x808080FFu, 0);
+    ASSERT_TRUE(standinWriteJpeg(photo, gone, 90, 0));
+    opFreeImage(photo);
+    ASSERT_NE(standinAddSceneFile(gone), 0);
+    // Added through the scene chooser (key p) and the video-options box.
+    EXPECT_EQ(edit("answer-choice 3\nkey 'p'\nclick \"OK\"\n"), 0);
+    ASSERT_TRUE(fs::remove(gone));
+    const int closes = endedScriptCloses();
+    const size_t meters = standinMeters().size();
+    EXPECT_EQ(edit("key 'f'\nkey '2'\n"), 0);
+    EXPECT_EQ(endedScriptCloses() - closes, 1);  // still open after the failed render: the script's end left
+    EXPECT_TRUE(standinStoryboard().empty());
+    // The new element went after the selection, the first: the pass renders a,
+    // meets the photo that is gone and stops there (b and c get no render), and
+    // no build begins.
+    const auto shown = standinMeters();
+    ASSERT_EQ(shown.size(), meters + 2);
+    for (size_t i = meters; i < shown.size(); ++i) EXPECT_EQ(shown[i].maximum, 125) << i;
+    EXPECT_TRUE(standinUndoSequences().empty());
+}
+
 }  // namespace

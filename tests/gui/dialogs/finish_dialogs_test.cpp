@@ -1,6 +1,9 @@
 // The finish chooser, the transitions dialog and its operator-settings
 // window run as the editor runs them, driven by event scripts on the
-// stand-in and judged by the show settings they leave.
+// stand-in and judged by the show settings they leave, and the dialog by a
+// golden screenshot: reduced 4 x 4, at most 1 in 500 reduced pixels more
+// than 8 apart in a byte and none more than 32 (text edges differ with the
+// font rasteriser). LUMORIA2_UPDATE_GOLDEN=1 writes the golden anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include "lumoria2/project/show_settings.h"
 #include "project_records.h"
 #include "standin/standin.h"
+#include "support/golden_png.h"
 
 namespace {
 
@@ -177,6 +181,30 @@ TEST_F(FinishDialogs, RemovingTheEntryBeingEditedClosesItsSettingsWindow) {
     runDialog("click \"Transition settings\"\nclick \"Transitions\" 0\nkey 0xE002\nclick \"OK\"\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"transition/cross_fade"}));
     EXPECT_EQ(standinLoadedOperators(), 0);
+}
+
+TEST_F(FinishDialogs, TheDialogShowsItsListWithTheSettingsWindowOverIt) {
+    addEntry("transition/cross_fade");
+    addEntry("transition/soft_wipe");
+    const std::string jingle = ::testing::TempDir() + "chime.wav";
+    std::ofstream(jingle) << "RIFF";
+    const std::string shot = ::testing::TempDir() + "transitions-dialog.png";
+    runDialog("answer-file " + jingle + "\nclick \"Jingle...\"\nclick \"Transitions\" 1\n"
+              "click \"Transition settings\"\nscreenshot " + shot + "\n");
+    golden::Rgb screen;
+    ASSERT_TRUE(golden::readPng(shot, screen));
+    const golden::Rgb small = golden::reduce(screen, 4);
+    const std::string path = std::string(LUMORIA2_FIXTURE_DIR) + "/gui/transitions_dialog.png";
+    if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden::writePng(path, small));
+    }
+    golden::Rgb expected;
+    ASSERT_TRUE(golden::readPng(path, expected)) << path;
+    ASSERT_EQ(expected.width, small.width);
+    ASSERT_EQ(expected.height, small.height);
+    const golden::Difference d = golden::compare(small, expected, 8);
+    EXPECT_LE(d.off, small.width * small.height / 500);
+    EXPECT_LE(d.worst, 32);
 }
 
 struct ChooserCase {
