@@ -343,11 +343,11 @@ TEST_P(MainEditorGolden, ShowsTheStampsInOrder) {
     ASSERT_TRUE(addClip());
     const std::string shot = (base / "shot.png").string();
     standinQueueAnswer(1);
-    // Import with videos as moving video, add a collage after the first photo,
-    // then select the video.
+    // Import with videos as moving video, add a collage after the first photo
+    // (leaving the collage editor it opens), then select the video.
     const std::string grid = "@" + std::to_string(width / 2) + "," + std::to_string(height - 150);
     EXPECT_EQ(edit("click \"Skip video scenes\"\nclick \"Use video scenes as moving video\"\nclick \"OK\"\n"
-                   "key 0x20020063\nclick " + grid + " 3\nscreenshot " + shot + "\n"),
+                   "key 0x20020063\nclose\nclick " + grid + " 3\nscreenshot " + shot + "\n"),
               0);
     EXPECT_EQ(standinScriptErrors(), 0);
     EXPECT_EQ(storedOrder(), (std::vector<std::u16string>{names[0], u"?", names[1], u"clip"}));

@@ -36,6 +36,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::PictureEditor, pictureEditorCommand},
     {MainGadget::CameraPath, cameraPathCommand},
     {MainGadget::Auto, automaticCommand},
+    {MainGadget::CollageEditor, collageEditorCommand},
 };
 
 void enableIf(MainGadget g, bool on) {
