@@ -1,0 +1,336 @@
+// The collage editor driven as a user meets it: an event script on the
+// stand-in, checked by the collage stored in the element afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui/collage/collage_editor.h"
+#include "gui/collage/collage_editor_run.h"
+#include "gui/collage/collage_render.h"
+#include "gui/shell/gui_helpers.h"
+#include "gui/shell/overlay_draw.h"
+#include "host_res.h"
+#include "lumoria2/entry/startup.h"
+#include "lumoria2/render/preview_state.h"
+#include "support/collage_fixture.h"
+#include "support/pixels.h"
+
+namespace {
+
+constexpr int kScreenW = 720, kScreenH = 576;
+
+class CollageEditorTest : public CollageTest {
+protected:
+    void SetUp() override {
+        CollageTest::SetUp();
+        standinSetScreenSize(kScreenW, kScreenH);
+        useSquarePixels();
+        previewState = {};
+        stringCatalogue = resLoadStrings("lumoria2");
+        imageCatalogue = resLoadImages("lumoria2");
+        findHostEntries();
+        collage = addCollage();
+    }
+    void TearDown() override {
+        resFreeStrings(stringCatalogue);
+        resFreeImages(imageCatalogue);
+        stringCatalogue = nullptr;
+        imageCatalogue = nullptr;
+        previewState = {};
+        CollageTest::TearDown();
+    }
+    Collage* c() const { return collage->collage; }
+
+    // A colour item of w x h centred at (x, y), placed.
+    CollageItem* colourItem(int16_t x, int16_t y, int16_t w, int16_t h) {
+        CollageItem* item = placeItem(c(), ITEM_COLOUR, x, y);
+        item->itemWidth = w;
+        item->itemHeight = h;
+        return item;
+    }
+
+    // Runs the editor on the collage as the main editor opens it. Nothing of
+    // the run is left behind.
+    int run(const std::string& script) {
+        standinSetScript(script);
+        collageEditorOpenOn(c());
+        const int changed = collageEditor(collage, 0);
+        EXPECT_EQ(standinScriptErrors(), 0) << script;
+        EXPECT_EQ(previewState.collagePreviewActive, 0);
+        EXPECT_EQ(listCount(&collageUndoStack), 0);
+        EXPECT_EQ(listCount(&collageRedoStack), 0);
+        return changed;
+    }
+
+    // The screen rectangle of a handle of `item` as the editor draws it
+    // (the preview fills the screen: collage and screen are 720 x 576).
+    OverlayRect handle(CollageItem* item, int which) {
+        const OverlaySizes sizes = overlaySizesFor(kScreenW);
+        overlayStyle.lineThickness = static_cast<int16_t>(sizes.lineThickness);
+        overlayStyle.dashLength = sizes.dashLength;
+        Image* preview = collagePreview(c(), kScreenW, kScreenH, 1.0, 1.0, 0, 1, nullptr, item);
+        EXPECT_NE(preview, nullptr);
+        opFreeImage(preview);
+        return overlayStyle.handleRects[which];
+    }
+    static std::string pressAt(const OverlayRect& r) {
+        return "press " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) + "\n";
+    }
+
+    // A photo element of a plain picture of w x h.
+    static Element* photoScene(int w, int h) {
+        Image* picture = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
+        gxSetImage(picture, 0x80C040FFu, 0);
+        return photoOf(picture, "plain");
+    }
+
+    Element* collage = nullptr;
+};
+
+// The rules of resizing: a minimum of 10, even sides, a kept ratio that never
+// lets the height drop below the minimum.
+TEST(CollageEditorRules, ResizeClamps) {
+    struct Case {
+        int w, h, dw, dh;
+        bool keep;
+        double ratio;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {100, 80, 7, -3, false, 0, 106, 76},     // odd results lowered to even
+        {100, 80, -500, -500, false, 0, 10, 10},  // the minimum on both sides
+        {12, 12, -1, -1, false, 0, 10, 10},
+        {200, 100, 20, 99, true, 2.0, 220, 110},  // the height follows the width
+        {200, 100, -500, 0, true, 2.0, 20, 10},   // the width raised so the height keeps 10
+        {200, 10, -500, 0, true, 20.0, 200, 10},  // a ratio above 10: the height would be 0
+        {100, 300, -500, 0, true, 1.0 / 3, 10, 30},
+        {16000, 8000, 5000, 0, true, 2.0, 16376, 8188},  // the longest side
+    };
+    for (const Case& t : cases) {
+        const CollageItemSize s = collageResizeStep(t.w, t.h, t.dw, t.dh, t.keep, t.ratio);
+        EXPECT_EQ(s.width, t.width) << t.w << "x" << t.h << " by " << t.dw << "," << t.dh;
+        EXPECT_EQ(s.height, t.height) << t.w << "x" << t.h << " by " << t.dw << "," << t.dh;
+        EXPECT_GE(std::min(s.width, s.height), 10);
+    }
+}
+
+TEST(CollageEditorRules, RotationWrapsOnce) {
+    struct Case {
+        double angle, delta, result;
+    };
+    for (const Case& t : std::vector<Case>{{10, 2.5, 12.5}, {359.5, 1, 0.5}, {0, -0.5, 359.5}, {360, 0, 360}, {355, 5, 360}})
+        EXPECT_DOUBLE_EQ(collageRotateStep(t.angle, t.delta), t.result) << t.angle << " + " << t.delta;
+}
+
+// Moving by the move handle or the move button: committed by button 1 or the
+// confirm key, cancelled by a close request; the centre stays on the canvas.
+TEST_F(CollageEditorTest, MoveCommitsCancelsAndClamps) {
+    struct Case {
+        std::string script;  // after the start of the move
+        int x, y, changed;
+    };
+    const std::vector<Case> cases = {
+        {"nudge 40 -20\npress 0 0\n", 400, 280, 1},
+        {"key 0xE008\nkey 0xE008\nkey 0xE005\nkey 0xE004\n", 364, 298, 1},
+        {"nudge 40 -20\nclose\n", 360, 300, 0},
+        {"nudge -5000 5000\npress 0 0\n", 0, 575, 1},
+        {"nudge 5000 -5000\nkey 0xE004\n", 719, 0, 1},
+    };
+    for (const char* start : {"key 'p'\n", "handle"}) {
+        for (const Case& t : cases) {
+            collageFree(c());
+            collage->collage = nullptr;
+            ASSERT_EQ(collageNew(collage), 0);
+            CollageItem* item = colourItem(360, 300, 100, 80);
+            const std::string begin = std::string(start) == "handle" ? pressAt(handle(item, HANDLE_MOVE)) : start;
+            EXPECT_EQ(run(begin + t.script), t.changed) << begin << t.script;
+            EXPECT_EQ(item->centreX, t.x) << begin << t.script;
+            EXPECT_EQ(item->centreY, t.y) << begin << t.script;
+        }
+    }
+}
+
+// A cancelled mode takes exactly its own snapshot away: the undo after it
+// takes back the move before it.
+TEST_F(CollageEditorTest, CancelDropsExactlyOneSnapshot) {
+    CollageItem* item = colourItem(360, 300, 100, 80);
+    EXPECT_EQ(run("key 'p'\nnudge 10 0\nkey 0xE004\nkey 'p'\nnudge 30 0\nclose\nkey 'u'\n"), 1);
+    ASSERT_EQ(listCount(&c()->items), 1);
+    item = static_cast<CollageItem*>(listFirst(&c()->items));
+    EXPECT_EQ(item->centreX, 360);
+}
+
+// Resizing by the handle, the keys and the wheel, with and without the kept ratio.
+TEST_F(CollageEditorTest, ResizeWithAndWithoutTheKeptRatio) {
+    struct Case {
+        int fit;
+        std::string script;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {FIT_STRETCH, "nudge 30 -11\npress 0 0\n", 230, 88},
+        {FIT_KEEP, "nudge 30 -11\npress 0 0\n", 230, 114},
+        {FIT_STRETCH, "wheel 1\nkey 0xE004\n", 220, 120},
+        {FIT_KEEP, "wheel 1\nkey 0xE004\n", 220, 110},
+        {FIT_KEEP, "key 0xE006\nkey 0xE004\n", 202, 100},  // down: the width grows too, the height follows
+        {FIT_STRETCH, "key 0xE006\nkey 0xE004\n", 200, 102},
+        {FIT_STRETCH, "nudge -5000 -5000\npress 0 0\n", 10, 10},
+        {FIT_KEEP, "nudge -5000 0\npress 0 0\n", 20, 10},
+        {FIT_KEEP, "wheel 1\nclose\n", 200, 100},
+    };
+    const int32_t photo = photoScene(64, 32)->uid;
+    for (const Case& t : cases) {
+        collageFree(c());
+        collage->collage = nullptr;
+        ASSERT_EQ(collageNew(collage), 0);
+        CollageItem* item = addPictureItem(c(), photo);
+        item->centreX = 360;
+        item->centreY = 288;
+        item->placed = 1;
+        item->itemWidth = 200;
+        item->itemHeight = 100;
+        item->source.fit = t.fit;
+        run(pressAt(handle(item, HANDLE_RESIZE)) + t.script);
+        EXPECT_EQ(item->itemWidth, t.width) << t.fit << " " << t.script;
+        EXPECT_EQ(item->itemHeight, t.height) << t.fit << " " << t.script;
+    }
+}
+
+// Turning: a pointer offset of 25 to the right is 2.5 degrees; keys turn by
+// one degree, the wheel by five; the angle wraps at 360.
+TEST_F(CollageEditorTest, RotateWithWrap) {
+    struct Case {
+        double start;
+        std::string script;
+        double angle;
+    };
+    const std::vector<Case> cases = {
+        {10, "nudge 25 40\npress 0 0\n", 12.5},
+        {359.5, "key 0xE008\nkey 0xE004\n", 0.5},
+        {0, "nudge -5 0\npress 0 0\n", 359.5},
+        {0, "wheel -1\nkey 0xE004\n", 355},
+        {30, "key 0xE005\nkey 0xE006\nkey 0xE004\n", 30},  // up and down do nothing
+        {30, "wheel 1\nclose\n", 30},
+    };
+    for (const Case& t : cases) {
+        collageFree(c());
+        collage->collage = nullptr;
+        ASSERT_EQ(collageNew(collage), 0);
+        CollageItem* item = colourItem(360, 300, 100, 80);
+        item->angle = t.start;
+        run("key 'r'\n" + t.script);
+        EXPECT_DOUBLE_EQ(item->angle, t.angle) << t.start << " " << t.script;
+    }
+}
+
+// Picking: the front-most item under the pointer; a handle of the current
+// item wins over any item under it; nothing without a current item.
+TEST_F(CollageEditorTest, PickingByHandlePriorityAndFrontMost) {
+    CollageItem* back = colourItem(300, 300, 200, 200);   // 200 .. 400
+    CollageItem* front = colourItem(200, 220, 200, 200);  // 100 .. 300, 120 .. 320: over the back's corner
+    ASSERT_EQ(listFirst(&c()->items), front);
+
+    // A click on the overlap picks the front item; no change, no snapshot.
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    currentItem = back;
+    standinSetScript("press 250 250\n");
+    EXPECT_EQ(collageEditor(collage, 0), 0);
+    EXPECT_EQ(currentItem, front);
+
+    // A click on the back item's own part picks it.
+    standinSetScript("press 350 350\n");
+    EXPECT_EQ(collageEditor(collage, 0), 0);
+    EXPECT_EQ(currentItem, back);
+
+    // The back item's move handle lies over the front item: the move starts.
+    const OverlayRect h = handle(back, HANDLE_MOVE);
+    const int hx = (h.left + h.right) / 2, hy = (h.top + h.bottom) / 2;
+    ASSERT_TRUE(hx > 100 && hx < 300 && hy > 120 && hy < 320) << hx << "," << hy;
+    standinSetScript(pressAt(h) + "nudge 6 4\npress 0 0\n");
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    EXPECT_EQ(currentItem, back);
+    EXPECT_EQ(back->centreX, 306);
+    EXPECT_EQ(back->centreY, 304);
+
+    // Without a current item a click does nothing, even on an item.
+    currentItem = nullptr;
+    standinSetScript("press 250 250\n");
+    EXPECT_EQ(collageEditor(collage, 0), 0);
+    EXPECT_EQ(currentItem, nullptr);
+}
+
+// Undo and redo restore the collage as a new copy: the current item is the
+// one at the same place, and the restored collage's id is the one edited last.
+TEST_F(CollageEditorTest, UndoRedoKeepTheCurrentItem) {
+    colourItem(300, 300, 100, 100);
+    colourItem(500, 300, 100, 100);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    currentItem = static_cast<CollageItem*>(listNth(&c()->items, 2));  // the one behind
+    standinSetScript("key 'p'\nnudge 10 0\nkey 0xE004\nkey 'u'\n");
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    ASSERT_NE(currentItem, nullptr);
+    EXPECT_EQ(currentItem, listNth(&c()->items, 2));
+    EXPECT_EQ(currentItem->centreX, 300);
+    EXPECT_EQ(lastEditedCollageId, c()->collageId);
+
+    standinSetScript("key 'p'\nnudge 10 0\nkey 0xE004\nkey 'u'\nkey 0x20075\n");
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    EXPECT_EQ(currentItem, listNth(&c()->items, 2));
+    EXPECT_EQ(currentItem->centreX, 310);
+    EXPECT_EQ(lastEditedCollageId, c()->collageId);
+}
+
+// The order buttons move the current item in the list; it stays current.
+TEST_F(CollageEditorTest, OrderButtons) {
+    CollageItem* a = colourItem(100, 100, 50, 50);
+    CollageItem* b = colourItem(200, 100, 50, 50);
+    CollageItem* d = colourItem(300, 100, 50, 50);  // list: d, b, a
+    const auto order = [&] {
+        std::vector<int> x;
+        for (auto* i = static_cast<CollageItem*>(listFirst(&c()->items)); i; i = static_cast<CollageItem*>(listNext(i)))
+            x.push_back(i->centreX);
+        return x;
+    };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    currentItem = a;
+    standinSetScript("key '5'\n");  // to the front
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    EXPECT_EQ(order(), (std::vector<int>{100, 300, 200}));
+    EXPECT_EQ(currentItem, a);
+    standinSetScript("key '7'\n");  // one back
+    collageEditor(collage, 0);
+    EXPECT_EQ(order(), (std::vector<int>{300, 100, 200}));
+    standinSetScript("key '8'\nkey '6'\n");  // to the back, one forward
+    collageEditor(collage, 0);
+    EXPECT_EQ(order(), (std::vector<int>{300, 100, 200}));
+    EXPECT_EQ(currentItem, a);
+    (void)b;
+    (void)d;
+}
+
+// The background follows the pointer within the range it allows.
+TEST_F(CollageEditorTest, BackgroundPosition) {
+    // A picture twice as wide as the canvas, kept in proportion: it covers
+    // the canvas and can move sideways.
+    c()->background.fillKind = FILL_ELEMENT;
+    c()->background.elementId = photoScene(1440, 576)->uid;
+    c()->background.fit = FIT_KEEP;
+    const OffsetRange range = collageOffsetRange(collage);
+    ASSERT_LT(range.minimumX, range.maximumX);
+    c()->background.offsetX = static_cast<int16_t>((range.minimumX + range.maximumX) / 2);
+    c()->background.offsetY = static_cast<int16_t>((range.minimumY + range.maximumY) / 2);
+    const int16_t x = c()->background.offsetX, y = c()->background.offsetY;
+    EXPECT_EQ(run("key 'p'\nnudge 3 0\nkey 0xE008\nkey 0xE004\n"), 1);
+    EXPECT_EQ(c()->background.offsetX, std::clamp(x - 3 + 2, range.minimumX, range.maximumX));
+    EXPECT_EQ(c()->background.offsetY, y);
+    EXPECT_EQ(run("key 'p'\nnudge -30000 -30000\nkey 0xE004\n"), 1);
+    EXPECT_EQ(c()->background.offsetX, range.maximumX);
+    EXPECT_EQ(c()->background.offsetY, range.maximumY);
+}
+
+}  // namespace
