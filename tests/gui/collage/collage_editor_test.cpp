@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/collage/collage_chooser.h"
 #include "gui/collage/collage_editor.h"
 #include "gui/collage/collage_editor_run.h"
 #include "gui/collage/collage_render.h"
+#include "gui/element_list/list_view.h"
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/overlay_draw.h"
 #include "host_res.h"
@@ -34,6 +36,9 @@ protected:
         collage = addCollage();
     }
     void TearDown() override {
+        // The element chooser's grid keeps its status icons and sets the stamp size.
+        releaseIconCache();
+        listView = ListView{};
         resFreeStrings(stringCatalogue);
         resFreeImages(imageCatalogue);
         stringCatalogue = nullptr;
@@ -331,6 +336,77 @@ TEST_F(CollageEditorTest, BackgroundPosition) {
     EXPECT_EQ(run("key 'p'\nnudge -30000 -30000\nkey 0xE004\n"), 1);
     EXPECT_EQ(c()->background.offsetX, range.maximumX);
     EXPECT_EQ(c()->background.offsetY, range.maximumY);
+}
+
+}  // namespace
+
+namespace {
+
+// Adding from page 1: the choice (picture, file, colour), then for a picture
+// the element chooser, which lists neither the collage nor other collages.
+// The new item goes to the head and becomes current; a cancel adds nothing.
+TEST_F(CollageEditorTest, AddingItemsThroughTheChoosers) {
+    Element* first = photoScene(64, 32);
+    Element* second = photoScene(32, 64);
+    addCollage();  // another collage: not offered
+    struct Case {
+        std::string script;
+        int kind;       // of the new item, 0 for none
+        int32_t uid;    // its element
+    };
+    const std::vector<Case> cases = {
+        {"key 0xE009\nclick \"OK\"\nclick \"OK\"\n", ITEM_PICTURE, first->uid},
+        {"key 0xE009\nclick \"OK\"\nclick @360,250 1\nclick \"OK\"\n", ITEM_PICTURE, second->uid},
+        {"key 0xE009\nkey '3'\nclick \"OK\"\n", ITEM_COLOUR, 0},
+        {"key 0xE009\nclick \"OK\"\ndouble @360,250 1\n", ITEM_PICTURE, second->uid},
+        {"key 0xE009\nclick \"Cancel\"\n", 0, 0},
+        {"key 0xE009\nclick \"OK\"\nclick \"Cancel\"\n", 0, 0},
+        {"key 0xE009\nclick \"OK\"\nclose\n", 0, 0},
+    };
+    for (const Case& t : cases) {
+        collageFree(c());
+        collage->collage = nullptr;
+        ASSERT_EQ(collageNew(collage), 0);
+        CollageItem* old = colourItem(100, 100, 50, 50);
+        lastEditedCollageId = 0;
+        editorMode = COLLAGE_PAGE_PICTURE;
+        const int changed = run(t.script);
+        editorMode = COLLAGE_PAGE_PICTURE;
+        ASSERT_EQ(listCount(&c()->items), t.kind ? 2 : 1) << t.script;
+        auto* head = static_cast<CollageItem*>(listFirst(&c()->items));
+        EXPECT_EQ(changed, t.kind ? 1 : 0) << t.script;
+        if (!t.kind) {
+            EXPECT_EQ(head, old);
+            continue;
+        }
+        EXPECT_EQ(currentItem, head) << t.script;
+        EXPECT_EQ(head->itemKind, t.kind) << t.script;
+        EXPECT_EQ(head->source.elementId, t.uid) << t.script;
+    }
+}
+
+// The element chooser alone: the preselected element is selected first;
+// with nothing to offer it gives 0 at once.
+TEST_F(CollageEditorTest, ElementChooserPreselectsAndSkipsCollages) {
+    EXPECT_EQ(chooseElement(collage, 0), 0);  // only the collage itself
+    Element* a = photoScene(64, 32);
+    Element* b = photoScene(64, 32);
+    standinSetScript("click \"OK\"\n");
+    EXPECT_EQ(chooseElement(collage, b->uid), b->uid);
+    standinSetScript("click \"OK\"\n");
+    EXPECT_EQ(chooseElement(collage, 0), a->uid);
+    standinSetScript("click \"OK\"\n");
+    EXPECT_EQ(chooseElement(a, 0), b->uid);  // the edited element is not offered
+}
+
+// A preview that cannot be made stops the start: logged, nothing changed.
+TEST_F(CollageEditorTest, APreviewThatCannotBeMadeStopsTheStart) {
+    colourItem(100, 100, 50, 50);
+    standinFailAllocation(1);
+    EXPECT_EQ(run("key 'p'\nnudge 10 0\nkey 0xE004\n"), 0);
+    const std::vector<int> codes = standinLogCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 11233), codes.end());
+    EXPECT_EQ(static_cast<CollageItem*>(listFirst(&c()->items))->centreX, 100);
 }
 
 }  // namespace
