@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/render/preview_state.h"
 #include "support/collage_fixture.h"
+#include "support/golden_screen.h"
 #include "support/pixels.h"
 
 namespace {
@@ -407,6 +409,75 @@ TEST_F(CollageEditorTest, APreviewThatCannotBeMadeStopsTheStart) {
     const std::vector<int> codes = standinLogCodes();
     EXPECT_NE(std::find(codes.begin(), codes.end(), 11233), codes.end());
     EXPECT_EQ(static_cast<CollageItem*>(listFirst(&c()->items))->centreX, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Golden pictures at two screen sizes: the preview with the marked item and
+// the full panel on the picture page; the move mode's overlay (no panel, the
+// item moved); the compact panel at the top on the background page. The
+// tolerance is expectScreenMatches's.
+class CollageEditorGolden : public CollageEditorTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(CollageEditorGolden, MatchesItsPictures) {
+    const auto [width, height] = GetParam();
+    standinSetScreenSize(width, height);
+    c()->background.colour = vgRGB2YUV(0x304060FFu);
+    CollageItem* back = colourItem(260, 300, 240, 160);
+    back->source.colour = vgRGB2YUV(0xE0B030FFu);
+    CollageItem* front = colourItem(430, 250, 200, 200);
+    front->angle = 20;
+    std::string size = std::to_string(width);
+    size += "x";
+    size += std::to_string(height);
+    const std::string shots[3] = {file("idle_" + size + ".png"), file("move_" + size + ".png"),
+                                  file("compact_" + size + ".png")};
+    lastEditedCollageId = 0;
+    run("screenshot " + shots[0] + "\nkey 'p'\nnudge 60 40\nscreenshot " + shots[1] +
+        "\nkey 0xE004\nclick \"Background\"\nkey 'x'\nkey 'y'\nscreenshot " + shots[2] + "\n");
+    EXPECT_EQ(front->centreX, 490);
+    EXPECT_EQ(editorMode, COLLAGE_PAGE_BACKGROUND);
+    golden::expectScreenMatches(shots[0], "collage_editor_idle_" + size + ".png");
+    golden::expectScreenMatches(shots[1], "collage_editor_move_" + size + ".png");
+    golden::expectScreenMatches(shots[2], "collage_editor_compact_" + size + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, CollageEditorGolden,
+                         ::testing::Values(std::make_pair(1024, 576), std::make_pair(1920, 1080)));
+
+}  // namespace
+
+#if STANDIN_TESTS_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+namespace {
+
+// In the desktop window: 'p' starts the move, two right arrows move the item
+// by 4, Return confirms and Escape leaves.
+TEST_F(CollageEditorTest, RealWindowMoveByKeysAndLeave) {
+    const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
+#if STANDIN_TESTS_HAVE_SDL2
+    if (!std::getenv("DISPLAY") && !required) GTEST_SKIP() << "no display";
+    CollageItem* item = colourItem(360, 300, 100, 80);
+    ASSERT_TRUE(standinOpenWindow(640, 360));
+    for (SDL_Keycode key : {SDLK_p, SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN, SDLK_ESCAPE}) {
+        SDL_Event press = {};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&press), 1);
+    }
+    const int closes = standinEmptyScriptCloses();
+    EXPECT_EQ(run(""), 1);
+    EXPECT_EQ(item->centreX, 364);
+    EXPECT_EQ(standinEmptyScriptCloses(), closes);  // the close came from the window
+    standinCloseWindow();
+#else
+    if (required) FAIL() << "built without SDL2";
+    GTEST_SKIP() << "built without SDL2";
+#endif
 }
 
 }  // namespace
