@@ -5,12 +5,14 @@
 // what the mode started from and forgets its undo step.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gui/collage/collage_editor_run.h"
 #include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
 #include "gui/collage/collage_render.h"
 #include "gui/collage/collage_undo.h"
+#include "gui/shell/gui_helpers.h"
 #include "gui/shell/overlay_draw.h"
 #include "host_gui.h"
 #include "host_image.h"
@@ -30,14 +32,49 @@ bool itemMode(int32_t mode) { return mode == MODE_MOVE || mode == MODE_RESIZE ||
 
 int32_t side(int32_t v) { return lowerToEven(std::clamp(v, kItemSideMinimum, kCollageItemSideMaximum)); }
 
-// The overlay: the preview without the item, the item painted on a copy of it.
+// The rectangle in which two pictures of one size differ; empty when they
+// are the same. Rows are compared whole first, so that most of a picture
+// costs one memory comparison a row.
+PictureRect changedPart(const Image* a, const Image* b) {
+    const int32_t w = a->width, h = a->height;
+    const auto row = [](const Image* p, int32_t y) { return reinterpret_cast<const uint32_t*>(p->pixels + y * p->rowStride); };
+    int32_t top = 0, bottom = h - 1;
+    while (top < h && std::memcmp(row(a, top), row(b, top), static_cast<size_t>(w) * 4) == 0) ++top;
+    if (top == h) return {0, 0, 0, 0};
+    while (std::memcmp(row(a, bottom), row(b, bottom), static_cast<size_t>(w) * 4) == 0) --bottom;
+    int32_t left = w, right = -1;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const uint32_t *pa = row(a, y), *pb = row(b, y);
+        int32_t l = 0, r = w - 1;
+        while (l < left && pa[l] == pb[l]) ++l;
+        while (r > right && pa[r] == pb[r]) --r;
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    if (right < left) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+bool comparable(const Image* a, const Image* b) {
+    return a && b && a->width == b->width && a->height == b->height && a->format == b->format &&
+           a->pixelStride == 4 && b->pixelStride == 4;
+}
+
+// The overlay: the preview without the item, the item painted on a copy of
+// it. Only the part that differs from the overlay shown before goes to the
+// screen.
 void showOverlay() {
     CollageEditorRun& r = collageRun;
-    opFreeImage(r.overlay);
+    Image* shown = r.overlay;
     r.overlay = r.previewPicture ? opCloneImage(r.previewPicture, 0) : nullptr;
-    if (!r.overlay) return;
-    collagePreviewItem(r.overlay, currentItem, editedCollage(), r.sx, r.sy);
-    collageShowPreview(r.overlay);
+    if (r.overlay) {
+        collagePreviewItem(r.overlay, currentItem, editedCollage(), r.sx, r.sy);
+        if (comparable(shown, r.overlay))
+            showScreenPicturePart(r.overlay, {r.originX, r.originY}, changedPart(shown, r.overlay));
+        else
+            collageShowPreview(r.overlay);
+    }
+    opFreeImage(shown);
 }
 
 void redraw() {

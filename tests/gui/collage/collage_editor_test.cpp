@@ -481,3 +481,29 @@ TEST_F(CollageEditorTest, RealWindowMoveByKeysAndLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+// The move mode shows only what changed from step to step: after three
+// steps the screen is, pixel for pixel, the overlay shown whole at the start
+// of a move of the item already in its place.
+TEST_F(CollageEditorTest, StepsShowExactlyTheWholeOverlay) {
+    c()->background.colour = vgRGB2YUV(0x304060FFu);
+    colourItem(200, 200, 120, 90)->source.colour = vgRGB2YUV(0xE0B030FFu);
+    CollageItem* item = colourItem(360, 300, 100, 80);
+    item->angle = 30;
+    const std::string stepped = file("stepped.png"), whole = file("whole.png");
+    run("key 'p'\nnudge 200 0\nnudge 0 100\nkey 0xE008\nscreenshot " + stepped + "\nclose\n");
+    EXPECT_EQ(item->centreX, 360);  // the move was cancelled
+    item->centreX = 562;
+    item->centreY = 400;
+    run("key 'p'\nscreenshot " + whole + "\nclose\n");
+    golden::Rgb a, b;
+    ASSERT_TRUE(golden::readPng(stepped, a));
+    ASSERT_TRUE(golden::readPng(whole, b));
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_EQ(golden::compare(a, b, 0).off, 0);
+}
+
+}  // namespace
