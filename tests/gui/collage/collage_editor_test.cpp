@@ -1,12 +1,15 @@
 // The collage editor driven as a user meets it: an event script on the
 // stand-in, checked by the collage stored in the element afterwards.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "gui/camera_path/camera_path_model.h"
 #include "gui/collage/collage_chooser.h"
 #include "gui/collage/collage_editor.h"
 #include "gui/collage/collage_editor_run.h"
@@ -15,8 +18,10 @@
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/overlay_draw.h"
 #include "host_res.h"
+#include "lumoria2/entry/exports.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/render/preview_state.h"
+#include "support/camera_keys.h"
 #include "support/collage_fixture.h"
 #include "support/golden_screen.h"
 #include "support/pixels.h"
@@ -504,6 +509,99 @@ TEST_F(CollageEditorTest, StepsShowExactlyTheWholeOverlay) {
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
     EXPECT_EQ(golden::compare(a, b, 0).off, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Rendering and playing from the editor, with the operator's exports found in this program.
+class CollageEditorRender : public CollageEditorTest {
+protected:
+    void SetUp() override {
+        CollageEditorTest::SetUp();
+        self = dlopen(nullptr, RTLD_NOW);
+        ASSERT_TRUE(standinRegisterOperator(GetOperatorInfo(), self));
+        played = file("played");
+        standinSetPlayOutput(StandinPreviewOutput::PngSequence, played);
+        collage->duration = c()->duration = 6;
+        colourItem(360, 300, 100, 80);
+    }
+    void TearDown() override {
+        cameraPathFree(collage->cameraPath);
+        collage->cameraPath = nullptr;
+        if (self) dlclose(self);
+        CollageEditorTest::TearDown();
+    }
+    int playedFrames() const {
+        int n = 0;
+        if (std::filesystem::exists(played))
+            for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(played)) ++n;
+        return n;
+    }
+    void* self = nullptr;
+    std::string played;
+};
+
+// The render button renders the element as the main editor does: with a
+// camera path its clip, of the path's length, else the collage's own record
+// of the collage's length; play then plays what was rendered. A change after
+// it deletes the render again.
+TEST_F(CollageEditorRender, RenderAndPlayFollowTheRenderedStateRule) {
+    EXPECT_EQ(run("key 0x60020061\nkey 0xE01C\n"), 1);
+    EXPECT_NE(collage->renderedRecord, 0);
+    EXPECT_EQ(playedFrames(), 6);
+
+    EXPECT_EQ(run("key 'p'\nnudge 4 0\nkey 0xE004\n"), 1);
+    EXPECT_EQ(collage->renderedRecord, 0);
+
+    collage->cameraPath = makeCameraPath({{.x = 360, .y = 288, .hold = 4, .travel = 4, .sizeIn = 400, .sizeOut = 400},
+                                          {.x = 300, .y = 250, .hold = 4, .travel = 4, .sizeIn = 300, .sizeOut = 300}});
+    std::filesystem::remove_all(played);
+    EXPECT_EQ(run("key 0x60020061\nkey 0xE01C\n"), 1);
+    EXPECT_EQ(collage->renderedRecord, 0);
+    EXPECT_NE(collage->cameraPath->renderedClip, 0);
+    EXPECT_EQ(playedFrames(), cameraPathLength(collage->cameraPath));
+}
+
+}  // namespace
+
+namespace {
+
+// After a step the arrow keys (wheel turns) already waiting are dropped, and
+// the first message of another type is handled as it comes.
+TEST_F(CollageEditorTest, WaitingKeysAndWheelTurnsAreDroppedAfterAStep) {
+    CollageItem* item = colourItem(360, 300, 100, 80);
+    // Three keys at once: the first is applied, the other two dropped; then
+    // two turns at once (resize mode), the first applied; then keys and a turn together.
+    run("key 'p'\ntogether key 0xE008; key 0xE008; key 0xE008\nkey 0xE004\n");
+    EXPECT_EQ(item->centreX, 362);
+    run("key 's'\ntogether wheel 1; wheel 1\nkey 0xE004\n");
+    EXPECT_EQ(item->itemWidth, 120);
+    run("key 's'\ntogether key 0xE008; key 0xE008; wheel 1; wheel 1; key 0xE008\nkey 0xE004\n");
+    EXPECT_EQ(item->itemWidth, 120 + 2 + 20 + 2);
+}
+
+// A text item is picked like any other but has no resize handle: a click
+// there picks the item under it instead, and the text page is shown.
+TEST_F(CollageEditorTest, TextItemsHaveNoResizeHandle) {
+    CollageItem* picture = colourItem(360, 300, 600, 400);
+    CollageItem* text = placeItem(c(), ITEM_TEXT, 360, 300);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(currentItem, text);
+    EXPECT_EQ(editorMode, COLLAGE_PAGE_TEXT);
+    const OverlayRect r = handle(text, HANDLE_RESIZE);
+    EXPECT_LT(r.right, 0);
+    // the bottom-right corner of the text's box, over the picture
+    const int16_t* k = text->screenCorners;
+    ASSERT_TRUE(text->screenBoxValid);
+    ASSERT_GT(k[4], k[0]) << k[0] << "," << k[1] << " " << k[4] << "," << k[5];
+    standinSetScript("press " + std::to_string(k[4]) + " " + std::to_string(k[5] + 1) + "\n");
+    EXPECT_EQ(collageEditor(collage, 0), 0);
+    EXPECT_EQ(currentItem, picture);
+    EXPECT_EQ(editorMode, COLLAGE_PAGE_PICTURE);
+    EXPECT_EQ(text->itemWidth, 0);
 }
 
 }  // namespace
