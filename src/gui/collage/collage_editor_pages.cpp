@@ -1,44 +1,95 @@
 // The pages of the collage editor's tab group: what each page holds of its
-// item and background commands, and their handlers. The picture and text
-// pages add items and start the positioning modes; the background page
-// places the background picture.
+// item, background and canvas commands, and their handlers. The picture and
+// text pages add, remove and duplicate items and start the positioning
+// modes; the background page places the background picture; the collage
+// page sets the canvas size.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "gui/collage/collage_chooser.h"
 #include "gui/collage/collage_editor_run.h"
 #include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
+#include "gui/collage/collage_notices.h"
+#include "gui/collage/collage_undo.h"
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/overlay_draw.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_imagefile.h"
+#include "host_list.h"
+#include "host_res.h"
+#include "host_video.h"
+#include "lumoria2/entry/output_format.h"
+#include "lumoria2/entry/startup.h"
 #include "project_records.h"
 
 namespace {
 
-enum PageCommand { PC_ADD, PC_ADD_TEXT, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION };
+enum PageCommand {
+    PC_ADD, PC_ADD_TEXT, PC_REMOVE, PC_DUPLICATE, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION, PC_WIDTH, PC_KEEP_FRAME,
+    PC_HEIGHT
+};
+enum class PageKind { Button, Slider, CheckBox };
 
 struct PageGadget {
     int32_t page;
     PageCommand command;
-    int32_t image;
+    PageKind kind;
+    int32_t image;  // buttons: the catalogue image
+    int32_t label;  // sliders: the label's string
     int32_t help;
     int32_t key;
 };
 
 constexpr PageGadget kPageGadgets[] = {
-    {COLLAGE_PAGE_PICTURE, PC_ADD, 65, 2000, KEY_PASTE},
-    {COLLAGE_PAGE_PICTURE, PC_MOVE, 69, 2003, 'p'},
-    {COLLAGE_PAGE_PICTURE, PC_SIZE, 80, 2004, 's'},
-    {COLLAGE_PAGE_PICTURE, PC_ROTATE, 28, 2006, 'r'},
-    {COLLAGE_PAGE_TEXT, PC_ADD_TEXT, 65, 2008, KEY_PASTE},
-    {COLLAGE_PAGE_TEXT, PC_MOVE, 69, 2010, 'p'},
-    {COLLAGE_PAGE_TEXT, PC_ROTATE, 28, 2011, 'r'},
-    {COLLAGE_PAGE_BACKGROUND, PC_POSITION, 69, 2013, 'p'},
+    {COLLAGE_PAGE_PICTURE, PC_ADD, PageKind::Button, 65, 0, 2000, KEY_PASTE},
+    {COLLAGE_PAGE_PICTURE, PC_REMOVE, PageKind::Button, 66, 0, 2001, KEY_CUT},
+    {COLLAGE_PAGE_PICTURE, PC_DUPLICATE, PageKind::Button, 37, 0, 2027, 'c'},
+    {COLLAGE_PAGE_PICTURE, PC_MOVE, PageKind::Button, 69, 0, 2003, 'p'},
+    {COLLAGE_PAGE_PICTURE, PC_SIZE, PageKind::Button, 80, 0, 2004, 's'},
+    {COLLAGE_PAGE_PICTURE, PC_ROTATE, PageKind::Button, 28, 0, 2006, 'r'},
+    {COLLAGE_PAGE_TEXT, PC_ADD_TEXT, PageKind::Button, 65, 0, 2008, KEY_PASTE},
+    {COLLAGE_PAGE_TEXT, PC_REMOVE, PageKind::Button, 66, 0, 2009, KEY_CUT},
+    {COLLAGE_PAGE_TEXT, PC_DUPLICATE, PageKind::Button, 37, 0, 2028, 'c'},
+    {COLLAGE_PAGE_TEXT, PC_MOVE, PageKind::Button, 69, 0, 2010, 'p'},
+    {COLLAGE_PAGE_TEXT, PC_ROTATE, PageKind::Button, 28, 0, 2011, 'r'},
+    {COLLAGE_PAGE_BACKGROUND, PC_POSITION, PageKind::Button, 69, 0, 2013, 'p'},
+    {COLLAGE_PAGE_COLLAGE, PC_WIDTH, PageKind::Slider, 0, 1807, 0, 'w'},
+    {COLLAGE_PAGE_COLLAGE, PC_KEEP_FRAME, PageKind::CheckBox, 0, 0, 2014, 0x10077},
+    {COLLAGE_PAGE_COLLAGE, PC_HEIGHT, PageKind::Slider, 0, 1808, 0, 'h'},
 };
 constexpr int32_t kPageGadgetCount = sizeof kPageGadgets / sizeof kPageGadgets[0];
 static_assert(kPageGadgetCount <= kPageGadgetLimit);
+
+// A drag of the width or height slider and the size it started from.
+struct SizeDrag {
+    bool dragging;
+    int32_t width, height;
+};
+SizeDrag sizeDrag = {};
+
+int32_t gadgetOf(PageCommand command) {
+    for (int32_t i = 0; i < kPageGadgetCount; ++i)
+        if (kPageGadgets[i].command == command && kPageGadgets[i].page == editorMode) return i;
+    return -1;
+}
+
+void setSlider(PageCommand command, int32_t value) {
+    const CollageEditorRun& r = collageRun;
+    const int32_t g = gadgetOf(command);
+    if (g >= 0 && r.page && r.pageGadgets[g]) vgChangeElement(r.page, r.pageGadgets[g], CHANGE_SLIDER_VALUE, value, 1);
+}
+
+// The canvas sliders show twice their value: the size is always even.
+void doubledText(int32_t value, xchar* text) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(2 * value));
+    int32_t n = 0;
+    for (; digits[n]; ++n) text[n] = static_cast<xchar>(digits[n]);
+    text[n] = 0;
+}
 
 // The page rule: an item the page edits is current.
 bool pageHasItem(int32_t page) {
@@ -51,7 +102,10 @@ bool enabled(const PageGadget& g) {
     const CollageFill& b = editedCollage()->background;
     switch (g.command) {
         case PC_ADD:
-        case PC_ADD_TEXT: return true;
+        case PC_ADD_TEXT:
+        case PC_WIDTH:
+        case PC_KEEP_FRAME:
+        case PC_HEIGHT: return true;
         case PC_POSITION: return b.fillKind != FILL_COLOUR && b.fit != FIT_STRETCH;
         default: return pageHasItem(g.page);
     }
@@ -95,28 +149,169 @@ void add() {
     }
 }
 
+// Removes the current item; the one in front of it, else the one behind it,
+// becomes current. A collage that followed its videos and shows none any
+// more goes back to its duration, its fades rescaled to it.
+void removeItem() {
+    CollageItem* item = currentItem;
+    if (!item) return;
+    Collage* c = editedCollage();
+    auto* next = static_cast<CollageItem*>(listPrevious(item));
+    if (!next) next = static_cast<CollageItem*>(listNext(item));
+    const int32_t videoLength = collageVideoLength(c);
+    collageSnapshot();
+    listUnlink(&c->items, item);
+    collageNotifyItemFreed(item);
+    std::free(item);
+    currentItem = next;
+    if (next) editorMode = collagePageFor(next);
+    if (c->lengthMode == 1 && collageVideoLength(c) == 0) {
+        collageRescaleFades(collageRun.element, videoLength, c->duration);
+        c->lengthMode = 0;
+    }
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+void duplicateItem() {
+    if (!currentItem) return;
+    CollageItem* copy = collageItemClone(currentItem);
+    if (!copy) return;
+    collageSnapshot();
+    listInsert(&editedCollage()->items, copy, nullptr);
+    currentItem = copy;
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+// The other side of the frame's proportions for a new width (height): cmCalcDims mode 6.
+int32_t frameHeightFor(int32_t width) {
+    const OutputFormat& o = outputFormat;
+    return cmCalcDims(0, o.outputWidth, o.outputFrameHeight, o.outputPixelAspect, width, 2 * o.outputFrameHeight,
+                      o.outputPixelAspect, 6) & 0xFFFF;
+}
+int32_t frameWidthFor(int32_t height) {
+    const OutputFormat& o = outputFormat;
+    return (cmCalcDims(0, o.outputWidth, o.outputFrameHeight, o.outputPixelAspect, 2 * o.outputWidth, height,
+                       o.outputPixelAspect, 6) >> 16) & 0xFFFF;
+}
+
+// A width or height slider's event: a press takes the snapshot and starts a
+// drag; values during it change the size and the other slider only; the
+// release (or a value outside a drag, from a key) applies the size change;
+// a cancelled drag puts the size back and forgets its snapshot.
+void sizeSlider(bool width, int32_t code, int32_t value) {
+    Collage* c = editedCollage();
+    const CanvasRange range = collageCanvasRange();
+    const auto set = [&](int32_t v) {
+        if (width) {
+            c->width = static_cast<int16_t>(std::clamp(2 * v, range.minimumWidth, range.maximumWidth));
+            if (c->keepFrameProportions) {
+                c->height = static_cast<int16_t>(lowerToEven(frameHeightFor(c->width)));
+                setSlider(PC_HEIGHT, c->height / 2);
+            }
+        } else {
+            c->height = static_cast<int16_t>(std::clamp(2 * v, range.minimumHeight, range.maximumHeight));
+            if (c->keepFrameProportions) {
+                c->width = static_cast<int16_t>(lowerToEven(frameWidthFor(c->height)));
+                setSlider(PC_WIDTH, c->width / 2);
+            }
+        }
+    };
+    switch (code) {
+        case EVENT_SLIDER_PRESSED:
+            collageSnapshot();
+            sizeDrag = {true, c->width, c->height};
+            break;
+        case EVENT_SLIDER_CHANGED:
+            if (sizeDrag.dragging) {
+                set(value);
+            } else {
+                const int32_t oldWidth = c->width, oldHeight = c->height;
+                set(value);
+                collageSizeChange(oldWidth, oldHeight, true);
+            }
+            break;
+        case EVENT_SLIDER_RELEASED:
+            if (!sizeDrag.dragging) break;
+            sizeDrag.dragging = false;
+            set(value);
+            collageSizeChange(sizeDrag.width, sizeDrag.height, true);
+            break;
+        case EVENT_SLIDER_CANCELLED:
+            if (!sizeDrag.dragging) break;
+            sizeDrag.dragging = false;
+            collageSnapshotDropNewest();
+            c->width = static_cast<int16_t>(sizeDrag.width);
+            c->height = static_cast<int16_t>(sizeDrag.height);
+            setSlider(width ? PC_HEIGHT : PC_WIDTH, (width ? c->height : c->width) / 2);
+            break;
+        default: break;
+    }
+}
+
+void keepFrameBox(int32_t ticked) {
+    Collage* c = editedCollage();
+    collageSnapshot();
+    c->keepFrameProportions = ticked ? 1 : 0;
+    if (!ticked) {
+        collageDiscardRenders();
+        return;
+    }
+    const int32_t oldWidth = c->width, oldHeight = c->height;
+    c->height = static_cast<int16_t>(lowerToEven(frameHeightFor(c->width)));
+    collageSizeChange(oldWidth, oldHeight, true);
+}
+
 }  // namespace
 
 void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t gap) {
     CollageEditorRun& r = collageRun;
+    const Collage* c = editedCollage();
+    const OutputFormat& o = outputFormat;
     int32_t x = gap;
     for (int32_t i = 0; i < kPageGadgetCount; ++i) {
         const PageGadget& g = kPageGadgets[i];
         if (g.page != mode) continue;
         const bool on = enabled(g);
-        r.pageImages[i] = catalogueIcon(g.image, buttonSide - 6);
-        r.pageGadgets[i] =
-            vgAddImageButton(page, x, gap, buttonSide, buttonSide, r.pageImages[i], on ? 0 : GADGET_DISABLED, nullptr);
-        if (!r.pageGadgets[i]) continue;
-        setGadgetKey(page, r.pageGadgets[i], g.key);
-        setGadgetHelp(page, r.pageGadgets[i], g.help);
-        if (!on) vgDisableElement(page, r.pageGadgets[i]);
-        x += buttonSide + gap;
+        VgElement e = 0;
+        int32_t width = buttonSide;
+        switch (g.kind) {
+            case PageKind::Button:
+                r.pageImages[i] = catalogueIcon(g.image, buttonSide - 6);
+                e = vgAddImageButton(page, x, gap, buttonSide, buttonSide, r.pageImages[i], on ? 0 : GADGET_DISABLED,
+                                     nullptr);
+                break;
+            case PageKind::CheckBox:
+                e = vgAddCheckBox(page, x, gap, buttonSide, buttonSide, nullptr, c->keepFrameProportions, nullptr);
+                break;
+            case PageKind::Slider: {
+                const bool wide = g.command == PC_WIDTH;
+                VgGadExt* ext = vgAllocGadExt();
+                if (ext) ext->callback = reinterpret_cast<void*>(&doubledText);
+                width = vgConvertWidth(260);
+                // catalogue numbers: 1807 1808
+                const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
+                e = wide ? vgAddSlider(page, x, gap, width, buttonSide, o.outputWidth / 2, std::min(o.outputWidth, 4094),
+                                       c->width / 2, label, nullptr, ext)
+                         : vgAddSlider(page, x, gap, width, buttonSide, o.outputFrameHeight / 2, o.outputFrameHeight,
+                                       c->height / 2, label, nullptr, ext);
+                vgFreeGadExt(ext);
+                break;
+            }
+        }
+        r.pageGadgets[i] = e;
+        if (!e) continue;
+        setGadgetKey(page, e, g.key);
+        if (g.help) setGadgetHelp(page, e, g.help);
+        if (!on) vgDisableElement(page, e);
+        x += width + gap;
     }
 }
 
 void collagePageRemoved() {
     CollageEditorRun& r = collageRun;
+    sizeDrag = {};
     for (int32_t i = 0; i < kPageGadgetLimit; ++i) {
         r.pageGadgets[i] = 0;
         opFreeImage(r.pageImages[i]);
@@ -132,6 +327,11 @@ bool collagePageEvent(const GuiMessage& m) {
         switch (kPageGadgets[i].command) {
             case PC_ADD: add(); break;
             case PC_ADD_TEXT: addItem(ITEM_TEXT, 0, nullptr); break;
+            case PC_REMOVE: removeItem(); break;
+            case PC_DUPLICATE: duplicateItem(); break;
+            case PC_WIDTH:
+            case PC_HEIGHT: sizeSlider(kPageGadgets[i].command == PC_WIDTH, m.event.code & 0xFFFF, m.event.value); break;
+            case PC_KEEP_FRAME: keepFrameBox(m.event.value); break;
             case PC_MOVE: collageModeStart(MODE_MOVE, HANDLE_NONE); break;
             case PC_SIZE: collageModeStart(MODE_RESIZE, HANDLE_NONE); break;
             case PC_ROTATE: collageModeStart(MODE_ROTATE, HANDLE_NONE); break;

@@ -605,3 +605,73 @@ TEST_F(CollageEditorTest, TextItemsHaveNoResizeHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removing makes the item in front current, else the one behind; duplicating
+// puts a copy in front and makes it current.
+TEST_F(CollageEditorTest, RemoveAndDuplicate) {
+    CollageItem* back = colourItem(100, 100, 50, 50);
+    CollageItem* middle = colourItem(200, 100, 50, 50);
+    CollageItem* front = colourItem(300, 100, 50, 50);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    currentItem = middle;
+    standinSetScript("key 0xE002\n");
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    EXPECT_EQ(listCount(&c()->items), 2);
+    EXPECT_EQ(currentItem, front);
+    standinSetScript("key 0xE002\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(currentItem, back);
+    standinSetScript("key 'c'\n");
+    collageEditor(collage, 0);
+    ASSERT_EQ(listCount(&c()->items), 2);
+    EXPECT_EQ(currentItem, listFirst(&c()->items));
+    EXPECT_NE(currentItem, back);
+    EXPECT_EQ(currentItem->centreX, 100);
+    standinSetScript("key 0xE002\nkey 0xE002\nkey 'u'\n");  // both gone, one back
+    collageEditor(collage, 0);
+    EXPECT_EQ(listCount(&c()->items), 1);
+}
+
+// The canvas width on the collage page: the items follow a size change;
+// undo and redo restore the sizes without rescaling the restored items
+// again; with the frame's proportions kept the height follows the width; a
+// cancelled drag leaves nothing to undo.
+TEST_F(CollageEditorTest, CanvasSizeChangesAndTheirUndo) {
+    colourItem(360, 288, 100, 80);
+    c()->keepFrameProportions = 0;
+    const auto centre = [&] { return static_cast<CollageItem*>(listFirst(&c()->items))->centreX; };
+    editorMode = COLLAGE_PAGE_COLLAGE;
+    collageEditorOpenOn(c());
+    editorMode = COLLAGE_PAGE_COLLAGE;
+    standinSetScript("slide \"Width\" 540\n");
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    EXPECT_EQ(c()->width, 1080);
+    EXPECT_EQ(c()->height, 576);
+    EXPECT_EQ(centre(), 540);
+
+    standinSetScript("slide \"Width\" 360\nkey 'u'\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(c()->width, 1080);
+    EXPECT_EQ(centre(), 540);
+    standinSetScript("slide \"Width\" 360\nkey 'u'\nkey 0x20075\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(c()->width, 720);
+    EXPECT_EQ(centre(), 360);
+
+    standinSetScript("key 0x10077\nslide \"Width\" 540\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(c()->keepFrameProportions, 1);
+    EXPECT_EQ(c()->width, 1080);
+    EXPECT_EQ(c()->height, 864);
+
+    standinSetScript("slide \"Width\" 700 cancel\nkey 'u'\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(c()->width, 1080);
+    EXPECT_EQ(c()->height, 864);
+    editorMode = COLLAGE_PAGE_PICTURE;
+}
+
+}  // namespace
