@@ -675,3 +675,31 @@ TEST_F(CollageEditorTest, CanvasSizeChangesAndTheirUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removing the last video of a collage that follows its videos gives it its
+// own duration back, and the other items' fades are rescaled from the video's
+// length to that duration, so none lies past the end.
+TEST_F(CollageEditorTest, RemovingTheLastVideoRescalesTheFadesToTheDuration) {
+    Element* video = addVideo(250);
+    CollageItem* faded = colourItem(100, 100, 50, 50);
+    faded->fadeInStart = 200;
+    faded->fadeInLength = 50;
+    CollageItem* clip = addPictureItem(c(), video->uid);
+    c()->duration = 125;
+    c()->lengthMode = 1;
+    const int32_t videoLength = collageVideoLength(c());
+    ASSERT_GT(videoLength, 125);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(currentItem, clip);
+    standinSetScript("key 0xE002\n");
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    EXPECT_EQ(c()->lengthMode, 0);
+    EXPECT_EQ(currentItem, faded);
+    EXPECT_EQ(faded->fadeInStart, 200u * 125 / videoLength);
+    EXPECT_EQ(faded->fadeInLength, 50u * 125 / videoLength);
+}
+
+}  // namespace
