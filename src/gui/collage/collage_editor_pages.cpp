@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "gui/collage/collage_chooser.h"
 #include "gui/collage/collage_editor_run.h"
@@ -29,7 +30,7 @@ namespace {
 
 enum PageCommand {
     PC_ADD, PC_ADD_TEXT, PC_REMOVE, PC_DUPLICATE, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION, PC_WIDTH, PC_KEEP_FRAME,
-    PC_HEIGHT
+    PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH
 };
 enum class PageKind { Button, Slider, CheckBox };
 
@@ -55,6 +56,10 @@ constexpr PageGadget kPageGadgets[] = {
     {COLLAGE_PAGE_TEXT, PC_DUPLICATE, PageKind::Button, 37, 0, 2028, 'c'},
     {COLLAGE_PAGE_TEXT, PC_MOVE, PageKind::Button, 69, 0, 2010, 'p'},
     {COLLAGE_PAGE_TEXT, PC_ROTATE, PageKind::Button, 28, 0, 2011, 'r'},
+    {COLLAGE_PAGE_TIME, PC_FADE_IN_START, PageKind::Slider, 0, 1840, 0, 'i'},
+    {COLLAGE_PAGE_TIME, PC_FADE_IN_LENGTH, PageKind::Slider, 0, 1842, 0, 'v'},
+    {COLLAGE_PAGE_TIME, PC_FADE_OUT_START, PageKind::Slider, 0, 1841, 0, 'o'},
+    {COLLAGE_PAGE_TIME, PC_FADE_OUT_LENGTH, PageKind::Slider, 0, 1842, 0, 'w'},
     {COLLAGE_PAGE_BACKGROUND, PC_POSITION, PageKind::Button, 69, 0, 2013, 'p'},
     {COLLAGE_PAGE_COLLAGE, PC_WIDTH, PageKind::Slider, 0, 1807, 0, 'w'},
     {COLLAGE_PAGE_COLLAGE, PC_KEEP_FRAME, PageKind::CheckBox, 0, 0, 2014, 0x10077},
@@ -69,6 +74,29 @@ struct SizeDrag {
     int32_t width, height;
 };
 SizeDrag sizeDrag = {};
+
+// A drag of a fade slider and the four fades it started from.
+struct FadeDrag {
+    bool dragging;
+    CollageFades start;
+};
+FadeDrag fadeDrag = {};
+
+bool isFade(PageCommand c) { return c >= PC_FADE_IN_START && c <= PC_FADE_OUT_LENGTH; }
+
+CollageFades fadesOf(const CollageItem* item) {
+    return {item->fadeInStart, item->fadeInLength, item->fadeOutStart, item->fadeOutLength};
+}
+void setFades(CollageItem* item, const CollageFades& f) {
+    item->fadeInStart = f.inStart;
+    item->fadeInLength = f.inLength;
+    item->fadeOutStart = f.outStart;
+    item->fadeOutLength = f.outLength;
+}
+uint32_t fadeValue(const CollageFades& f, int32_t slider) {
+    const uint32_t values[4] = {f.inStart, f.inLength, f.outStart, f.outLength};
+    return values[slider];
+}
 
 int32_t gadgetOf(PageCommand command) {
     for (int32_t i = 0; i < kPageGadgetCount; ++i)
@@ -107,6 +135,11 @@ bool enabled(const PageGadget& g) {
         case PC_KEEP_FRAME:
         case PC_HEIGHT: return true;
         case PC_POSITION: return b.fillKind != FILL_COLOUR && b.fit != FIT_STRETCH;
+        // A start slider only with its length.
+        case PC_FADE_IN_START: return currentItem && currentItem->fadeInLength != 0;
+        case PC_FADE_OUT_START: return currentItem && currentItem->fadeOutLength != 0;
+        case PC_FADE_IN_LENGTH:
+        case PC_FADE_OUT_LENGTH: return currentItem != nullptr;
         default: return pageHasItem(g.page);
     }
 }
@@ -250,6 +283,63 @@ void sizeSlider(bool width, int32_t code, int32_t value) {
     }
 }
 
+// The sliders show the fades, the start sliders enabled by their lengths.
+void showFades(const CollageFades& f) {
+    const CollageEditorRun& r = collageRun;
+    for (int32_t s = FADE_IN_START; s <= FADE_OUT_LENGTH; ++s) {
+        const int32_t g = gadgetOf(static_cast<PageCommand>(PC_FADE_IN_START + s));
+        if (g < 0 || !r.page || !r.pageGadgets[g]) continue;
+        vgChangeElement(r.page, r.pageGadgets[g], CHANGE_SLIDER_VALUE, static_cast<intptr_t>(fadeValue(f, s)), 1);
+    }
+    const int32_t inStart = gadgetOf(PC_FADE_IN_START), outStart = gadgetOf(PC_FADE_OUT_START);
+    for (const auto& [g, length] : {std::pair{inStart, f.inLength}, std::pair{outStart, f.outLength}}) {
+        if (g < 0 || !r.page || !r.pageGadgets[g]) continue;
+        if (length)
+            vgEnableElement(r.page, r.pageGadgets[g]);
+        else
+            vgDisableElement(r.page, r.pageGadgets[g]);
+    }
+}
+
+// A fade slider's event: the press takes the snapshot; values apply at
+// once; the release completes the change; a cancelled drag puts the four
+// fades back and forgets its snapshot. Fades are not shown on the preview,
+// so nothing is composed again.
+void fadeSlider(int32_t slider, int32_t code, int32_t value) {
+    CollageItem* item = currentItem;
+    if (!item) return;
+    switch (code) {
+        case EVENT_SLIDER_PRESSED:
+            collageSnapshot();
+            fadeDrag = {true, fadesOf(item)};
+            break;
+        case EVENT_SLIDER_CHANGED: {
+            const CollageFades f = collageFadeStep(fadesOf(item), slider, static_cast<uint32_t>(std::max(value, 0)),
+                                                   static_cast<uint32_t>(collageLength(editedCollage())));
+            setFades(item, f);
+            showFades(f);
+            if (!fadeDrag.dragging) collageDiscardRenders();
+            break;
+        }
+        case EVENT_SLIDER_CANCELLED:
+            if (!fadeDrag.dragging) break;
+            fadeDrag.dragging = false;
+            collageSnapshotDropNewest();
+            setFades(item, fadeDrag.start);
+            showFades(fadeDrag.start);
+            break;
+        case EVENT_SLIDER_RELEASED:
+            fadeDrag.dragging = false;
+            collageDiscardRenders();
+            collageEnable(CG_UNDO, listCount(&collageUndoStack) > 0);
+            collageEnable(CG_REDO, listCount(&collageRedoStack) > 0);
+            collageEnable(CG_RENDER, true);
+            if (collageRun.panel && collageRun.gadgets[CG_PLAY]) setGadgetHelp(collageRun.panel, collageRun.gadgets[CG_PLAY], 3200);
+            break;
+        default: break;
+    }
+}
+
 void keepFrameBox(int32_t ticked) {
     Collage* c = editedCollage();
     collageSnapshot();
@@ -264,6 +354,46 @@ void keepFrameBox(int32_t ticked) {
 }
 
 }  // namespace
+
+CollageFades collageFadeStep(CollageFades f, int32_t slider, uint32_t value, uint32_t length) {
+    const uint32_t v = std::min(value, length);
+    const uint32_t inEnd = f.inStart + f.inLength, outEnd = f.outStart + f.outLength;
+    // The fade-out moved on to a fade-in that now ends after its start, still ending where it ended.
+    const auto push = [&](uint32_t newInEnd) {
+        if (newInEnd <= f.outStart) return;
+        f.outStart = std::min(newInEnd, length);
+        f.outLength = std::max(outEnd, f.outStart) - f.outStart;
+    };
+    const auto shortenFadeIn = [&](uint32_t outStart) {
+        if (outStart < inEnd) f.inLength = std::max(outStart, f.inStart) - f.inStart;
+    };
+    switch (slider) {
+        case FADE_IN_START:
+            if (f.inLength == 0) break;
+            f.inStart = v;
+            if (v + f.inLength > length) f.inLength = length - v;
+            push(f.inStart + f.inLength);
+            break;
+        case FADE_IN_LENGTH:
+            f.inLength = v;
+            if (v == 0) break;
+            if (f.inStart + v > length) f.inStart = length - v;
+            push(std::min(f.inStart + v, length));
+            break;
+        case FADE_OUT_START:
+            f.outStart = v;
+            if (f.outLength != 0 && v + f.outLength > length) f.outLength = length - v;
+            shortenFadeIn(v);
+            break;
+        case FADE_OUT_LENGTH:
+            f.outLength = v;
+            if (v != 0 && f.outStart + v > length) f.outStart = length - v;
+            shortenFadeIn(f.outStart);
+            break;
+        default: break;
+    }
+    return f;
+}
 
 void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t gap) {
     CollageEditorRun& r = collageRun;
@@ -286,16 +416,27 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t g
                 e = vgAddCheckBox(page, x, gap, buttonSide, buttonSide, nullptr, c->keepFrameProportions, nullptr);
                 break;
             case PageKind::Slider: {
-                const bool wide = g.command == PC_WIDTH;
                 VgGadExt* ext = vgAllocGadExt();
-                if (ext) ext->callback = reinterpret_cast<void*>(&doubledText);
-                width = vgConvertWidth(260);
-                // catalogue numbers: 1807 1808
+                if (ext)
+                    ext->callback = isFade(g.command) ? reinterpret_cast<void*>(&vgSliderCallbackFramesTime)
+                                                      : reinterpret_cast<void*>(&doubledText);
+                width = vgConvertWidth(isFade(g.command) ? 200 : 260);
+                // catalogue numbers: 1807 1808 1840 1841 1842
                 const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
-                e = wide ? vgAddSlider(page, x, gap, width, buttonSide, o.outputWidth / 2, std::min(o.outputWidth, 4094),
-                                       c->width / 2, label, nullptr, ext)
-                         : vgAddSlider(page, x, gap, width, buttonSide, o.outputFrameHeight / 2, o.outputFrameHeight,
-                                       c->height / 2, label, nullptr, ext);
+                int32_t low = 0, high = 0, value = 0;
+                if (g.command == PC_WIDTH) {
+                    low = o.outputWidth / 2;
+                    high = std::min(o.outputWidth, 4094);
+                    value = c->width / 2;
+                } else if (g.command == PC_HEIGHT) {
+                    low = o.outputFrameHeight / 2;
+                    high = o.outputFrameHeight;
+                    value = c->height / 2;
+                } else {
+                    high = collageLength(c);
+                    value = on ? static_cast<int32_t>(fadeValue(fadesOf(currentItem), g.command - PC_FADE_IN_START)) : 0;
+                }
+                e = vgAddSlider(page, x, gap, width, buttonSide, low, high, value, label, nullptr, ext);
                 vgFreeGadExt(ext);
                 break;
             }
@@ -312,6 +453,7 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t g
 void collagePageRemoved() {
     CollageEditorRun& r = collageRun;
     sizeDrag = {};
+    fadeDrag = {};
     for (int32_t i = 0; i < kPageGadgetLimit; ++i) {
         r.pageGadgets[i] = 0;
         opFreeImage(r.pageImages[i]);
@@ -332,6 +474,12 @@ bool collagePageEvent(const GuiMessage& m) {
             case PC_WIDTH:
             case PC_HEIGHT: sizeSlider(kPageGadgets[i].command == PC_WIDTH, m.event.code & 0xFFFF, m.event.value); break;
             case PC_KEEP_FRAME: keepFrameBox(m.event.value); break;
+            case PC_FADE_IN_START:
+            case PC_FADE_IN_LENGTH:
+            case PC_FADE_OUT_START:
+            case PC_FADE_OUT_LENGTH:
+                fadeSlider(kPageGadgets[i].command - PC_FADE_IN_START, m.event.code & 0xFFFF, m.event.value);
+                break;
             case PC_MOVE: collageModeStart(MODE_MOVE, HANDLE_NONE); break;
             case PC_SIZE: collageModeStart(MODE_RESIZE, HANDLE_NONE); break;
             case PC_ROTATE: collageModeStart(MODE_ROTATE, HANDLE_NONE); break;

@@ -110,5 +110,14 @@ struct CollageItemSize {
 // `keep` the height follows the width by `ratio` (width / height) and dh is
 // not used; the width is raised until both sides are 10 or more.
 CollageItemSize collageResizeStep(int32_t width, int32_t height, int32_t dw, int32_t dh, bool keep, double ratio);
+// The four fade times of an item, in frames.
+struct CollageFades {
+    uint32_t inStart, inLength, outStart, outLength;
+};
+enum CollageFadeSlider { FADE_IN_START, FADE_IN_LENGTH, FADE_OUT_START, FADE_OUT_LENGTH };
+// The fades after one of them is set to `value` in a collage `length`
+// frames long: the others are pushed so that the fade-in stays before the
+// fade-out and both inside the collage.
+CollageFades collageFadeStep(CollageFades fades, int32_t slider, uint32_t value, uint32_t length);
 // A turn step: the angle changed by `delta` degrees, wrapped once into 0 .. 360.
 double collageRotateStep(double angle, double delta);

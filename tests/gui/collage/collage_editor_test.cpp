@@ -703,3 +703,78 @@ TEST_F(CollageEditorTest, RemovingTheLastVideoRescalesTheFadesToTheDuration) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fade rules in a 125-frame collage: each slider keeps its fade inside
+// the collage and pushes or shortens the other fade.
+TEST(CollageEditorRules, FadePushes) {
+    struct Case {
+        const char* what;
+        CollageFades before;
+        int slider;
+        uint32_t value;
+        CollageFades after;
+    };
+    const std::vector<Case> cases = {
+        {"a later fade-in start shortens the fade-in", {0, 50, 125, 0}, FADE_IN_START, 100, {100, 25, 125, 0}},
+        {"a longer fade-in moves its start back", {100, 10, 125, 0}, FADE_IN_LENGTH, 50, {75, 50, 125, 0}},
+        {"a fade-in past the fade-out start pushes it, the end kept", {0, 10, 60, 40}, FADE_IN_LENGTH, 80,
+         {0, 80, 80, 20}},
+        {"pushed past the fade-out's end it ends at its start", {0, 10, 60, 10}, FADE_IN_LENGTH, 90, {0, 90, 90, 0}},
+        {"a start without a length does nothing", {20, 0, 125, 0}, FADE_IN_START, 50, {20, 0, 125, 0}},
+        {"a length of 0 moves nothing", {100, 10, 110, 5}, FADE_IN_LENGTH, 0, {100, 0, 110, 5}},
+        {"an earlier fade-out start shortens the fade-in", {10, 50, 100, 10}, FADE_OUT_START, 30, {10, 20, 30, 10}},
+        {"a fade-out start before the fade-in's start ends it", {40, 50, 100, 10}, FADE_OUT_START, 20, {40, 0, 20, 10}},
+        {"a late fade-out start shortens the fade-out", {0, 0, 100, 40}, FADE_OUT_START, 110, {0, 0, 110, 15}},
+        {"a long fade-out moves its start back and shortens the fade-in", {0, 60, 100, 0}, FADE_OUT_LENGTH, 75,
+         {0, 50, 50, 75}},
+        {"values beyond the collage count as its end", {0, 10, 125, 0}, FADE_IN_LENGTH, 500, {0, 125, 125, 0}},
+    };
+    for (const Case& t : cases) {
+        const CollageFades f = collageFadeStep(t.before, t.slider, t.value, 125);
+        EXPECT_EQ(f.inStart, t.after.inStart) << t.what;
+        EXPECT_EQ(f.inLength, t.after.inLength) << t.what;
+        EXPECT_EQ(f.outStart, t.after.outStart) << t.what;
+        EXPECT_EQ(f.outLength, t.after.outLength) << t.what;
+    }
+}
+
+// The time page: a drag of a fade slider is one undo step; a cancelled one
+// puts the fades back and leaves nothing to undo.
+TEST_F(CollageEditorTest, FadeSlidersOnTheTimePage) {
+    CollageItem* item = colourItem(360, 300, 100, 80);
+    c()->duration = 125;
+    item->fadeInLength = 30;
+    item->fadeOutStart = 100;
+    // Read from the collage itself: an undo replaces it by a copy.
+    const auto fades = [this] {
+        const auto* i = static_cast<const CollageItem*>(listFirst(&c()->items));
+        return std::vector<uint32_t>{i->fadeInStart, i->fadeInLength, i->fadeOutStart, i->fadeOutLength};
+    };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    editorMode = COLLAGE_PAGE_TIME;
+    // "Fade length" names the fade-out's length slider here (both lengths share the label).
+    standinSetScript("slide \"Fade length\" 40\n");
+    EXPECT_EQ(collageEditor(collage, 0), 1);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{0, 30, 85, 40}));
+    EXPECT_EQ(editorMode, COLLAGE_PAGE_TIME);
+
+    standinSetScript("slide \"Fade-in start\" 110\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{110, 15, 125, 0}));
+
+    standinSetScript("slide \"Fade-in start\" 20 cancel\nkey 'u'\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{110, 15, 125, 0}));  // each run starts with empty stacks
+    standinSetScript("slide \"Fade-in start\" 20 cancel\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{110, 15, 125, 0}));
+    standinSetScript("slide \"Fade-in start\" 20\nkey 'u'\n");
+    collageEditor(collage, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{110, 15, 125, 0}));
+    editorMode = COLLAGE_PAGE_PICTURE;
+}
+
+}  // namespace
