@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host_gui.h"
 #include "host_image.h"
 #include "host_list.h"
 #include "host_nsl.h"
@@ -343,11 +344,11 @@ TEST_P(MainEditorGolden, ShowsTheStampsInOrder) {
     ASSERT_TRUE(addClip());
     const std::string shot = (base / "shot.png").string();
     standinQueueAnswer(1);
-    // Import with videos as moving video, add a collage after the first photo,
-    // then select the video.
+    // Import with videos as moving video, add a collage after the first photo
+    // (leaving the collage editor it opens), then select the video.
     const std::string grid = "@" + std::to_string(width / 2) + "," + std::to_string(height - 150);
     EXPECT_EQ(edit("click \"Skip video scenes\"\nclick \"Use video scenes as moving video\"\nclick \"OK\"\n"
-                   "key 0x20020063\nclick " + grid + " 3\nscreenshot " + shot + "\n"),
+                   "key 0x20020063\nclose\nclick " + grid + " 3\nscreenshot " + shot + "\n"),
               0);
     EXPECT_EQ(standinScriptErrors(), 0);
     EXPECT_EQ(storedOrder(), (std::vector<std::u16string>{names[0], u"?", names[1], u"clip"}));
@@ -371,5 +372,74 @@ TEST_P(MainEditorGolden, ShowsTheStampsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MainEditorGolden,
                          ::testing::Values(std::make_pair(1280, 720), std::make_pair(1024, 768)));
+
+}  // namespace
+
+namespace {
+
+// The stored project's collage element and its first item, read back.
+struct StoredCollage {
+    HostList list = {};
+    std::string dir;
+    Element* element = nullptr;
+    explicit StoredCollage(const fs::path& project) : dir(project.string()) {
+        listInit(&list);
+        EXPECT_EQ(nslReadLumoria2Project(dir.c_str(), &list), 0);
+        for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e)))
+            if (e->kind == ELEM_COLLAGE) element = e;
+    }
+    ~StoredCollage() { nslFreeLumoria2Project(dir.c_str(), &list, 0); }
+    CollageItem* first() const {
+        return element && element->collage ? static_cast<CollageItem*>(listFirst(&element->collage->items)) : nullptr;
+    }
+};
+
+// A new collage opens the collage editor on its background page: a colour
+// area added from the picture page and moved is stored, and the collage
+// rendered through the exports shows it where it was moved to.
+TEST_F(MainEditor, ANewCollageIsEditedStoredAndRenderedWithItsEdits) {
+    addPhotos(1);
+    importAll();
+    EXPECT_EQ(edit("key 0x20020063\nclick \"Picture\"\nkey 0xE009\nkey '3'\nclick \"OK\"\n"
+                   "key 'p'\nnudge 300 -40\nkey 0xE004\nclose\n"),
+              0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    StoredCollage stored(projectDir());
+    ASSERT_NE(stored.element, nullptr);
+    const CollageItem* item = stored.first();
+    ASSERT_NE(item, nullptr);
+    const Collage* c = stored.element->collage;
+    EXPECT_EQ(item->itemKind, ITEM_COLOUR);
+    EXPECT_EQ(item->centreX, c->width / 2 + 300);
+    EXPECT_EQ(item->centreY, c->height / 2 - 40);
+
+    ASSERT_NE(plugin.getFinalCollage, nullptr);
+    Image* field = plugin.getFinalCollage(stored.element, 0, 0, 0);
+    ASSERT_NE(field, nullptr);
+    const auto word = [field](int x, int y) {
+        return *reinterpret_cast<const uint32_t*>(field->pixels + y * field->rowStride + x * field->pixelStride);
+    };
+    // The item's place is white; the canvas centre, where it was added, shows the background again.
+    const int x = item->centreX * field->width / c->width, y = item->centreY * field->height / c->height;
+    EXPECT_EQ(word(x, y), vgRGB2YUV(0xFFFFFFFFu));
+    EXPECT_EQ(word(field->width / 2 - item->itemWidth * field->width / c->width / 2, field->height / 2),
+              vgRGB2YUV(255));
+    opFreeImage(field);
+}
+
+// The editor's current item does not outlive a reload of the project: the
+// next opening starts from the reloaded collage's first item (under the
+// sanitizers a kept item would be a read of freed memory).
+TEST_F(MainEditor, ReopeningTheCollageEditorAfterAReloadStartsFromItsFirstItem) {
+    addPhotos(1);
+    importAll();
+    EXPECT_EQ(edit("key 0x20020063\nclick \"Picture\"\nkey 0xE009\nkey '3'\nclick \"OK\"\nclose\n"), 0);
+    // The collage is the second element: select it and open the editor again.
+    EXPECT_EQ(edit("click " + std::string(kGrid) + " 1\nkey 'c'\nkey 'p'\nkey 0xE008\nkey 0xE004\nclose\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    StoredCollage stored(projectDir());
+    ASSERT_NE(stored.first(), nullptr);
+    EXPECT_EQ(stored.first()->centreX, stored.element->collage->width / 2 + 2);
+}
 
 }  // namespace

@@ -38,6 +38,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::CameraPath, cameraPathCommand},
     {MainGadget::Auto, automaticCommand},
     {MainGadget::Finish, finishCommand},
+    {MainGadget::CollageEditor, collageEditorCommand},
 };
 
 void enableIf(MainGadget g, bool on) {

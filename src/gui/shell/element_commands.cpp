@@ -1,6 +1,8 @@
 #include "gui/shell/element_commands.h"
 
 #include "gui/camera_path/camera_path_editor.h"
+#include "gui/collage/collage_editor.h"
+#include "gui/collage/collage_editor_state.h"
 #include "gui/element_list/stamps.h"
 #include "gui/picture_editor/picture_editor.h"
 #include "gui/shell/editor_commands.h"
@@ -28,6 +30,15 @@ void cameraPathCommand(const GuiMessage&) {
         e->cameraPath->splPath = nullptr;
     }
     if (changed != 1) return;
+    refreshStamp(e);
+    showElement(e);
+}
+
+void collageEditorCommand(const GuiMessage&) {
+    Element* e = selectedElement();
+    if (!e || e->kind != ELEM_COLLAGE || !e->collage) return;
+    collageEditorOpenOn(e->collage);
+    if (collageEditor(e, mainEditor.operatorContext) != 1) return;
     refreshStamp(e);
     showElement(e);
 }

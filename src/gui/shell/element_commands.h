@@ -12,3 +12,7 @@ void pictureEditorCommand(const GuiMessage& message);
 // The camera path editor on the selected element; its sampled spline is
 // freed afterwards, and a changed path gets the stamp made again and shown.
 void cameraPathCommand(const GuiMessage& message);
+
+// The collage editor on the selected collage element, opened on its current
+// item; a changed collage gets its stamp made again and shown.
+void collageEditorCommand(const GuiMessage& message);

@@ -39,25 +39,29 @@ Image* scaledIcon(int32_t number, int32_t height) {
 
 ScreenPoint showScreenPicture(const Image* picture, int32_t x, int32_t y, int32_t areaWidth, int32_t areaHeight) {
     if (!picture) return {x, y};
-    ScreenPoint at = {x + ((areaWidth - picture->width) / 2 & ~1), y + (areaHeight - picture->height) / 2};
+    const ScreenPoint at = {x + ((areaWidth - picture->width) / 2 & ~1), y + (areaHeight - picture->height) / 2};
+    showScreenPicturePart(picture, at, {0, 0, picture->width, picture->height});
+    return at;
+}
+
+void showScreenPicturePart(const Image* picture, ScreenPoint at, PictureRect part) {
+    if (!picture || part.width <= 0 || part.height <= 0) return;
     vgDisableRefresh();
-    ImageGuard screen(picture->format == IMAGE_FORMAT_YUVA
-                          ? vgAllocImage(picture->width, picture->height, VG_IMAGE_ARGB)
-                          : nullptr);
+    ImageGuard screen(picture->format == IMAGE_FORMAT_YUVA ? vgAllocImage(part.width, part.height, VG_IMAGE_ARGB)
+                                                           : nullptr);
     if (!screen.image) {
         logError(kNoScreenPicture, MODULE_GUI);
-        vgRectFill(at.x, at.y, picture->width, picture->height, vgGetNewGuiColorYUV(kEmptyCellColour));
+        vgRectFill(at.x + part.x, at.y + part.y, part.width, part.height, vgGetNewGuiColorYUV(kEmptyCellColour));
     } else {
         auto* out = reinterpret_cast<uint32_t*>(screen.image->pixels);
-        for (int32_t row = 0; row < picture->height; ++row) {
+        for (int32_t row = part.y; row < part.y + part.height; ++row) {
             const auto* in = reinterpret_cast<const uint32_t*>(picture->pixels + row * picture->rowStride);
-            for (int32_t col = 0; col < picture->width; ++col)
+            for (int32_t col = part.x; col < part.x + part.width; ++col)
                 *out++ = vgYUV2ARGB_ColorBoost(in[col * picture->pixelStride / 4]);
         }
-        vgWriteImage(screen.image, at.x, at.y);
+        vgWriteImage(screen.image, at.x + part.x, at.y + part.y);
     }
     vgEnableRefresh();
-    return at;
 }
 
 int32_t drawOverScreen(const Image* picture, int32_t x, int32_t y) {

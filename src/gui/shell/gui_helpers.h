@@ -27,11 +27,17 @@ void releaseIconCache();
 struct ScreenPoint {
     int32_t x, y;
 };
+struct PictureRect {
+    int32_t x, y, width, height;
+};
 // Shows a format-1 picture centred in a screen area (its left edge lowered
 // to even) with the monitor's colour boost, and gives its top-left corner.
 // When the screen picture cannot be made (logged) the picture's place is
 // filled with the empty-cell colour.
 ScreenPoint showScreenPicture(const Image* picture, int32_t x, int32_t y, int32_t areaWidth, int32_t areaHeight);
+// Shows the part (in picture pixels, inside the picture) of a picture whose
+// top-left corner is at `at` on the screen, as showScreenPicture does.
+void showScreenPicturePart(const Image* picture, ScreenPoint at, PictureRect part);
 // Draws a catalogue icon scaled to `height` over what the screen shows, its
 // left edge at x and centred vertically on `centreY`, its transparent parts
 // letting the screen show. The icon's width, 0 when it is missing.

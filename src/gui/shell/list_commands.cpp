@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "gui/collage/collage_editor.h"
 #include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
 #include "gui/element_list/element_grid.h"
@@ -87,6 +88,9 @@ void newCollageCommand(const GuiMessage&) {
     Element* selected = selectedElement();
     listInsert(&ElementList, e, selected);
     lastEditedCollageId = e->collage->collageId;
+    currentItem = nullptr;
+    editorMode = COLLAGE_PAGE_BACKGROUND;
+    collageEditor(e, mainEditor.operatorContext);
     makeStamp(e);
     if (insertIntoGrid(e) != 0) return;
     if (selected) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_sources.h"
 #include "gui/shell/main_editor.h"
 #include "host_list.h"
@@ -135,6 +136,7 @@ void resetState() {
     resetEditorDialogs();
     stillCacheFree();
     collagePictureCacheFree();
+    collageEditorStateReset();
     previewState.cameraPicture = nullptr;
     projectDir[0] = '\0';
     resetSettings();  // initial values, empty transition and pan-effect lists, no jingle
@@ -177,6 +179,7 @@ int32_t shutdown() {
     const bool haveProject = projectDir[0] != '\0';
     if (haveProject) nslWriteLumoria2Project(projectDir, &ElementList, 2);
     nslFreeLumoria2Project(projectDir, &ElementList, 0);
+    collageEditorStateReset();  // the collages it named are freed
     purgeDeletedElements(projectDir);
     if (haveProject) writeSettings(projectDir);
     freeSettingsLists();

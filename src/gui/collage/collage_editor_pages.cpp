@@ -1,0 +1,491 @@
+// The pages of the collage editor's tab group: what each page holds of its
+// item, background and canvas commands, and their handlers. The picture and
+// text pages add, remove and duplicate items and start the positioning
+// modes; the background page places the background picture; the collage
+// page sets the canvas size.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "gui/collage/collage_chooser.h"
+#include "gui/collage/collage_editor_run.h"
+#include "gui/collage/collage_editor_state.h"
+#include "gui/collage/collage_model.h"
+#include "gui/collage/collage_notices.h"
+#include "gui/collage/collage_undo.h"
+#include "gui/shell/gui_helpers.h"
+#include "gui/shell/overlay_draw.h"
+#include "host_gui.h"
+#include "host_image.h"
+#include "host_imagefile.h"
+#include "host_list.h"
+#include "host_res.h"
+#include "host_video.h"
+#include "lumoria2/entry/output_format.h"
+#include "lumoria2/entry/startup.h"
+#include "project_records.h"
+
+namespace {
+
+enum PageCommand {
+    PC_ADD, PC_ADD_TEXT, PC_REMOVE, PC_DUPLICATE, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION, PC_WIDTH, PC_KEEP_FRAME,
+    PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH
+};
+enum class PageKind { Button, Slider, CheckBox };
+
+struct PageGadget {
+    int32_t page;
+    PageCommand command;
+    PageKind kind;
+    int32_t image;  // buttons: the catalogue image
+    int32_t label;  // sliders: the label's string
+    int32_t help;
+    int32_t key;
+};
+
+constexpr PageGadget kPageGadgets[] = {
+    {COLLAGE_PAGE_PICTURE, PC_ADD, PageKind::Button, 65, 0, 2000, KEY_PASTE},
+    {COLLAGE_PAGE_PICTURE, PC_REMOVE, PageKind::Button, 66, 0, 2001, KEY_CUT},
+    {COLLAGE_PAGE_PICTURE, PC_DUPLICATE, PageKind::Button, 37, 0, 2027, 'c'},
+    {COLLAGE_PAGE_PICTURE, PC_MOVE, PageKind::Button, 69, 0, 2003, 'p'},
+    {COLLAGE_PAGE_PICTURE, PC_SIZE, PageKind::Button, 80, 0, 2004, 's'},
+    {COLLAGE_PAGE_PICTURE, PC_ROTATE, PageKind::Button, 28, 0, 2006, 'r'},
+    {COLLAGE_PAGE_TEXT, PC_ADD_TEXT, PageKind::Button, 65, 0, 2008, KEY_PASTE},
+    {COLLAGE_PAGE_TEXT, PC_REMOVE, PageKind::Button, 66, 0, 2009, KEY_CUT},
+    {COLLAGE_PAGE_TEXT, PC_DUPLICATE, PageKind::Button, 37, 0, 2028, 'c'},
+    {COLLAGE_PAGE_TEXT, PC_MOVE, PageKind::Button, 69, 0, 2010, 'p'},
+    {COLLAGE_PAGE_TEXT, PC_ROTATE, PageKind::Button, 28, 0, 2011, 'r'},
+    {COLLAGE_PAGE_TIME, PC_FADE_IN_START, PageKind::Slider, 0, 1840, 0, 'i'},
+    {COLLAGE_PAGE_TIME, PC_FADE_IN_LENGTH, PageKind::Slider, 0, 1842, 0, 'v'},
+    {COLLAGE_PAGE_TIME, PC_FADE_OUT_START, PageKind::Slider, 0, 1841, 0, 'o'},
+    {COLLAGE_PAGE_TIME, PC_FADE_OUT_LENGTH, PageKind::Slider, 0, 1842, 0, 'w'},
+    {COLLAGE_PAGE_BACKGROUND, PC_POSITION, PageKind::Button, 69, 0, 2013, 'p'},
+    {COLLAGE_PAGE_COLLAGE, PC_WIDTH, PageKind::Slider, 0, 1807, 0, 'w'},
+    {COLLAGE_PAGE_COLLAGE, PC_KEEP_FRAME, PageKind::CheckBox, 0, 0, 2014, 0x10077},
+    {COLLAGE_PAGE_COLLAGE, PC_HEIGHT, PageKind::Slider, 0, 1808, 0, 'h'},
+};
+constexpr int32_t kPageGadgetCount = sizeof kPageGadgets / sizeof kPageGadgets[0];
+static_assert(kPageGadgetCount <= kPageGadgetLimit);
+
+// A drag of the width or height slider and the size it started from.
+struct SizeDrag {
+    bool dragging;
+    int32_t width, height;
+};
+SizeDrag sizeDrag = {};
+
+// A drag of a fade slider and the four fades it started from.
+struct FadeDrag {
+    bool dragging;
+    CollageFades start;
+};
+FadeDrag fadeDrag = {};
+
+bool isFade(PageCommand c) { return c >= PC_FADE_IN_START && c <= PC_FADE_OUT_LENGTH; }
+
+CollageFades fadesOf(const CollageItem* item) {
+    return {item->fadeInStart, item->fadeInLength, item->fadeOutStart, item->fadeOutLength};
+}
+void setFades(CollageItem* item, const CollageFades& f) {
+    item->fadeInStart = f.inStart;
+    item->fadeInLength = f.inLength;
+    item->fadeOutStart = f.outStart;
+    item->fadeOutLength = f.outLength;
+}
+uint32_t fadeValue(const CollageFades& f, int32_t slider) {
+    const uint32_t values[4] = {f.inStart, f.inLength, f.outStart, f.outLength};
+    return values[slider];
+}
+
+int32_t gadgetOf(PageCommand command) {
+    for (int32_t i = 0; i < kPageGadgetCount; ++i)
+        if (kPageGadgets[i].command == command && kPageGadgets[i].page == editorMode) return i;
+    return -1;
+}
+
+void setSlider(PageCommand command, int32_t value) {
+    const CollageEditorRun& r = collageRun;
+    const int32_t g = gadgetOf(command);
+    if (g >= 0 && r.page && r.pageGadgets[g]) vgChangeElement(r.page, r.pageGadgets[g], CHANGE_SLIDER_VALUE, value, 1);
+}
+
+// The canvas sliders show twice their value: the size is always even.
+void doubledText(int32_t value, xchar* text) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(2 * value));
+    int32_t n = 0;
+    for (; digits[n]; ++n) text[n] = static_cast<xchar>(digits[n]);
+    text[n] = 0;
+}
+
+// The page rule: an item the page edits is current.
+bool pageHasItem(int32_t page) {
+    const CollageItem* item = currentItem;
+    if (!item) return false;
+    return page == COLLAGE_PAGE_TEXT ? item->itemKind == ITEM_TEXT : item->itemKind != ITEM_TEXT;
+}
+
+bool enabled(const PageGadget& g) {
+    const CollageFill& b = editedCollage()->background;
+    switch (g.command) {
+        case PC_ADD:
+        case PC_ADD_TEXT:
+        case PC_WIDTH:
+        case PC_KEEP_FRAME:
+        case PC_HEIGHT: return true;
+        case PC_POSITION: return b.fillKind != FILL_COLOUR && b.fit != FIT_STRETCH;
+        // A start slider only with its length.
+        case PC_FADE_IN_START: return currentItem && currentItem->fadeInLength != 0;
+        case PC_FADE_OUT_START: return currentItem && currentItem->fadeOutLength != 0;
+        case PC_FADE_IN_LENGTH:
+        case PC_FADE_OUT_LENGTH: return currentItem != nullptr;
+        default: return pageHasItem(g.page);
+    }
+}
+
+// A new item made current on its page, as one undo step taken after the
+// choice and before the insertion.
+void addItem(int32_t kind, int32_t elementId, const ImageFileRef* file) {
+    collageSnapshot();
+    CollageItem* item = collageItemNew(editedCollage(), kind, elementId, file);
+    if (!item) return;
+    collageDiscardRenders();
+    collageSelectItem(item);
+}
+
+// The image file of a new file item, chosen with the host's image requester.
+bool chooseImageFile(ImageFileRef* chosen) {
+    TxRequest* request = txAllocRequest(0);
+    if (!request) return false;
+    const ImageFileRef empty = {};
+    txAddOptions(request, 1);
+    txSetPrefs(request, &empty);
+    const bool ok = txRequest(request, 0) == 0 && txGetStatus(request) == 1 &&
+                    txGetPrefs(request, chosen, static_cast<int32_t>(sizeof *chosen)) == 0;
+    txFreeRequest(request);
+    return ok;
+}
+
+void add() {
+    switch (collageChoice()) {
+        case COLLAGE_CHOICE_PICTURE:
+            if (const int32_t uid = chooseElement(collageRun.element, 0)) addItem(ITEM_PICTURE, uid, nullptr);
+            break;
+        case COLLAGE_CHOICE_FILE: {
+            ImageFileRef file = {};
+            if (chooseImageFile(&file)) addItem(ITEM_IMAGE_FILE, 0, &file);
+            break;
+        }
+        case COLLAGE_CHOICE_COLOUR: addItem(ITEM_COLOUR, 0, nullptr); break;
+        default: break;
+    }
+}
+
+// Removes the current item; the one in front of it, else the one behind it,
+// becomes current. A collage that followed its videos and shows none any
+// more goes back to its duration, its fades rescaled to it.
+void removeItem() {
+    CollageItem* item = currentItem;
+    if (!item) return;
+    Collage* c = editedCollage();
+    auto* next = static_cast<CollageItem*>(listPrevious(item));
+    if (!next) next = static_cast<CollageItem*>(listNext(item));
+    const int32_t videoLength = collageVideoLength(c);
+    collageSnapshot();
+    listUnlink(&c->items, item);
+    collageNotifyItemFreed(item);
+    std::free(item);
+    currentItem = next;
+    if (next) editorMode = collagePageFor(next);
+    if (c->lengthMode == 1 && collageVideoLength(c) == 0) {
+        collageRescaleFades(collageRun.element, videoLength, c->duration);
+        c->lengthMode = 0;
+    }
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+void duplicateItem() {
+    if (!currentItem) return;
+    CollageItem* copy = collageItemClone(currentItem);
+    if (!copy) return;
+    collageSnapshot();
+    listInsert(&editedCollage()->items, copy, nullptr);
+    currentItem = copy;
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+// The other side of the frame's proportions for a new width (height): cmCalcDims mode 6.
+int32_t frameHeightFor(int32_t width) {
+    const OutputFormat& o = outputFormat;
+    return cmCalcDims(0, o.outputWidth, o.outputFrameHeight, o.outputPixelAspect, width, 2 * o.outputFrameHeight,
+                      o.outputPixelAspect, 6) & 0xFFFF;
+}
+int32_t frameWidthFor(int32_t height) {
+    const OutputFormat& o = outputFormat;
+    return (cmCalcDims(0, o.outputWidth, o.outputFrameHeight, o.outputPixelAspect, 2 * o.outputWidth, height,
+                       o.outputPixelAspect, 6) >> 16) & 0xFFFF;
+}
+
+// A width or height slider's event: a press takes the snapshot and starts a
+// drag; values during it change the size and the other slider only; the
+// release (or a value outside a drag, from a key) applies the size change;
+// a cancelled drag puts the size back and forgets its snapshot.
+void sizeSlider(bool width, int32_t code, int32_t value) {
+    Collage* c = editedCollage();
+    const CanvasRange range = collageCanvasRange();
+    const auto set = [&](int32_t v) {
+        if (width) {
+            c->width = static_cast<int16_t>(std::clamp(2 * v, range.minimumWidth, range.maximumWidth));
+            if (c->keepFrameProportions) {
+                c->height = static_cast<int16_t>(lowerToEven(frameHeightFor(c->width)));
+                setSlider(PC_HEIGHT, c->height / 2);
+            }
+        } else {
+            c->height = static_cast<int16_t>(std::clamp(2 * v, range.minimumHeight, range.maximumHeight));
+            if (c->keepFrameProportions) {
+                c->width = static_cast<int16_t>(lowerToEven(frameWidthFor(c->height)));
+                setSlider(PC_WIDTH, c->width / 2);
+            }
+        }
+    };
+    switch (code) {
+        case EVENT_SLIDER_PRESSED:
+            collageSnapshot();
+            sizeDrag = {true, c->width, c->height};
+            break;
+        case EVENT_SLIDER_CHANGED:
+            if (sizeDrag.dragging) {
+                set(value);
+            } else {
+                const int32_t oldWidth = c->width, oldHeight = c->height;
+                set(value);
+                collageSizeChange(oldWidth, oldHeight, true);
+            }
+            break;
+        case EVENT_SLIDER_RELEASED:
+            if (!sizeDrag.dragging) break;
+            sizeDrag.dragging = false;
+            set(value);
+            collageSizeChange(sizeDrag.width, sizeDrag.height, true);
+            break;
+        case EVENT_SLIDER_CANCELLED:
+            if (!sizeDrag.dragging) break;
+            sizeDrag.dragging = false;
+            collageSnapshotDropNewest();
+            c->width = static_cast<int16_t>(sizeDrag.width);
+            c->height = static_cast<int16_t>(sizeDrag.height);
+            setSlider(width ? PC_HEIGHT : PC_WIDTH, (width ? c->height : c->width) / 2);
+            break;
+        default: break;
+    }
+}
+
+// The sliders show the fades, the start sliders enabled by their lengths.
+void showFades(const CollageFades& f) {
+    const CollageEditorRun& r = collageRun;
+    for (int32_t s = FADE_IN_START; s <= FADE_OUT_LENGTH; ++s) {
+        const int32_t g = gadgetOf(static_cast<PageCommand>(PC_FADE_IN_START + s));
+        if (g < 0 || !r.page || !r.pageGadgets[g]) continue;
+        vgChangeElement(r.page, r.pageGadgets[g], CHANGE_SLIDER_VALUE, static_cast<intptr_t>(fadeValue(f, s)), 1);
+    }
+    const int32_t inStart = gadgetOf(PC_FADE_IN_START), outStart = gadgetOf(PC_FADE_OUT_START);
+    for (const auto& [g, length] : {std::pair{inStart, f.inLength}, std::pair{outStart, f.outLength}}) {
+        if (g < 0 || !r.page || !r.pageGadgets[g]) continue;
+        if (length)
+            vgEnableElement(r.page, r.pageGadgets[g]);
+        else
+            vgDisableElement(r.page, r.pageGadgets[g]);
+    }
+}
+
+// A fade slider's event: the press takes the snapshot; values apply at
+// once; the release completes the change; a cancelled drag puts the four
+// fades back and forgets its snapshot. Fades are not shown on the preview,
+// so nothing is composed again.
+void fadeSlider(int32_t slider, int32_t code, int32_t value) {
+    CollageItem* item = currentItem;
+    if (!item) return;
+    switch (code) {
+        case EVENT_SLIDER_PRESSED:
+            collageSnapshot();
+            fadeDrag = {true, fadesOf(item)};
+            break;
+        case EVENT_SLIDER_CHANGED: {
+            const CollageFades f = collageFadeStep(fadesOf(item), slider, static_cast<uint32_t>(std::max(value, 0)),
+                                                   static_cast<uint32_t>(collageLength(editedCollage())));
+            setFades(item, f);
+            showFades(f);
+            if (!fadeDrag.dragging) collageDiscardRenders();
+            break;
+        }
+        case EVENT_SLIDER_CANCELLED:
+            if (!fadeDrag.dragging) break;
+            fadeDrag.dragging = false;
+            collageSnapshotDropNewest();
+            setFades(item, fadeDrag.start);
+            showFades(fadeDrag.start);
+            break;
+        case EVENT_SLIDER_RELEASED:
+            fadeDrag.dragging = false;
+            collageDiscardRenders();
+            collageEnable(CG_UNDO, listCount(&collageUndoStack) > 0);
+            collageEnable(CG_REDO, listCount(&collageRedoStack) > 0);
+            collageEnable(CG_RENDER, true);
+            if (collageRun.panel && collageRun.gadgets[CG_PLAY]) setGadgetHelp(collageRun.panel, collageRun.gadgets[CG_PLAY], 3200);
+            break;
+        default: break;
+    }
+}
+
+void keepFrameBox(int32_t ticked) {
+    Collage* c = editedCollage();
+    collageSnapshot();
+    c->keepFrameProportions = ticked ? 1 : 0;
+    if (!ticked) {
+        collageDiscardRenders();
+        return;
+    }
+    const int32_t oldWidth = c->width, oldHeight = c->height;
+    c->height = static_cast<int16_t>(lowerToEven(frameHeightFor(c->width)));
+    collageSizeChange(oldWidth, oldHeight, true);
+}
+
+}  // namespace
+
+CollageFades collageFadeStep(CollageFades f, int32_t slider, uint32_t value, uint32_t length) {
+    const uint32_t v = std::min(value, length);
+    const uint32_t inEnd = f.inStart + f.inLength, outEnd = f.outStart + f.outLength;
+    // The fade-out moved on to a fade-in that now ends after its start, still ending where it ended.
+    const auto push = [&](uint32_t newInEnd) {
+        if (newInEnd <= f.outStart) return;
+        f.outStart = std::min(newInEnd, length);
+        f.outLength = std::max(outEnd, f.outStart) - f.outStart;
+    };
+    const auto shortenFadeIn = [&](uint32_t outStart) {
+        if (outStart < inEnd) f.inLength = std::max(outStart, f.inStart) - f.inStart;
+    };
+    switch (slider) {
+        case FADE_IN_START:
+            if (f.inLength == 0) break;
+            f.inStart = v;
+            if (v + f.inLength > length) f.inLength = length - v;
+            push(f.inStart + f.inLength);
+            break;
+        case FADE_IN_LENGTH:
+            f.inLength = v;
+            if (v == 0) break;
+            if (f.inStart + v > length) f.inStart = length - v;
+            push(std::min(f.inStart + v, length));
+            break;
+        case FADE_OUT_START:
+            f.outStart = v;
+            if (f.outLength != 0 && v + f.outLength > length) f.outLength = length - v;
+            shortenFadeIn(v);
+            break;
+        case FADE_OUT_LENGTH:
+            f.outLength = v;
+            if (v != 0 && f.outStart + v > length) f.outStart = length - v;
+            shortenFadeIn(f.outStart);
+            break;
+        default: break;
+    }
+    return f;
+}
+
+void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t gap) {
+    CollageEditorRun& r = collageRun;
+    const Collage* c = editedCollage();
+    const OutputFormat& o = outputFormat;
+    int32_t x = gap;
+    for (int32_t i = 0; i < kPageGadgetCount; ++i) {
+        const PageGadget& g = kPageGadgets[i];
+        if (g.page != mode) continue;
+        const bool on = enabled(g);
+        VgElement e = 0;
+        int32_t width = buttonSide;
+        switch (g.kind) {
+            case PageKind::Button:
+                r.pageImages[i] = catalogueIcon(g.image, buttonSide - 6);
+                e = vgAddImageButton(page, x, gap, buttonSide, buttonSide, r.pageImages[i], on ? 0 : GADGET_DISABLED,
+                                     nullptr);
+                break;
+            case PageKind::CheckBox:
+                e = vgAddCheckBox(page, x, gap, buttonSide, buttonSide, nullptr, c->keepFrameProportions, nullptr);
+                break;
+            case PageKind::Slider: {
+                VgGadExt* ext = vgAllocGadExt();
+                if (ext)
+                    ext->callback = isFade(g.command) ? reinterpret_cast<void*>(&vgSliderCallbackFramesTime)
+                                                      : reinterpret_cast<void*>(&doubledText);
+                width = vgConvertWidth(isFade(g.command) ? 200 : 260);
+                // catalogue numbers: 1807 1808 1840 1841 1842
+                const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
+                int32_t low = 0, high = 0, value = 0;
+                if (g.command == PC_WIDTH) {
+                    low = o.outputWidth / 2;
+                    high = std::min(o.outputWidth, 4094);
+                    value = c->width / 2;
+                } else if (g.command == PC_HEIGHT) {
+                    low = o.outputFrameHeight / 2;
+                    high = o.outputFrameHeight;
+                    value = c->height / 2;
+                } else {
+                    high = collageLength(c);
+                    value = on ? static_cast<int32_t>(fadeValue(fadesOf(currentItem), g.command - PC_FADE_IN_START)) : 0;
+                }
+                e = vgAddSlider(page, x, gap, width, buttonSide, low, high, value, label, nullptr, ext);
+                vgFreeGadExt(ext);
+                break;
+            }
+        }
+        r.pageGadgets[i] = e;
+        if (!e) continue;
+        setGadgetKey(page, e, g.key);
+        if (g.help) setGadgetHelp(page, e, g.help);
+        if (!on) vgDisableElement(page, e);
+        x += width + gap;
+    }
+}
+
+void collagePageRemoved() {
+    CollageEditorRun& r = collageRun;
+    sizeDrag = {};
+    fadeDrag = {};
+    for (int32_t i = 0; i < kPageGadgetLimit; ++i) {
+        r.pageGadgets[i] = 0;
+        opFreeImage(r.pageImages[i]);
+        r.pageImages[i] = nullptr;
+    }
+}
+
+bool collagePageEvent(const GuiMessage& m) {
+    const CollageEditorRun& r = collageRun;
+    if (!m.event.element) return false;
+    for (int32_t i = 0; i < kPageGadgetCount; ++i) {
+        if (r.pageGadgets[i] != m.event.element) continue;
+        switch (kPageGadgets[i].command) {
+            case PC_ADD: add(); break;
+            case PC_ADD_TEXT: addItem(ITEM_TEXT, 0, nullptr); break;
+            case PC_REMOVE: removeItem(); break;
+            case PC_DUPLICATE: duplicateItem(); break;
+            case PC_WIDTH:
+            case PC_HEIGHT: sizeSlider(kPageGadgets[i].command == PC_WIDTH, m.event.code & 0xFFFF, m.event.value); break;
+            case PC_KEEP_FRAME: keepFrameBox(m.event.value); break;
+            case PC_FADE_IN_START:
+            case PC_FADE_IN_LENGTH:
+            case PC_FADE_OUT_START:
+            case PC_FADE_OUT_LENGTH:
+                fadeSlider(kPageGadgets[i].command - PC_FADE_IN_START, m.event.code & 0xFFFF, m.event.value);
+                break;
+            case PC_MOVE: collageModeStart(MODE_MOVE, HANDLE_NONE); break;
+            case PC_SIZE: collageModeStart(MODE_RESIZE, HANDLE_NONE); break;
+            case PC_ROTATE: collageModeStart(MODE_ROTATE, HANDLE_NONE); break;
+            case PC_POSITION: collageModeStart(MODE_POSITION, HANDLE_NONE); break;
+        }
+        return true;
+    }
+    return false;
+}
