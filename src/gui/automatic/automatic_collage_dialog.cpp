@@ -6,6 +6,7 @@
 #include "gui/automatic/automatic_collage.h"
 #include "gui/automatic/automatic_dialog_support.h"
 #include "gui/automatic/picture_chooser.h"
+#include "gui/collage/collage_editor.h"
 #include "gui/collage/collage_editor_state.h"
 #include "gui/element_list/stamps.h"
 #include "gui/shell/editor_commands.h"
@@ -155,7 +156,7 @@ struct Dialog {
 
 // The collage of the choice after `after`, in the show, the grid and the
 // collage editor's state.
-void insertCollage(Element* after, const CollageChoice& choice) {
+void insertCollage(Element* after, const CollageChoice& choice, int32_t operatorContext) {
     CollageItem* first = nullptr;
     Element* e = automaticCollageElement(choice.width, choice.height, choice.length,
                                          choice.pictures.empty() ? nullptr : choice.pictures.data(), &first);
@@ -165,13 +166,15 @@ void insertCollage(Element* after, const CollageChoice& choice) {
     listInsert(&ElementList, e, after);
     makeStamp(e);
     lastEditedCollageId = e->collage->collageId;
+    // The user goes on in the collage editor; its edits give the stamp anew.
+    if (collageEditor(e, operatorContext) == 1) refreshStamp(e);
     if (insertIntoGrid(e) != 0) return;
     showElement(e);
 }
 
 }  // namespace
 
-int32_t automaticCollage(Element* after, int32_t) {
+int32_t automaticCollage(Element* after, int32_t operatorContext) {
     automatic::QueueGuard queue;
     if (!queue.queue) {
         logError(kNoQueue, MODULE_GUI);
@@ -198,6 +201,6 @@ int32_t automaticCollage(Element* after, int32_t) {
     }
     const bool accepted = automatic::runDialog(queue.queue, d.r, [&](const GuiMessage& m) { d.handle(m); });
     vreqDeleteRequest(&d.r);
-    if (accepted) insertCollage(after, d.choice);
+    if (accepted) insertCollage(after, d.choice, operatorContext);
     return 0;
 }

@@ -390,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // In the desktop window: the Automatic button's key, the collage choice's
-// key, a click on the dialog's OK (its place at half size), Escape to leave.
+// key, a click on the dialog's OK (its place at half size), Escape to leave
+// the collage editor that opens on the new collage, Escape to leave.
 // Runs where a display is (CI runs it under Xvfb, where it must not be skipped).
 TEST_F(AutomaticEditor, RealWindowMakesACollageByKeysAndAClick) {
     const bool required = std::getenv("LUMORIA2_REQUIRE_WINDOW") != nullptr;
@@ -401,6 +402,7 @@ TEST_F(AutomaticEditor, RealWindowMakesACollageByKeysAndAClick) {
     ASSERT_TRUE(sdltest::pushKey(SDLK_a));
     ASSERT_TRUE(sdltest::pushKey(SDLK_1));
     ASSERT_TRUE(sdltest::pushClick(220, 232));
+    ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
     ASSERT_TRUE(sdltest::pushKey(SDLK_ESCAPE));
     const int closes = standinEmptyScriptCloses();
     EXPECT_EQ(edit(""), 0);
