@@ -471,6 +471,7 @@ bool applySettings(const ShowDescription& show) {
     s.transitionDurationIndex = show.transitionDurationIndex;
     s.randomTransitionOrder = show.randomTransitionOrder ? 1 : 0;
     s.transitionChangeIndex = show.transitionChangeIndex;
+    setSmoothCameraMotion(show.smoothCamera);
     for (const std::string& name : show.transitions) {
         auto* entry = static_cast<OperatorEntry*>(std::calloc(1, sizeof(OperatorEntry)));
         if (!entry) return false;
@@ -770,6 +771,7 @@ void printSettings(const ShowSettings& s, FILE* out) {
     std::fprintf(out, "selected element: %d\n", s.selectedElementIndex);
     std::fprintf(out, "clear storyboard first: %s\n", yesNo(s.clearStoryboardFirst));
     std::fprintf(out, "reserved: %d %d\n", s.reservedOption, s.reservedOption2);
+    std::fprintf(out, "smooth camera motion: %s\n", smoothCameraMotion() ? "on" : "off");
     std::fprintf(out, "saved screen: %d x %d, last edit frame %d,%d %d,%d\n", s.savedScreenWidth, s.savedScreenHeight,
                  s.lastEditRect[0], s.lastEditRect[1], s.lastEditRect[2], s.lastEditRect[3]);
     std::fprintf(out, "rendered in mode 0x10: %s\n", yesNo(s.renderedInMode10));

@@ -146,7 +146,7 @@ void readTransitions(const json& value, const std::string& key, ShowDescription&
 }
 
 void readSettings(const json& value, const std::string& baseDir, bool checkFiles, ShowDescription& show) {
-    object(value, "settings", {"pictureDuration", "transitions", "jingle"});
+    object(value, "settings", {"pictureDuration", "transitions", "jingle", "smoothCamera"});
     if (value.contains("pictureDuration"))
         show.pictureDurationIndex = tableIndex(value["pictureDuration"], "settings.pictureDuration",
                                                {1, 2, 3, 4, 5, 7, 10, 15, 20, 30});
@@ -157,6 +157,7 @@ void readSettings(const json& value, const std::string& baseDir, bool checkFiles
         show.jingleFile = filePath(jingle["file"], "settings.jingle.file", baseDir, checkFiles);
         if (jingle.contains("title")) show.jingleTitle = shownText(jingle["title"], "settings.jingle.title");
     }
+    if (value.contains("smoothCamera")) show.smoothCamera = boolean(value["smoothCamera"], "settings.smoothCamera");
 }
 
 void readCameraPath(const json& value, const std::string& key, ShowElement& e) {

@@ -100,6 +100,7 @@ struct ShowDescription {
     std::vector<std::string> transitions;  // operator files, e.g. "transition/soft_wipe.op"
     std::string jingleFile;                // empty = none
     std::string jingleTitle;               // UTF-8; empty = none
+    bool smoothCamera = false;             // camera windows at their exact fractional place
 };
 
 // Reads a show file's text. Relative file names are taken from `baseDir`;

@@ -116,6 +116,7 @@ TEST_F(ShowFile, GoodShowRoundTripsThroughTheStoreAndTheSettingsFile) {
     EXPECT_EQ(fs::path(showSettings.jingleFile), fs::absolute(dir_ / "jingle.wav"));
     EXPECT_EQ(standinFromText(showSettings.jingleTitle), "Fanfare");
     EXPECT_EQ(showSettings.clearStoryboardFirst, 1);
+    EXPECT_FALSE(smoothCameraMotion());
 
     Capture settings;
     ASSERT_EQ(settingsShow(project(), settings.file(), err.file()), 0) << err.text();
@@ -199,6 +200,7 @@ TEST_F(ShowFile, BadShowsNameTheKeyExitWithTwoAndWriteNothing) {
         {R"({"settings": {"transitions": {"use": 1, "operators": ["transition/a.op"]}}})",
          "settings.transitions.use: must be true or false"},
         {R"({"settings": {"jingle": {"title": "x"}}})", "settings.jingle.file: missing"},
+        {R"({"settings": {"smoothCamera": 1}})", "settings.smoothCamera: must be true or false"},
         {R"({"settings": {"jingle": {"file": "none.wav"}}})", "settings.jingle.file: no such file"},
         {R"({"elements": [{"file": "a.png", "mirror": true, "mirror": false}]})", "elements[0].mirror: given twice"},
         {R"({"elements": [{"file": "a.png"}, {"file": "a.png", "crop": {"x": 0, "x": 1}}]})",
@@ -229,6 +231,26 @@ TEST_F(ShowFile, BadShowsNameTheKeyExitWithTwoAndWriteNothing) {
         EXPECT_EQ(err.text().rfind("lumoria2: " + show + ": " + c.error, 0), 0u) << err.text();
         EXPECT_FALSE(fs::exists(project()));
     }
+}
+
+// The option lands in bit 0 of the settings file's second reserved option,
+// which `settings` shows; the show's other settings are untouched by it.
+TEST_F(ShowFile, SmoothCameraTurnsTheOptionOnInTheSettingsFile) {
+    Capture err, out;
+    ASSERT_EQ(projectCreate(writeShow(R"({"settings": {"smoothCamera": true, "pictureDuration": 7},
+                                          "elements": [{"file": "a.png"}]})"),
+                            project(), err.file()),
+              0)
+        << err.text();
+    resetSettings();
+    setSmoothCameraMotion(false);
+    ASSERT_EQ(readSettingsForScreen(project().c_str(), 0, 1280, 720), 0);
+    EXPECT_TRUE(smoothCameraMotion());
+    EXPECT_EQ(showSettings.reservedOption2, 1);
+    EXPECT_EQ(showSettings.pictureDurationIndex, 5);
+    ASSERT_EQ(settingsShow(project(), out.file(), err.file()), 0) << err.text();
+    EXPECT_NE(out.text().find("smooth camera motion: on\n"), std::string::npos) << out.text();
+    setSmoothCameraMotion(false);
 }
 
 TEST_F(ShowFile, AnExistingProjectIsNeverReplaced) {

@@ -23,6 +23,12 @@
 
 ShowSettings showSettings = {};
 
+bool smoothCameraMotion() { return (showSettings.reservedOption2 & 1) != 0; }
+
+void setSmoothCameraMotion(bool on) {
+    showSettings.reservedOption2 = on ? (showSettings.reservedOption2 | 1) : (showSettings.reservedOption2 & ~1);
+}
+
 namespace {
 
 constexpr char kFileName[] = "/lmset.dat";

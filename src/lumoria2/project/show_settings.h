@@ -30,7 +30,7 @@ struct ShowSettings {
     HostList panEffectList;  // OperatorEntry nodes
     int32_t selectedElementIndex;
     int32_t clearStoryboardFirst;
-    int32_t reservedOption2;  // stored and restored only
+    int32_t reservedOption2;  // bit 0: smooth camera motion; the other bits stored and restored only
     int16_t savedScreenWidth;
     int16_t savedScreenHeight;
     int16_t lastEditRect[4];  // x1, y1, x2, y2
@@ -38,6 +38,12 @@ struct ShowSettings {
 };
 
 extern ShowSettings showSettings;
+
+// Smooth camera motion (off by default): camera windows cut at their exact
+// fractional place and width. Bit 0 of reservedOption2; setting it keeps the
+// other bits as they were read.
+bool smoothCameraMotion();
+void setSmoothCameraMotion(bool on);
 
 // Reads "/lmset.dat" of the project directory into showSettings, taking the
 // current screen size from the host. A missing or broken file gives the

@@ -2,12 +2,14 @@
 
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_preview.h"
+#include "gui/camera_path/camera_path_smooth_view.h"
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/project/element_list.h"
+#include "lumoria2/project/show_settings.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
@@ -31,14 +33,25 @@ int32_t renderCameraPath(Element* element, int32_t operatorContext) {
     // The camera path editor renders while its own picture is shown; it gets it back.
     Image* const shown = previewState.cameraPicture;
     const Element* const shownElement = previewState.cameraPictureElement;
+    const CameraPyramid* const shownPyramid = previewState.cameraPyramid;
     previewState.cameraPicture = picture;
     previewState.cameraPictureElement = element;
+    previewState.cameraPyramid = nullptr;
+    CameraPyramid pyramid = {};
     int32_t result = -1;
     if (cameraPathBuildSplPath(element, picture->width, picture->height) == 0 &&
-        splPathBuildFields(path->splPath, static_cast<uint32_t>(length)) == 0)
+        splPathBuildFields(path->splPath, static_cast<uint32_t>(length)) == 0) {
+        // Smooth windows read the picture's halvings, made once for all the
+        // fields; without memory for them each field makes its own.
+        if (smoothCameraMotion() &&
+            cameraPyramidBuild(picture, cameraPyramidDeepestFor(picture, path), pyramid) == 0)
+            previewState.cameraPyramid = &pyramid;
         result = nslRenderLumoria2Element(element, length, 0, operatorContext);
+    }
     previewState.cameraPicture = shown;
     previewState.cameraPictureElement = shownElement;
+    previewState.cameraPyramid = shownPyramid;
+    cameraPyramidFree(pyramid);
     opFreeImage(picture);
     splPathFree(path->splPath);
     path->splPath = nullptr;

@@ -8,6 +8,7 @@
 struct Collage;
 struct CameraPath;
 struct CameraKey;
+struct CameraPyramid;
 struct Element;
 struct Image;
 
@@ -36,6 +37,9 @@ struct PreviewState {
     // The element cameraPicture was prepared from while its camera path is
     // rendered through the host; null otherwise (previews, the editor).
     const Element* cameraPictureElement;  // borrowed
+    // The camera picture's pyramid while it is rendered with smooth camera
+    // motion; null otherwise.
+    const CameraPyramid* cameraPyramid;  // borrowed
 };
 
 extern PreviewState previewState;

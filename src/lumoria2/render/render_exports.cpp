@@ -78,12 +78,12 @@ LUMORIA2_EXPORT Image* lumoria2GetFinalCameraPath(Element* element, int32_t, int
                previewState.cameraPictureElement == element) {
         // A still's adjusted picture is the same for every field, and the
         // render prepared it once as the camera picture: cut from that.
-        return cameraFieldWindow(previewState.cameraPicture, path, field);
+        return cameraFieldWindow(previewState.cameraPicture, path, field, true);
     } else {
         picture = adjustPicture(element, elementFieldPicture(element, field));
     }
     if (!picture) return nullptr;
-    Image* window = cameraFieldWindow(picture, path, field);
+    Image* window = cameraFieldWindow(picture, path, field, true);
     opFreeImage(picture);
     return window;
 }

@@ -4,6 +4,7 @@
 #include "lumoria2/render/render_modes.h"
 
 #include "gui/camera_path/camera_path_model.h"
+#include "gui/camera_path/camera_path_smooth_view.h"
 #include "gui/collage/collage_model.h"
 #include "gui/collage/collage_render.h"
 #include "gui/shell/overlay_draw.h"
@@ -17,6 +18,7 @@
 #include "lumoria2/picture/picture_adjust.h"
 #include "lumoria2/picture/picture_pipeline.h"
 #include "lumoria2/picture/picture_source.h"
+#include "lumoria2/project/show_settings.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "splpath/spl_path.h"
@@ -125,7 +127,7 @@ int32_t cameraWindowField(const ActionRecord& action) {
     else
         picture.image = cameraScaledPicture(element, action, true);
     if (!picture.image) return -1;
-    ImageGuard window(cameraFieldWindow(picture.image, path, index));
+    ImageGuard window(cameraFieldWindow(picture.image, path, index, false));
     picture.reset();
     if (!window.image) return -1;
     scaleOrBlack(window.image, field.image);
@@ -162,8 +164,15 @@ int32_t cameraOverviewField(const ActionRecord& action) {
 
 }  // namespace
 
-Image* cameraFieldWindow(const Image* picture, const CameraPath* path, int32_t index) {
-    Image* window = cameraPathFieldWindow(picture, path, index);
+Image* cameraFieldWindow(const Image* picture, const CameraPath* path, int32_t index, bool intoFrame) {
+    Image* window = nullptr;
+    if (smoothCameraMotion()) {
+        // Field n's first line in the frame, as the host interleaves them.
+        const FieldLines lines = {(index & 1) ^ (cmGetFirstFieldStatus() ? 1 : 0), intoFrame};
+        window = cameraPathSmoothWindow(picture, previewState.cameraPyramid, path, index, lines);
+    } else {
+        window = cameraPathFieldWindow(picture, path, index);
+    }
     if (window && previewState.cameraPicture) window->pixelAspect = previewState.cameraPicture->pixelAspect;
     return window;
 }

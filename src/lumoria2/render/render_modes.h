@@ -18,7 +18,11 @@ int32_t collageModeField(const ActionRecord& action);
 int32_t cameraModeField(const ActionRecord& action);
 int32_t elementModeField(const ActionRecord& action);
 
-// The camera window of field `index` cut out of `picture`, carrying the pixel
-// aspect of the preview state's camera picture when there is one; the caller
-// owns it and keeps `picture`. Null as cameraPathFieldWindow.
-Image* cameraFieldWindow(const Image* picture, const CameraPath* path, int32_t index);
+// The camera window of field `index` out of `picture`, carrying the pixel
+// aspect of the preview state's camera picture when there is one: cut at
+// whole pixels, or with smooth camera motion resampled at its exact place
+// (from the preview state's pyramid when it is of `picture`), its rows where
+// the field's lines fall once the host has put it into a frame (`intoFrame`)
+// or scaled it into a field image. The caller owns it and keeps `picture`.
+// Null as cameraPathFieldWindow.
+Image* cameraFieldWindow(const Image* picture, const CameraPath* path, int32_t index, bool intoFrame);

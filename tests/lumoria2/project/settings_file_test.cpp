@@ -81,6 +81,7 @@ protected:
     }
     void TearDown() override {
         resetSettings();
+        showSettings.reservedOption2 = 0;  // its bit 0 would turn smooth camera motion on for later tests
         fs::remove_all(dir_);
     }
 
@@ -262,6 +263,26 @@ TEST_F(SettingsFile, WritesTheExactLayoutAndReadsItBack) {
     EXPECT_EQ(std::vector<int16_t>(s.lastEditRect, s.lastEditRect + 4), (std::vector<int16_t>{100, 60, 900, 600}));
     EXPECT_EQ(s.renderedInMode10, 1);
     EXPECT_EQ(standinLogCodes(), std::vector<int>{});
+}
+
+// Smooth camera motion is bit 0 of the second reserved option: it survives
+// the file either way, the option's other bits stay as they were read, and
+// a file without the bit (as every earlier version wrote it) reads as off.
+TEST_F(SettingsFile, SmoothCameraMotionIsBitZeroOfTheSecondReservedOption) {
+    ASSERT_EQ(readSettingsForScreen(dir(), 0, 1024, 768), 0);  // no file yet: the defaults, written back
+    EXPECT_FALSE(smoothCameraMotion());
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        showSettings.reservedOption2 = 10;  // bits a later version may use
+        setSmoothCameraMotion(on);
+        EXPECT_EQ(showSettings.reservedOption2, on ? 11 : 10);
+        ASSERT_EQ(writeSettings(dir()), 0);
+        resetSettings();
+        showSettings.reservedOption2 = on ? 0 : 1;
+        ASSERT_EQ(readSettingsForScreen(dir(), 0, 1024, 768), 0);
+        EXPECT_EQ(smoothCameraMotion(), on);
+        EXPECT_EQ(showSettings.reservedOption2, on ? 11 : 10);
+    }
 }
 
 TEST_F(SettingsFile, EmptyListsSwitchTheirUseOff) {

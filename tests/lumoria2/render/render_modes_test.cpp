@@ -14,10 +14,12 @@
 #include "support/pixels.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_preview.h"
+#include "gui/camera_path/camera_path_smooth_view.h"
 #include "host_gui.h"
 #include "host_video.h"
 #include "lumoria2/entry/exports.h"
 #include "lumoria2/picture/picture_source.h"
+#include "lumoria2/project/show_settings.h"
 #include "lumoria2/render/preview_state.h"
 #include "splpath/spl_path.h"
 
@@ -36,6 +38,7 @@ protected:
     void SetUp() override {
         CollageTest::SetUp();
         previewState = {};
+        setSmoothCameraMotion(false);  // whole-pixel windows unless a test turns smooth motion on
         Image* picture = opAllocImage(kPictureWidth, kPictureHeight, IMAGE_FORMAT_YUVA, 0);
         for (int y = 0; y < kPictureHeight; ++y)
             for (int x = 0; x < kPictureWidth; ++x) words(picture)[y * kPictureWidth + x] = pictureWord(x, y);
@@ -56,6 +59,7 @@ protected:
         opFreeImage(source);
         stillCacheFree();
         previewState = {};
+        setSmoothCameraMotion(false);
         CollageTest::TearDown();
     }
 
@@ -524,6 +528,36 @@ TEST_F(ElementRender, CameraPathClipShowsTheWindowOfEveryField) {
         EXPECT_EQ(differingPixels(got, expected), 0u) << "field " << index;
         opFreeImage(window), opFreeImage(expected), opFreeImage(got);
     }
+}
+
+// With smooth camera motion every field of the clip is the window at its
+// exact place, of the output's width and the window's shape in the photo's
+// pixel aspect, resampled from the prepared picture, on the field's own lines.
+TEST_F(ElementRender, SmoothCameraClipShowsTheExactWindowOfEveryField) {
+    setSmoothCameraMotion(true);
+    ASSERT_EQ(elementRender(photo, 0), 0);
+    const AVRecord clip = photo->cameraPath->renderedClip;
+    ASSERT_NE(clip, 0);
+    EXPECT_EQ(nslGetTrimmedAVRecordLength(clip), 130);
+    EXPECT_EQ(previewState.cameraPyramid, nullptr);  // gone with the render
+    Image* prepared = cameraPathPicture(photo, 1000);
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_EQ(cameraPathBuildSplPath(photo, prepared->width, prepared->height), 0);
+    ASSERT_EQ(splPathBuildFields(photo->cameraPath->splPath, 130), 0);
+    for (int index : {0, 71, 140, 259}) {
+        const FieldLines lines = {(index & 1) ^ (cmGetFirstFieldStatus() ? 1 : 0), true};
+        Image* window = cameraPathSmoothWindow(prepared, nullptr, photo->cameraPath, index, lines);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->width, 720);
+        EXPECT_EQ(window->height, 540);  // 4:3 on the photo's square pixels
+        EXPECT_EQ(window->pixelAspect, prepared->pixelAspect);
+        Image* expected = opAllocImage(-1, -1, IMAGE_FORMAT_YUVA, 0);
+        opScaleImage(window, expected, 0);
+        Image* got = clipField(clip, index);
+        EXPECT_EQ(differingPixels(got, expected), 0u) << "field " << index;
+        opFreeImage(window), opFreeImage(expected), opFreeImage(got);
+    }
+    opFreeImage(prepared);
 }
 
 TEST_F(ElementRender, FailedFieldLeavesNoClip) {

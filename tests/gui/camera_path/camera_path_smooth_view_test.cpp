@@ -1,0 +1,235 @@
+// Smooth camera windows: their size and shape, where they sample the
+// picture (fractional centre and width, each field on its own lines), black
+// beyond the picture, low-pass when shrinking, and the pyramid made once
+// giving the same windows as one made per window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gui/camera_path/camera_path_model.h"
+#include "gui/camera_path/camera_path_smooth_view.h"
+#include "host_gui.h"
+#include "lumoria2/entry/output_format.h"
+#include "splpath/spl_path.h"
+#include "standin/standin.h"
+#include "support/camera_keys.h"
+#include "support/pixels.h"
+
+namespace {
+
+constexpr int kWidth = 120, kHeight = 80;
+
+// Luma 20 + x + y and Cb 100 + x - y at each pixel's centre: both linear, so
+// a resampled window tells where it sampled; both vary on both axes, so the
+// rounding to bytes averages out over a window.
+uint32_t rampWord(int x, int y) { return (uint32_t(20 + x + y) << 24) | (uint32_t(100 + x - y) << 16) | 0x80FFu; }
+
+struct Placement {
+    double left, top, width, height;  // in picture pixels
+};
+
+class SmoothWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standinReset();
+        output(64, 48, 1000);
+        path = makeCameraPath({{}});
+        path->splPath = splPathNew(kWidth, kHeight);
+        picture = opAllocImage(kWidth, kHeight, IMAGE_FORMAT_YUVA, 0);
+        picture->pixelAspect = 1000;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) words(picture)[y * kWidth + x] = rampWord(x, y);
+    }
+    void TearDown() override {
+        opFreeImage(picture);
+        cameraPathFree(path);
+    }
+    static void output(int w, int h, int aspect) {
+        standinSetOutputFormat({w, h, aspect});
+        ASSERT_EQ(takeOutputFormat(), 0);
+    }
+    void sample(double x, double y, double size) {
+        SplPath* spl = path->splPath;
+        std::free(spl->fieldX);
+        std::free(spl->fieldY);
+        std::free(spl->fieldSize);
+        spl->fieldX = static_cast<double*>(std::calloc(1, sizeof(double)));
+        spl->fieldY = static_cast<double*>(std::calloc(1, sizeof(double)));
+        spl->fieldSize = static_cast<double*>(std::calloc(1, sizeof(double)));
+        spl->fieldCount = 1;
+        spl->fieldX[0] = x;
+        spl->fieldY[0] = y;
+        spl->fieldSize[0] = size;
+    }
+
+    // Least squares of v = a + b (i + 0.5) over i; the place [a, a + b n).
+    static void fit(const double* v, int n, double& start, double& length) {
+        double si = 0, sv = 0, sii = 0, siv = 0;
+        for (int i = 0; i < n; ++i) {
+            const double c = i + 0.5;
+            si += c;
+            sv += v[i];
+            sii += c * c;
+            siv += c * v[i];
+        }
+        const double b = (n * siv - si * sv) / (n * sii - si * si);
+        start = (sv - b * si) / n;
+        length = b * n;
+    }
+
+    // Where a window of the ramp picture sampled it: each pixel's place
+    // (u, v) from its luma 19 + u + v and Cb 100 + u - v, averaged by column
+    // and by row, then fitted.
+    static Placement placementOf(const Image* w) {
+        std::vector<double> across(w->width, 0.0), down(w->height, 0.0);
+        for (int y = 0; y < w->height; ++y)
+            for (int x = 0; x < w->width; ++x) {
+                const uint32_t p = words(w)[y * w->width + x];
+                const double sum = (p >> 24) - 19.0, difference = ((p >> 16) & 0xFF) - 100.0;
+                across[x] += (sum + difference) / 2 / w->height;
+                down[y] += (sum - difference) / 2 / w->width;
+            }
+        Placement place = {};
+        fit(across.data(), w->width, place.left, place.width);
+        fit(down.data(), w->height, place.top, place.height);
+        return place;
+    }
+
+    CameraPath* path = nullptr;
+    Image* picture = nullptr;
+};
+
+TEST_F(SmoothWindowTest, TheOutputsWidthInTheWindowsShapeWithThePicturesPixelAspect) {
+    struct Case {
+        int outW, outH, outAspect, pictureAspect;
+        int width, height;
+    };
+    for (const Case c : {Case{720, 576, 1067, 1000, 720, 540}, Case{720, 576, 1067, 1067, 720, 576},
+                         Case{1920, 1080, 1000, 1000, 1920, 1080}, Case{64, 48, 1000, 1500, 64, 72}}) {
+        SCOPED_TRACE(c.outW);
+        output(c.outW, c.outH, c.outAspect);
+        picture->pixelAspect = static_cast<uint16_t>(c.pictureAspect);
+        for (const double size : {3.0, 57.3, 150.0}) {
+            sample(60, 40, size);
+            Image* w = cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false});
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->width, c.width);
+            EXPECT_EQ(w->height, c.height);
+            EXPECT_EQ(w->pixelAspect, c.pictureAspect);
+            opFreeImage(w);
+        }
+    }
+}
+
+// The window sits at its exact centre and width, never rounded to whole
+// pixels; a field scaled into its lines sits half a frame line above (first
+// line) or below the middle of its line pairs, and a frame-sized window
+// taken line by line needs no shift.
+TEST_F(SmoothWindowTest, SamplesTheExactWindowWithEachFieldOnItsOwnLines) {
+    struct Case {
+        double x, y, size;
+        FieldLines lines;
+        double shiftInLines;
+    };
+    for (const Case c : {Case{60.3, 40.6, 60.5, {-1, false}, 0.0}, Case{59.75, 39.1, 61.25, {-1, false}, 0.0},
+                         Case{60.3, 40.6, 60.5, {0, false}, -0.5}, Case{60.3, 40.6, 60.5, {1, false}, 0.5},
+                         Case{60.3, 40.6, 60.5, {1, true}, 0.0}, Case{70.1, 35.2, 33.3, {0, true}, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.size << " line " << c.lines.line);
+        sample(c.x, c.y, c.size);
+        Image* w = cameraPathSmoothWindow(picture, nullptr, path, 0, c.lines);
+        ASSERT_NE(w, nullptr);
+        const Placement got = placementOf(w);
+        const double height = c.size * 48 / 64;  // the 4:3 frame on square pixels
+        EXPECT_NEAR(got.left, c.x - c.size / 2, 0.05);
+        EXPECT_NEAR(got.width, c.size, 0.05);
+        EXPECT_NEAR(got.top, c.y - height / 2 + c.shiftInLines * height / 48, 0.05);
+        EXPECT_NEAR(got.height, height, 0.05);
+        opFreeImage(w);
+    }
+}
+
+TEST_F(SmoothWindowTest, BlackWhereThePictureDoesNotReach) {
+    const uint32_t black = vgRGB2YUV(0x000000FF);
+    sample(60, 40, 60);  // inside: luma 19 + u + v is at least 19 + 30 + 17.5 everywhere
+    Image* inside = cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false});
+    ASSERT_NE(inside, nullptr);
+    for (int i = 0; i < inside->width * inside->height; ++i) ASSERT_GE(words(inside)[i] >> 24, 66u) << i;
+    opFreeImage(inside);
+    sample(0, 40, 60);  // the left half lies beyond the picture's edge
+    Image* edge = cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false});
+    ASSERT_NE(edge, nullptr);
+    for (int y = 0; y < edge->height; ++y) {
+        EXPECT_EQ(words(edge)[y * 64 + 10], black) << y;
+        EXPECT_GE(words(edge)[y * 64 + 63] >> 24, 19u + 29u + 17u) << y;  // picture column 29, the window's last
+    }
+    opFreeImage(edge);
+}
+
+// A pattern finer than the output's pixels averages to its mean grey: the
+// window low-passes as it shrinks, at any depth of the pyramid.
+TEST_F(SmoothWindowTest, ShrinkingFiltersOutDetailFinerThanTheOutput) {
+    Image* checks = opAllocImage(1600, 1200, IMAGE_FORMAT_YUVA, 0);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x) words(checks)[y * 1600 + x] = (x + y) % 2 ? 0xEB8080FFu : 0x108080FFu;
+    for (const double size : {200.0, 573.7, 1500.0}) {
+        SCOPED_TRACE(size);
+        sample(800.4, 600.2, size);
+        Image* w = cameraPathSmoothWindow(checks, nullptr, path, 0, {0, false});
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < w->width * w->height; ++i) {
+            const int luma = static_cast<int>(words(w)[i] >> 24);
+            ASSERT_NEAR(luma, (0xEB + 0x10) / 2, 3) << i;
+        }
+        opFreeImage(w);
+    }
+    opFreeImage(checks);
+}
+
+TEST_F(SmoothWindowTest, APyramidMadeOnceGivesTheWindowsOfOneMadePerWindow) {
+    Image* big = opAllocImage(900, 700, IMAGE_FORMAT_YUVA, 0);
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 900; ++x)
+            words(big)[y * 900 + x] = (uint32_t(16 + (x * 7 + y * 3) % 220) << 24) | (uint32_t(16 + y % 200) << 16) |
+                                      0x8000u | (x % 5 == 0 ? 0x40u : 0xFFu);
+    sample(450, 350, 850);
+    CameraPyramid pyramid = {};
+    ASSERT_EQ(cameraPyramidBuild(big, cameraPyramidDeepestFor(big, path), pyramid), 0);
+    EXPECT_EQ(pyramid.count, 4);  // 850 / 64 shrinks by 13: level 3 shrinks by less than two
+    for (const double size : {850.0, 300.0, 90.0, 20.0}) {
+        SCOPED_TRACE(size);
+        sample(450.7, 350.2, size);
+        Image* once = cameraPathSmoothWindow(big, &pyramid, path, 0, {1, true});
+        Image* each = cameraPathSmoothWindow(big, nullptr, path, 0, {1, true});
+        ASSERT_NE(once, nullptr);
+        ASSERT_NE(each, nullptr);
+        ASSERT_EQ(once->width * once->height, each->width * each->height);
+        EXPECT_EQ(std::memcmp(once->pixels, each->pixels, size_t(once->width) * once->height * 4), 0);
+        opFreeImage(once);
+        opFreeImage(each);
+    }
+    const int live = standinLiveImageCount();
+    cameraPyramidFree(pyramid);
+    EXPECT_EQ(standinLiveImageCount(), live - 3);
+    EXPECT_EQ(pyramid.count, 0);
+    opFreeImage(big);
+}
+
+TEST_F(SmoothWindowTest, NoFieldsOrSamplesNoImageCouldUseGiveNoImage) {
+    const int live = standinLiveImageCount();
+    EXPECT_EQ(cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false}), nullptr);  // not built
+    sample(100, 50, 60);
+    EXPECT_EQ(cameraPathSmoothWindow(picture, nullptr, path, 1, {-1, false}), nullptr);
+    EXPECT_EQ(cameraPathSmoothWindow(picture, nullptr, nullptr, 0, {-1, false}), nullptr);
+    for (const double bad : {double(NAN), 1e9}) {
+        sample(bad, 50, 60);
+        EXPECT_EQ(cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false}), nullptr);
+        sample(100, 50, bad);
+        EXPECT_EQ(cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false}), nullptr);
+    }
+    EXPECT_EQ(standinLiveImageCount(), live);
+}
+
+}  // namespace
