@@ -13,6 +13,12 @@
 // 250 frames into the null muxer (started with posix_spawnp from a small
 // copy of this program, no shell; its start is timed with it).
 //
+// Ours twice: with the default whole-pixel windows and with smooth camera
+// motion (windows resampled at their exact place from a pyramid made once).
+// At 1920x1080 the photo is cropped to 16:9 for zoompan first, so that it
+// moves the same 16:9 window ours cuts rather than squashing a 4:3 one.
+// Ours runs on every thread the row split gets; zoompan on one.
+//
 // Frames per second of both, the ratio ours / zoompan, and peak memory: ours
 // as the growth of this process's peak resident set over the render (the
 // peak reset through /proc/self/clear_refs first), including the clip the
@@ -46,12 +52,13 @@
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/picture/picture_source.h"
 #include "lumoria2/project/element_list.h"
+#include "lumoria2/project/show_settings.h"
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "ratio_reporter.h"
+#include "spawn_program.h"
 #include "standin/standin.h"
 
-extern char** environ;
 
 namespace {
 
@@ -113,6 +120,7 @@ CameraPath* straightZoom() {
 void ours(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int aspect = static_cast<int>(state.range(2));
+    const bool smooth = state.range(3) != 0;
     void* self = dlopen(nullptr, RTLD_NOW);
     double peakMb = 0, clipMb = 0;
     for (auto _ : state) {
@@ -122,6 +130,7 @@ void ours(benchmark::State& state) {
         takeOutputFormat();
         stillCacheFree();
         previewState = {};
+        setSmoothCameraMotion(smooth);
         if (!standinRegisterOperator(GetOperatorInfo(), self)) {
             state.SkipWithError("cannot register the operator");
             break;
@@ -157,29 +166,6 @@ void ours(benchmark::State& state) {
     state.counters["clip_MB"] = clipMb;
 }
 
-// Starts a program with an argument vector (no shell), its output thrown
-// away; its exit status and the peak resident set wait4 reports.
-bool spawnAndWait(const char* program, const std::vector<std::string>& args, int out, long& maxRssKb) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
-    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    rusage usage = {};
-    if (wait4(pid, &status, 0, &usage) != pid) return false;
-    maxRssKb = usage.ru_maxrss;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The peak a child reports includes the resident set of the process it was
 // started from, which here is large. So ffmpeg is started by a fresh copy of
 // this program (`--measure ffmpeg ...`, below) that is still small and
@@ -213,7 +199,10 @@ void zoompan(benchmark::State& state) {
     // The same window: its width falls linearly from iw to iw/3 over the
     // frames, centred; zoompan takes the zoom, iw over the window's width.
     const std::string last = std::to_string(kFrames - 1);
-    const std::string filter = "zoompan=z='1/(1-2/3*on/" + last + ")':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=" +
+    // A window of the output's shape: the photo cropped to it first, centred.
+    const std::string crop =
+        state.range(2) ? "crop=iw:iw*" + std::to_string(h) + "/" + std::to_string(w) + "," : std::string();
+    const std::string filter = crop + "zoompan=z='1/(1-2/3*on/" + last + ")':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=" +
                                std::to_string(kFrames) + ":s=" + std::to_string(w) + "x" + std::to_string(h) +
                                ":fps=25";
     const std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-i", jpegPath, "-vf", filter,
@@ -235,10 +224,14 @@ void zoompan(benchmark::State& state) {
     state.counters["starter_MB"] = starterKb / 1024.0;
 }
 
-BENCHMARK(ours)->Name("ours/720x576")->Args({720, 576, 1067})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(zoompan)->Name("zoompan/720x576")->Args({720, 576})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ours)->Name("ours/1920x1080")->Args({1920, 1080, 1000})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(zoompan)->Name("zoompan/1920x1080")->Args({1920, 1080})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// zoompan's third argument: 1 crops the photo to the output's shape first
+// (at 720x576 the 4:3 photo is the window's shape on the output's pixels).
+BENCHMARK(ours)->Name("ours/720x576")->Args({720, 576, 1067, 0})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ours)->Name("smooth/720x576")->Args({720, 576, 1067, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zoompan)->Name("zoompan/720x576")->Args({720, 576, 0})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ours)->Name("ours/1920x1080")->Args({1920, 1080, 1000, 0})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ours)->Name("smooth/1920x1080")->Args({1920, 1080, 1000, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zoompan)->Name("zoompan/1920x1080")->Args({1920, 1080, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -259,11 +252,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove(jpegPath);
-    for (const char* size : {"720x576", "1920x1080"}) {
-        const double mine = reporter.times[std::string("ours/") + size];
-        const double theirs = reporter.times[std::string("zoompan/") + size];
-        // Times per clip of the same frames: the speed ratio is theirs over ours.
-        if (mine > 0 && theirs > 0) std::printf("frames per second ours / zoompan at %s: %.2fx\n", size, theirs / mine);
-    }
+    std::printf("ours runs on all threads, zoompan on one; at 1920x1080 zoompan moves the same 16:9 window\n");
+    for (const char* size : {"720x576", "1920x1080"})
+        for (const char* mode : {"ours", "smooth"}) {
+            const double mine = reporter.times[std::string(mode) + "/" + size];
+            const double theirs = reporter.times[std::string("zoompan/") + size];
+            // Times per clip of the same frames: the speed ratio is theirs over ours.
+            if (mine > 0 && theirs > 0)
+                std::printf("frames per second %s / zoompan at %s: %.2fx\n", mode, size, theirs / mine);
+        }
     return 0;
 }

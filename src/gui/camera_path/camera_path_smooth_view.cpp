@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -128,6 +127,8 @@ Premultiplied premultiplied(uint32_t p) {
     return v * a;
 }
 
+constexpr int32_t kBandRows = 32;
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 uint32_t unpremultiplied(const Premultiplied& s) {
@@ -135,6 +136,40 @@ uint32_t unpremultiplied(const Premultiplied& s) {
     const float inverse = 1.0f / s[3];
     return (uint32_t{toByte(s[0] * inverse)} << 24) | (uint32_t{toByte(s[1] * inverse)} << 16) |
            (uint32_t{toByte(s[2] * inverse)} << 8) | toByte(s[3] * 255.0f);
+}
+
+// One row filtered across: `line` indexed by source column. Four outputs
+// at a time, so that four sums are under way at once.
+void filterAcross(const Premultiplied* line, const Taps& across, Premultiplied* out) {
+    const auto outputs = static_cast<int32_t>(across.first.size());
+    const int32_t taps = across.taps;
+    int32_t i = 0;
+    for (; i + 4 <= outputs; i += 4) {
+        const Premultiplied* in[4];
+        const float* w[4];
+        for (int j = 0; j < 4; ++j) {
+            in[j] = line + across.first[i + j];
+            w[j] = &across.weight[static_cast<size_t>(i + j) * taps];
+        }
+        Premultiplied s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0;
+        for (int32_t k = 0; k < taps; ++k) {
+            s0 += in[0][k] * w[0][k];
+            s1 += in[1][k] * w[1][k];
+            s2 += in[2][k] * w[2][k];
+            s3 += in[3][k] * w[3][k];
+        }
+        out[i] = s0;
+        out[i + 1] = s1;
+        out[i + 2] = s2;
+        out[i + 3] = s3;
+    }
+    for (; i < outputs; ++i) {
+        const Premultiplied* in = line + across.first[i];
+        const float* w = &across.weight[static_cast<size_t>(i) * taps];
+        Premultiplied sum = {0, 0, 0, 0};
+        for (int32_t k = 0; k < taps; ++k) sum += in[k] * w[k];
+        out[i] = sum;
+    }
 }
 
 // Resamples the rectangle of `level` starting at (left, top) in its
@@ -149,39 +184,47 @@ bool resample(const Image* level, double left, double top, double stepX, double 
     const Premultiplied blackSample = premultiplied(black);
     auto* const pixels = reinterpret_cast<uint32_t*>(out->pixels);
     std::atomic<bool> failed{false};
-    common::splitRows(th, static_cast<size_t>(tw) * (across.taps + down.taps) * 2, [&](int begin, int end) {
-        const int32_t rowLo = down.first[begin], rowHi = down.first[end - 1] + down.taps - 1;
-        const auto rows = static_cast<size_t>(rowHi - rowLo + 1);
-        std::unique_ptr<Premultiplied[]> filtered(new (std::nothrow) Premultiplied[rows * tw + span]);
-        if (!filtered) {
-            failed = true;
-            return;
-        }
-        Premultiplied* const line = filtered.get() + rows * tw;
-        for (int32_t r = rowLo; r <= rowHi; ++r) {
-            Premultiplied* const dst = filtered.get() + static_cast<size_t>(r - rowLo) * tw;
-            const bool inside = r >= 0 && r < level->height;
-            const uint32_t* const src = inside ? rowOf(level, r) : nullptr;
-            for (int32_t c = 0; c < span; ++c) {
-                const int32_t x = colLo + c;
-                line[c] = inside && x >= 0 && x < level->width ? premultiplied(src[x]) : blackSample;
+    // Bands of output rows over threads, each filtering across the source
+    // rows it reads; bands of a fixed height keep the rows two bands share
+    // (the taps down) a small part of the work.
+    const int32_t bands = (th + kBandRows - 1) / kBandRows;
+    const size_t bandWork = static_cast<size_t>(tw) * kBandRows * (across.taps * stepY + down.taps + 1);
+    common::splitRows(bands, bandWork, [&](int firstBand, int endBand) {
+        std::vector<Premultiplied> filtered, sums(static_cast<size_t>(tw));
+        for (int band = firstBand; band < endBand && !failed; ++band) {
+            const int32_t begin = band * kBandRows, end = std::min(th, begin + kBandRows);
+            const int32_t rowLo = down.first[begin], rowHi = down.first[end - 1] + down.taps - 1;
+            const auto rows = static_cast<size_t>(rowHi - rowLo + 1);
+            try {
+                filtered.resize(rows * tw + span);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+                return;
             }
-            for (int32_t i = 0; i < tw; ++i) {
-                const Premultiplied* in = line + (across.first[i] - colLo);
-                const float* w = &across.weight[static_cast<size_t>(i) * across.taps];
-                Premultiplied sum = {0, 0, 0, 0};
-                for (int32_t k = 0; k < across.taps; ++k) sum += in[k] * w[k];
-                dst[i] = sum;
+            Premultiplied* const line = filtered.data() + rows * tw;
+            for (int32_t r = rowLo; r <= rowHi; ++r) {
+                Premultiplied* const dst = filtered.data() + static_cast<size_t>(r - rowLo) * tw;
+                const bool inside = r >= 0 && r < level->height;
+                const uint32_t* const src = inside ? rowOf(level, r) : nullptr;
+                for (int32_t c = 0; c < span; ++c) {
+                    const int32_t x = colLo + c;
+                    line[c] = inside && x >= 0 && x < level->width ? premultiplied(src[x]) : blackSample;
+                }
+                filterAcross(line - colLo, across, dst);
             }
-        }
-        for (int32_t y = begin; y < end; ++y) {
-            const Premultiplied* in = filtered.get() + static_cast<size_t>(down.first[y] - rowLo) * tw;
-            const float* w = &down.weight[static_cast<size_t>(y) * down.taps];
-            uint32_t* const row = pixels + ptrdiff_t{y} * tw;
-            for (int32_t i = 0; i < tw; ++i) {
-                Premultiplied sum = {0, 0, 0, 0};
-                for (int32_t k = 0; k < down.taps; ++k) sum += in[static_cast<size_t>(k) * tw + i] * w[k];
-                row[i] = unpremultiplied(sum);
+            for (int32_t y = begin; y < end; ++y) {
+                const Premultiplied* in = filtered.data() + static_cast<size_t>(down.first[y] - rowLo) * tw;
+                const float* w = &down.weight[static_cast<size_t>(y) * down.taps];
+                // Tap by tap over the whole row: the sums of the outputs are
+                // independent, so the additions need not wait on each other.
+                std::fill(sums.begin(), sums.end(), Premultiplied{0, 0, 0, 0});
+                for (int32_t k = 0; k < down.taps; ++k) {
+                    const Premultiplied* tapRow = in + static_cast<size_t>(k) * tw;
+                    const float wk = w[k];
+                    for (int32_t i = 0; i < tw; ++i) sums[i] += tapRow[i] * wk;
+                }
+                uint32_t* const row = pixels + ptrdiff_t{y} * tw;
+                for (int32_t i = 0; i < tw; ++i) row[i] = unpremultiplied(sums[i]);
             }
         }
     });
