@@ -98,29 +98,10 @@ struct Window {
 
 double windowHeight(double width) { return width * kOutH * 1000.0 / (kOutW * double{kOutAspect}); }
 
-// How luma, Cb and Cr move with red and with green (per unit): the stand-in's
-// own conversion for our fields, BT.601 for ffmpeg's.
-struct Matrix {
-    double m[3][2];
-};
-
-Matrix standinMatrix() {
-    const uint32_t grey = vgRGB2YUV(0x808080FF), red = vgRGB2YUV(0xE48080FF), green = vgRGB2YUV(0x80E480FF);
-    Matrix matrix = {};
-    for (int k = 0; k < 3; ++k) {
-        const int shift = 24 - 8 * k;
-        const double g0 = (grey >> shift) & 0xFF;
-        matrix.m[k][0] = (((red >> shift) & 0xFF) - g0) / 100.0;
-        matrix.m[k][1] = (((green >> shift) & 0xFF) - g0) / 100.0;
-    }
-    return matrix;
-}
-
-constexpr Matrix kBt601 = {{{0.2568, 0.5041}, {-0.1482, -0.2910}, {0.4392, -0.3678}}};
-
-// Red and green (centred) from luma, Cb and Cr deviations, least squares.
-void redGreen(const Matrix& matrix, double dy, double dcb, double dcr, double& r, double& g) {
-    const auto& m = matrix.m;
+// Red and green (centred) from luma, Cb and Cr deviations: least squares
+// through BT.601, which both the stand-in's conversion and ffmpeg's follow.
+void redGreen(double dy, double dcb, double dcr, double& r, double& g) {
+    static const double m[3][2] = {{0.2568, 0.5041}, {-0.1482, -0.2910}, {0.4392, -0.3678}};
     double a = 0, b = 0, c = 0, p = 0, q = 0;
     const double d[3] = {dy, dcb, dcr};
     for (int k = 0; k < 3; ++k) {
@@ -136,10 +117,9 @@ void redGreen(const Matrix& matrix, double dy, double dcb, double dcr, double& r
 }
 
 // One decoded field or frame: luma, Cb and Cr of its rows, the frame line
-// (in frame lines, at the row's centre) of each row, and its colour matrix.
+// (in frame lines, at the row's centre) of each row.
 struct Picture {
     int width = 0, rows = 0;
-    const Matrix* matrix = nullptr;
     std::vector<double> y, cb, cr;
     std::vector<double> line;
 };
@@ -147,14 +127,14 @@ struct Picture {
 // Positions (picture pixels, mod the period) of samples from their mean
 // colours, unwrapped, then fitted as start + step t over the sample places
 // t; the start is put within half a period of `expectedStart`.
-void fitPlaces(const Matrix& matrix, const std::vector<double>& dy, const std::vector<double>& dcb, const std::vector<double>& dcr,
+void fitPlaces(const std::vector<double>& dy, const std::vector<double>& dcb, const std::vector<double>& dcr,
                const std::vector<double>& places, double expectedStart, double& start, double& step) {
     const size_t n = dy.size();
     std::vector<double> u(n);
     double previous = 0;
     for (size_t i = 0; i < n; ++i) {
         double r = 0, g = 0;
-        redGreen(matrix, dy[i], dcb[i], dcr[i], r, g);
+        redGreen(dy[i], dcb[i], dcr[i], r, g);
         double phase = std::atan2(r, g);
         if (i > 0) phase += 2 * kPi * std::round((previous - phase) / (2 * kPi));
         previous = phase;
@@ -202,7 +182,7 @@ void measure(const Picture& p, Pattern pattern, const Window& ideal, double& cen
     const double idealCentre = across ? ideal.cx : ideal.cy;
     const double span = across ? kOutW : kOutH;
     double start = 0, step = 0;
-    fitPlaces(*p.matrix, dy, dcb, dcr, places, idealCentre - idealExtent / 2, start, step);
+    fitPlaces(dy, dcb, dcr, places, idealCentre - idealExtent / 2, start, step);
     extent = step * span;
     centre = start + extent / 2;
 }
@@ -239,9 +219,7 @@ void addErrors(Errors& errors, Pattern pattern, const Picture& p, const Window& 
 }
 
 Picture fromField(const Image* field, int firstLine) {
-    static const Matrix matrix = standinMatrix();
     Picture p;
-    p.matrix = &matrix;
     p.width = field->width;
     p.rows = field->height;
     const auto* words = reinterpret_cast<const uint32_t*>(field->pixels);
@@ -323,7 +301,6 @@ bool renderZoompan(const std::string& file, int w, int h, const Route& route,
     for (int k = 0; k < kFrames; ++k) {
         if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
         Picture p;
-        p.matrix = &kBt601;
         p.width = kOutW;
         p.rows = kOutH;
         p.y.assign(bytes.begin(), bytes.begin() + plane);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -190,20 +191,25 @@ bool resample(const Image* level, double left, double top, double stepX, double 
     const int32_t bands = (th + kBandRows - 1) / kBandRows;
     const size_t bandWork = static_cast<size_t>(tw) * kBandRows * (across.taps * stepY + down.taps + 1);
     common::splitRows(bands, bandWork, [&](int firstBand, int endBand) {
-        std::vector<Premultiplied> filtered, sums(static_cast<size_t>(tw));
-        for (int band = firstBand; band < endBand && !failed; ++band) {
+        // The most source rows a band reads, and a line of the source.
+        size_t mostRows = 0;
+        for (int band = firstBand; band < endBand; ++band) {
+            const int32_t begin = band * kBandRows, end = std::min(th, begin + kBandRows);
+            mostRows = std::max<size_t>(mostRows, down.first[end - 1] + down.taps - down.first[begin]);
+        }
+        std::unique_ptr<Premultiplied[]> buffer(new (std::nothrow) Premultiplied[(mostRows + 1) * tw + span]);
+        if (!buffer) {
+            failed = true;
+            return;
+        }
+        Premultiplied* const filtered = buffer.get();
+        Premultiplied* const sums = filtered + mostRows * tw;
+        Premultiplied* const line = sums + tw;
+        for (int band = firstBand; band < endBand; ++band) {
             const int32_t begin = band * kBandRows, end = std::min(th, begin + kBandRows);
             const int32_t rowLo = down.first[begin], rowHi = down.first[end - 1] + down.taps - 1;
-            const auto rows = static_cast<size_t>(rowHi - rowLo + 1);
-            try {
-                filtered.resize(rows * tw + span);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-                return;
-            }
-            Premultiplied* const line = filtered.data() + rows * tw;
             for (int32_t r = rowLo; r <= rowHi; ++r) {
-                Premultiplied* const dst = filtered.data() + static_cast<size_t>(r - rowLo) * tw;
+                Premultiplied* const dst = filtered + static_cast<size_t>(r - rowLo) * tw;
                 const bool inside = r >= 0 && r < level->height;
                 const uint32_t* const src = inside ? rowOf(level, r) : nullptr;
                 for (int32_t c = 0; c < span; ++c) {
@@ -213,11 +219,11 @@ bool resample(const Image* level, double left, double top, double stepX, double 
                 filterAcross(line - colLo, across, dst);
             }
             for (int32_t y = begin; y < end; ++y) {
-                const Premultiplied* in = filtered.data() + static_cast<size_t>(down.first[y] - rowLo) * tw;
+                const Premultiplied* in = filtered + static_cast<size_t>(down.first[y] - rowLo) * tw;
                 const float* w = &down.weight[static_cast<size_t>(y) * down.taps];
                 // Tap by tap over the whole row: the sums of the outputs are
                 // independent, so the additions need not wait on each other.
-                std::fill(sums.begin(), sums.end(), Premultiplied{0, 0, 0, 0});
+                std::fill(sums, sums + tw, Premultiplied{0, 0, 0, 0});
                 for (int32_t k = 0; k < down.taps; ++k) {
                     const Premultiplied* tapRow = in + static_cast<size_t>(k) * tw;
                     const float wk = w[k];
