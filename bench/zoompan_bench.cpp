@@ -17,7 +17,9 @@
 // motion (windows resampled at their exact place from a pyramid made once).
 // At 1920x1080 the photo is cropped to 16:9 for zoompan first, so that it
 // moves the same 16:9 window ours cuts rather than squashing a 4:3 one.
-// Ours runs on every thread the row split gets; zoompan on one.
+// Ours runs on every thread the row split gets; zoompan on one. The
+// windows rows time the plug-in's smooth windows alone, without the host's
+// share (placing fields and storing the clip).
 //
 // Frames per second of both, the ratio ours / zoompan, and peak memory: ours
 // as the growth of this process's peak resident set over the render (the
@@ -44,6 +46,8 @@
 #include <vector>
 
 #include "gui/camera_path/camera_path_model.h"
+#include "gui/camera_path/camera_path_preview.h"
+#include "gui/camera_path/camera_path_smooth_view.h"
 #include "lumoria2/render/element_render.h"
 #include "host_image.h"
 #include "host_list.h"
@@ -56,6 +60,7 @@
 #include "lumoria2/render/preview_state.h"
 #include "project_records.h"
 #include "ratio_reporter.h"
+#include "splpath/spl_path.h"
 #include "spawn_program.h"
 #include "standin/standin.h"
 
@@ -166,6 +171,47 @@ void ours(benchmark::State& state) {
     state.counters["clip_MB"] = clipMb;
 }
 
+// Ours without the host's share: the camera picture prepared, the spline
+// sampled and the pyramid built once (untimed), then the 500 smooth windows
+// of the export; shows what the plug-in itself costs per frame.
+void windows(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    standinReset();
+    standinSetOutputFormat({w, h, static_cast<int>(state.range(2))});
+    takeOutputFormat();
+    stillCacheFree();
+    previewState = {};
+    setSmoothCameraMotion(true);
+    Element element = {};
+    elementInit(&element, ELEM_PHOTO);
+    element.uid = 5;
+    element.avRecord = standinAddSceneFile(jpegPath);
+    element.cropWidth = element.sourceWidth = kPhotoWidth;
+    element.cropHeight = element.sourceHeight = kPhotoHeight;
+    element.cameraPath = straightZoom();
+    Image* picture = cameraPathPicture(&element, 1000);
+    CameraPyramid pyramid = {};
+    if (!picture || cameraPathBuildSplPath(&element, picture->width, picture->height) != 0 ||
+        splPathBuildFields(element.cameraPath->splPath, kFrames) != 0 ||
+        cameraPyramidBuild(picture, cameraPyramidDeepestFor(picture, element.cameraPath), pyramid) != 0) {
+        state.SkipWithError("cannot prepare the camera picture");
+    } else {
+        previewState.cameraPicture = picture;
+        previewState.cameraPictureElement = &element;
+        previewState.cameraPyramid = &pyramid;
+        for (auto _ : state)
+            for (int32_t n = 0; n < 2 * kFrames; ++n) opFreeImage(lumoria2GetFinalCameraPath(&element, 0, n, 0));
+    }
+    previewState = {};
+    cameraPyramidFree(pyramid);
+    opFreeImage(picture);
+    cameraPathFree(element.cameraPath);
+    stillCacheFree();
+    setSmoothCameraMotion(false);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+}
+
 // The peak a child reports includes the resident set of the process it was
 // started from, which here is large. So ffmpeg is started by a fresh copy of
 // this program (`--measure ffmpeg ...`, below) that is still small and
@@ -228,9 +274,11 @@ void zoompan(benchmark::State& state) {
 // (at 720x576 the 4:3 photo is the window's shape on the output's pixels).
 BENCHMARK(ours)->Name("ours/720x576")->Args({720, 576, 1067, 0})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ours)->Name("smooth/720x576")->Args({720, 576, 1067, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(windows)->Name("windows/720x576")->Args({720, 576, 1067})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(zoompan)->Name("zoompan/720x576")->Args({720, 576, 0})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ours)->Name("ours/1920x1080")->Args({1920, 1080, 1000, 0})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ours)->Name("smooth/1920x1080")->Args({1920, 1080, 1000, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(windows)->Name("windows/1920x1080")->Args({1920, 1080, 1000})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(zoompan)->Name("zoompan/1920x1080")->Args({1920, 1080, 1})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -254,7 +302,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(jpegPath);
     std::printf("ours runs on all threads, zoompan on one; at 1920x1080 zoompan moves the same 16:9 window\n");
     for (const char* size : {"720x576", "1920x1080"})
-        for (const char* mode : {"ours", "smooth"}) {
+        for (const char* mode : {"ours", "smooth", "windows"}) {
             const double mine = reporter.times[std::string(mode) + "/" + size];
             const double theirs = reporter.times[std::string("zoompan/") + size];
             // Times per clip of the same frames: the speed ratio is theirs over ours.
