@@ -1,16 +1,18 @@
 # lumoria2: `make demo` runs the main job, `make test` builds and runs every
-# test in the three configurations (native, 32-bit, sanitizers), then runs
-# every fuzz target for a bounded time.
+# test in the four configurations (native, 32-bit, sanitizers, and 32-bit
+# Windows under wine), then runs every fuzz target for a bounded time.
+# `make dll` builds the plug-in for Windows alone (build/windows/bin/lumoria2.dll).
 JOBS ?= $(shell nproc)
 BUILD := build
-CONFIGS := native m32 asan
+CONFIGS := native m32 asan windows
 
 CMAKE_native := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_m32 := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/m32.cmake -DLUMORIA2_BENCH=OFF
 CMAKE_asan := -DCMAKE_BUILD_TYPE=Debug -DLUMORIA2_SANITIZE=ON -DLUMORIA2_BENCH=OFF
+CMAKE_windows := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
 CMAKE_fuzz := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMORIA2_FUZZ=ON -DLUMORIA2_BENCH=OFF
 
-.PHONY: deps demo test fuzz build $(addprefix build-,$(CONFIGS)) $(addprefix test-,$(CONFIGS)) clean
+.PHONY: deps demo test fuzz build dll $(addprefix build-,$(CONFIGS)) $(addprefix test-,$(CONFIGS)) clean
 
 deps:
 	@sh scripts/install-deps.sh
@@ -26,6 +28,10 @@ $(addprefix test-,$(CONFIGS)): test-%: build-%
 	cd $(BUILD)/$* && ctest --output-on-failure -j $(JOBS)
 
 build: build-native
+
+dll: deps $(BUILD)/windows/build.ninja
+	cmake --build $(BUILD)/windows -j $(JOBS) --target lumoria2
+	@echo "plug-in for Windows: $(BUILD)/windows/bin/lumoria2.dll"
 
 # The main job: the plug-in described, then the demo show
 # (resources/demo-show.json: photos, one turned, one with a camera path, a
@@ -43,7 +49,7 @@ demo: build-native
 	@echo "the finished show: $(DEMO_OUT)/show.mp4"
 	@echo "its contact sheet: $(DEMO_OUT)/contact-sheet.png"
 
-test: test-native test-m32 test-asan
+test: test-native test-m32 test-asan test-windows
 	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 TEST_FUZZ_SECONDS ?= 30

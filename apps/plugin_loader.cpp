@@ -1,15 +1,12 @@
 #include "plugin_loader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
+#include "portable.h"
 
 namespace {
 
 template <typename T>
 bool resolve(void* handle, const char* name, T& target, std::string& error) {
-    target = reinterpret_cast<T>(dlsym(handle, name));
+    target = reinterpret_cast<T>(portable::librarySymbol(handle, name));
     if (!target) error = std::string("the plug-in does not export ") + name;
     return target != nullptr;
 }
@@ -18,10 +15,9 @@ bool resolve(void* handle, const char* name, T& target, std::string& error) {
 
 bool loadPlugin(const std::string& path, PluginLibrary& plugin, std::string& error) {
     plugin = {};
-    plugin.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    plugin.handle = portable::openLibrary(path.c_str());
     if (!plugin.handle) {
-        const char* reason = dlerror();
-        error = "cannot load " + path + ": " + (reason ? reason : "unknown reason");
+        error = "cannot load " + path + ": " + portable::libraryError();
         return false;
     }
     GetOperatorInfoFn getInfo = nullptr;
@@ -47,16 +43,13 @@ bool loadPlugin(const std::string& path, PluginLibrary& plugin, std::string& err
 }
 
 void unloadPlugin(PluginLibrary& plugin) {
-    if (plugin.handle) dlclose(plugin.handle);
+    if (plugin.handle) portable::closeLibrary(plugin.handle);
     plugin = {};
 }
 
 std::string executableFolder() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return {};
-    exe[n] = 0;
-    const std::string path(exe);
+    const std::string path = portable::executablePath();
+    if (path.empty()) return {};
     return path.substr(0, path.rfind('/') + 1);
 }
 

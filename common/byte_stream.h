@@ -9,8 +9,6 @@
 // writer it stores the record, with a reader it loads it.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -20,6 +18,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "portable.h"
 
 namespace common {
 
@@ -42,10 +42,10 @@ struct FileSink {
     int fd = -1;
     bool put(const uint8_t* data, size_t size) {
         static constexpr uint8_t kZeros[64] = {};
-        if (data) return size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size);
+        if (data) return size == 0 || portable::writeFile(fd, data, size) == static_cast<portable::ssize_t>(size);
         while (size > 0) {
             const size_t n = std::min(size, sizeof kZeros);
-            if (::write(fd, kZeros, n) != static_cast<ssize_t>(n)) return false;
+            if (portable::writeFile(fd, kZeros, n) != static_cast<portable::ssize_t>(n)) return false;
             size -= n;
         }
         return true;
@@ -147,7 +147,7 @@ public:
         left_ -= size;
         while (size > 0) {
             if (at_ == filled_) {
-                const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+                const auto got = portable::readFile(fd_, buffer_, sizeof buffer_);
                 if (got <= 0) return false;
                 filled_ = static_cast<size_t>(got);
                 at_ = 0;

@@ -1,5 +1,7 @@
 #include "row_split.h"
 
+#include "portable.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -49,6 +51,12 @@ public:
     // The threads end with the library that holds their code: a library
     // unloaded while they wait would leave them to wake in unmapped code.
     ~Pool() {
+        if (!portable::kLibraryMayJoinItsThreads) {
+            // The process is ending and its system has ended the threads already.
+            for (std::thread& t : threads) t.detach();
+            poolGone = true;
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
@@ -77,6 +85,7 @@ public:
 private:
     // Starts threads until there are `wanted`, as far as the system gives them.
     void grow(int wanted) {
+        if (threads.empty() && wanted > 0) portable::keepLibraryHolding(&poolGone);
         while (static_cast<int>(threads.size()) < wanted) {
             try {
                 threads.emplace_back(&Pool::serve, this);

@@ -15,10 +15,14 @@ native="$native ffmpeg"
 native="$native libjpeg-turbo-progs"
 # The 32-bit build covers the plug-in and the stand-in without video decoding
 # and without a real window, which keeps its packages few.
+# The Windows build: the mingw-w64 cross compilers (POSIX threads, for
+# std::thread) and wine to run its tests; GoogleTest is built from the sources
+# that libgtest-dev ships.
+windows="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386"
 i386="libgtest-dev:i386 libjpeg62-turbo-dev:i386 libpng-dev:i386 libexif-dev:i386 libfreetype-dev:i386"
 
 missing=""
-for p in $native $i386; do
+for p in $native $i386 $windows; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi

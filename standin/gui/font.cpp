@@ -1,7 +1,12 @@
 // Text on the screen: FreeType glyphs of the default Debian font, cached per
 // size and character, blended into the framebuffer.
+#ifndef STANDIN_HAVE_FREETYPE
+#define STANDIN_HAVE_FREETYPE 1
+#endif
+#if STANDIN_HAVE_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +29,7 @@ struct Glyph {
     std::vector<uint8_t> coverage;
 };
 
+#if STANDIN_HAVE_FREETYPE
 struct Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -44,8 +50,11 @@ Face& face() {
     return f;
 }
 
+#endif
+
 int pixelSize(int font) { return std::max(6, static_cast<int>(std::lround(fontHeight(font) / 1.17))); }
 
+#if STANDIN_HAVE_FREETYPE
 const Glyph* glyph(int size, char16_t c) {
     Face& f = face();
     if (!f.face) return nullptr;
@@ -73,6 +82,11 @@ int ascender(int size) {
     FT_Set_Pixel_Sizes(f.face, 0, size);
     return static_cast<int>(f.face->size->metrics.ascender >> 6);
 }
+#else
+// Built without FreeType (the Windows build): as without a font file, texts are not drawn.
+const Glyph* glyph(int, char16_t) { return nullptr; }
+int ascender(int size) { return size; }
+#endif
 
 uint32_t blend(uint32_t under, uint32_t over, int coverage) {
     auto mix = [&](int shift) {

@@ -2,7 +2,12 @@
 // calls on it, host units, and the screen saved as a PNG.
 #include "standin/gui/screen.h"
 
+#ifndef STANDIN_HAVE_PHOTO_LIBS
+#define STANDIN_HAVE_PHOTO_LIBS 1
+#endif
+#if STANDIN_HAVE_PHOTO_LIBS
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +102,7 @@ double unitScale() {
     return std::min(s.width / 1024.0, s.height / 576.0);
 }
 
+#if STANDIN_HAVE_PHOTO_LIBS
 bool saveScreenPng(const std::string& path) {
     Screen& s = screen();
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -125,6 +131,10 @@ bool saveScreenPng(const std::string& path) {
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     return std::fclose(file) == 0 && ok;
 }
+#else
+// Built without libpng (the Windows build): no screenshot is written.
+bool saveScreenPng(const std::string&) { return false; }
+#endif
 
 }  // namespace standin::gui
 

@@ -1,6 +1,8 @@
 // Image records: allocation in every format, copies, fills, the legal pixel
 // range, and the operator protocol's length and fields.
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>

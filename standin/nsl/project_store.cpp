@@ -16,9 +16,6 @@
 //            by its keys of 44 bytes.
 // The bytes depend only on the list, never on the build that wrote them. A
 // new file is written under a unique temporary name and renamed over the old one.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -197,15 +194,15 @@ bool writeFileDurably(const std::filesystem::path& path, std::filesystem::path& 
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const auto n = portable::writeFile(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) {
-            ::close(fd);
+            portable::closeFile(fd);
             return false;
         }
         done += static_cast<size_t>(n);
     }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    const bool synced = portable::flushFile(fd) == 0;
+    return portable::closeFile(fd) == 0 && synced;
 }
 
 // ---------------------------------------------------------------- reading
@@ -298,7 +295,7 @@ HOST_API int32_t nslReadLumoria2Project(const char* projectDirectory, HostList* 
     if (!std::filesystem::exists(path, ec)) return 0;  // a new project: nothing stored yet
     std::vector<uint8_t> file;
     bool read = false;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (FILE* f = std::fopen(path.string().c_str(), "rb")) {
         const auto size = std::filesystem::file_size(path, ec);
         if (!ec) {
             file.resize(size);

@@ -1,8 +1,6 @@
 // Stored thumbnails of the elements, one PNG file per element uid.
 #include "standin/nsl/stored_stamps.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <system_error>
 
@@ -32,7 +30,7 @@ void storeStamps(const char* projectDirectory, const HostList* list) {
         std::filesystem::path temporary;
         std::error_code ec;
         const int fd = openTemporaryBeside(path, temporary);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) portable::closeFile(fd);
         if (fd >= 0 && writePng(e->stamp, temporary.string())) std::filesystem::rename(temporary, path, ec);
         else ec = std::make_error_code(std::errc::io_error);
         if (ec) {

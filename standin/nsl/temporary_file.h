@@ -3,13 +3,10 @@
 // (NAME.XXXXXX), so that two writers into one folder never share one.
 #pragma once
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+
+#include "portable.h"
 
 namespace standin {
 
@@ -17,11 +14,8 @@ namespace standin {
 // the permissions a new file gets; -1 when none can be made.
 inline int openTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& temporary) {
     std::string pattern = path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = portable::createUniqueFile(pattern);
     if (fd < 0) return -1;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     temporary = pattern;
     return fd;
 }

@@ -2,14 +2,13 @@
 // rendering exports by name; and the fields of previews and renders.
 #include "standin/render/operator_link.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
 #include "standin/core/state.h"
 #include "standin/image/image_layout.h"
 #include "host_video.h"
 #include "operator.h"
+#include "portable.h"
 
 bool standinRegisterOperator(const OperatorTag* info, void* library) {
     auto& s = standin::state();
@@ -27,7 +26,7 @@ namespace standin {
 
 void* operatorExport(const char* name) {
     void* library = state().operatorLibrary;
-    return library ? dlsym(library, name) : nullptr;
+    return library ? portable::librarySymbol(library, name) : nullptr;
 }
 
 int fieldFirstLine(int n) { return (n & 1) ^ (cmGetFirstFieldStatus() ? 1 : 0); }

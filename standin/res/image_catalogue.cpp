@@ -1,6 +1,11 @@
 // Image catalogues: <resources>/icons/<name>/<number>.png, decoded with
 // libpng into format-1 images when the catalogue is loaded.
+#ifndef STANDIN_HAVE_PHOTO_LIBS
+#define STANDIN_HAVE_PHOTO_LIBS 1
+#endif
+#if STANDIN_HAVE_PHOTO_LIBS
 #include <png.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -32,6 +37,7 @@ int32_t iconNumber(const std::filesystem::path& file) {
 }
 
 // A format-1 picture of the PNG file, or null when it cannot be decoded.
+#if STANDIN_HAVE_PHOTO_LIBS
 Image* decodeIcon(const std::filesystem::path& file) {
     png_image png = {};
     png.version = PNG_IMAGE_VERSION;
@@ -56,6 +62,10 @@ Image* decodeIcon(const std::filesystem::path& file) {
     }
     return image;
 }
+#else
+// Built without libpng (the Windows build): the catalogue holds no icons.
+Image* decodeIcon(const std::filesystem::path&) { return nullptr; }
+#endif
 
 }  // namespace
 
@@ -70,7 +80,7 @@ HOST_API ResCatalogue* resLoadImages(const char* name) {
         if (number < 0 || !entry.is_regular_file(ec)) continue;
         Image* icon = decodeIcon(entry.path());
         if (!icon) {
-            loggerMessage(LOG_LEVEL_ERROR, kIconUnreadable, kModule, 0, entry.path().c_str());
+            loggerMessage(LOG_LEVEL_ERROR, kIconUnreadable, kModule, 0, entry.path().string().c_str());
             continue;
         }
         if (Image*& slot = catalogue->images[number]) opFreeImage(slot);  // "07.png" beside "7.png": the last wins

@@ -13,11 +13,16 @@
 #include <vector>
 
 // clang-format off
+#ifndef STANDIN_HAVE_PHOTO_LIBS
+#define STANDIN_HAVE_PHOTO_LIBS 1
+#endif
+#if STANDIN_HAVE_PHOTO_LIBS
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
 #include <libexif/exif-data.h>
 #include <png.h>
+#endif
 
 #include "host_gui.h"
 #include "host_image.h"
@@ -33,6 +38,7 @@ namespace {
 constexpr size_t kDefaultPixelBudget = size_t{100} * 1000 * 1000;
 size_t pixelBudget = kDefaultPixelBudget;
 
+#if STANDIN_HAVE_PHOTO_LIBS
 // ---- EXIF orientation ----
 
 // The orientation tag of an EXIF block (starting with its "Exif" header); 1
@@ -406,6 +412,8 @@ bool usable(const Image* image) {
     return image && image->pixels && image->format == IMAGE_FORMAT_YUVA && image->width > 0 && image->height > 0;
 }
 
+#endif
+
 }  // namespace
 
 bool photoSizeAllowed(size_t w, size_t h, std::string& reason) {
@@ -417,6 +425,8 @@ bool photoSizeAllowed(size_t w, size_t h, std::string& reason) {
 }
 
 void setPhotoPixelBudget(size_t pixels) { pixelBudget = pixels ? pixels : kDefaultPixelBudget; }
+
+#if STANDIN_HAVE_PHOTO_LIBS
 
 Image* decodePhoto(const uint8_t* bytes, size_t size, std::string& reason, int denominator) {
     reason.clear();
@@ -611,5 +621,34 @@ bool writeJpeg(const Image* image, const std::string& path, int quality, int ori
     const bool ok = encodeJpeg(*e, image, rgb, quality, exif);
     return std::fclose(e->file) == 0 && ok;
 }
+
+#else
+
+// A build without the photo libraries (the Windows build): photos are
+// pictures handed to the host, never files.
+namespace {
+constexpr const char* kNoPhotoLibraries = "this host is built without JPEG and PNG support";
+}  // namespace
+
+Image* decodePhoto(const uint8_t*, size_t, std::string& reason, int) {
+    reason = kNoPhotoLibraries;
+    return nullptr;
+}
+Image* decodePhotoFile(const std::string& path, std::string& reason, int) {
+    reason = path + ": " + kNoPhotoLibraries;
+    return nullptr;
+}
+bool photoFileSize(const std::string& path, int&, int&, bool&, std::string& reason) {
+    reason = path + ": " + kNoPhotoLibraries;
+    return false;
+}
+Image* decodePhotoFileAtLeast(const std::string& path, int, int, int&, std::string& reason) {
+    reason = path + ": " + kNoPhotoLibraries;
+    return nullptr;
+}
+bool writePng(const Image*, const std::string&) { return false; }
+bool writeJpeg(const Image*, const std::string&, int, int) { return false; }
+
+#endif
 
 }  // namespace standin

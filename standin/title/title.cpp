@@ -2,8 +2,13 @@
 // format-1 pictures with alpha. Letters in the face colour sit on an outline
 // (the letters grown by the outline size) that sits on a shadow (the outlined
 // letters moved right and down by the shadow size).
+#ifndef STANDIN_HAVE_FREETYPE
+#define STANDIN_HAVE_FREETYPE 1
+#endif
+#if STANDIN_HAVE_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -38,6 +43,7 @@ struct Mask {
     const uint8_t* row(int32_t y) const { return values.data() + static_cast<size_t>(y) * width; }
 };
 
+#if STANDIN_HAVE_FREETYPE
 FT_Library library() {
     static FT_Library lib = nullptr;
     static bool tried = false;
@@ -193,6 +199,7 @@ void paintLayer(const Mask& mask, int32_t dx, int32_t dy, Colour colour, std::ve
 }
 
 uint32_t toByte(double v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); }
+#endif
 
 std::string fontNameOf(const xchar* name) {
     if (!name) return {};
@@ -245,6 +252,10 @@ HOST_API Image* vtTextImageStyle(const TextImageRequest* request) {
     if (request->fontSize <= 0 || request->fontSize > kMaxFontPixels) return nullptr;
     const std::string path = standin::fontFileFor(fontNameOf(request->fontName));
     if (path.empty()) return nullptr;
+#if !STANDIN_HAVE_FREETYPE
+    // Built without FreeType (the Windows build): no text picture can be made.
+    return nullptr;
+#else
     FT_Face face = openFace(path);
     if (!face || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(request->fontSize)) != 0) return nullptr;
 
@@ -296,6 +307,7 @@ HOST_API Image* vtTextImageStyle(const TextImageRequest* request) {
         pixels[i] = (toByte(c.y) << 24) | (toByte(c.cb) << 16) | (toByte(c.cr) << 8) | toByte(c.a * 255.0);
     }
     return image;
+#endif
 }
 
 HOST_API SaveStyle* vtAllocSaveStyle(void) {

@@ -1,11 +1,11 @@
 // The operator boundary as the host sees it: the description, the version
 // query and the action protocol, through the exported entry points only.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "support/plugin_host.h"
+#include "portable.h"
 #include "project_records.h"
 
 namespace {
@@ -29,7 +29,7 @@ TEST_F(OperatorEntry, DescriptionListsTheTagsInOrder) {
 
     EXPECT_STREQ(reinterpret_cast<const char*>(plugin.info[2].value),
                  "$Id: operator_entry.c,v 1.0 2017/07/06 10:00:06 lumoria Exp lumoria $");
-    EXPECT_EQ(plugin.info[3].value, reinterpret_cast<uintptr_t>(dlsym(plugin.handle, "OperatorAction")));
+    EXPECT_EQ(plugin.info[3].value, reinterpret_cast<uintptr_t>(portable::librarySymbol(plugin.handle, "OperatorAction")));
     const auto* block = reinterpret_cast<const int16_t*>(plugin.info[6].value);
     const int16_t expected[6] = {4, 11, 3, 0, 0, 0};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(block[i], expected[i]) << i;

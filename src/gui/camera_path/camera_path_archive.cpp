@@ -6,7 +6,6 @@
 #include "gui/camera_path/camera_path_archive.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "byte_stream.h"
+#include "portable.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
 #include "host_image.h"
@@ -194,8 +194,8 @@ int32_t cameraPathArchiveDirectory(char* out, size_t size) {
 int32_t cameraPathWriteArchive(const CameraPath* path, const char* baseName, int32_t width, int32_t height) {
     if (!baseName || !path) return -1;
     const std::string name = fileName(baseName);
-    int fd = ::open(name.c_str(), O_RDWR);
-    if (fd < 0) fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+    int fd = portable::openFile(name.c_str(), O_RDWR);
+    if (fd < 0) fd = portable::openFile(name.c_str(), O_WRONLY | O_CREAT);
     if (fd < 0) {
         logError(kWriteOpen, MODULE_GUI);
         return -1;
@@ -218,7 +218,7 @@ int32_t cameraPathWriteArchive(const CameraPath* path, const char* baseName, int
              step(out.f64(ratio(width, k->sizeIn)), kWriteSizeIn) &&
              step(out.f64(ratio(width, k->sizeOut)), kWriteSizeOut);
     }
-    ::close(fd);
+    portable::closeFile(fd);
     return ok ? 0 : -1;
 }
 
@@ -230,12 +230,12 @@ CameraPath* cameraPathParseArchive(const uint8_t* data, size_t size, int32_t wid
 
 int32_t cameraPathReadArchive(Element* element, const char* baseName, int32_t width, int32_t height) {
     if (!baseName || !element) return -1;
-    const int fd = ::open(fileName(baseName).c_str(), O_RDWR);
+    const int fd = portable::openFile(fileName(baseName).c_str(), O_RDWR);
     if (fd < 0) return -1;
     const int32_t id = element->cameraPath ? element->cameraPath->pathId : zrtlGetUniqueID();
     common::FileReader in(fd);
     CameraPath* path = parse(in, width, height, framesPerSecond(), id);
-    ::close(fd);
+    portable::closeFile(fd);
     if (!path) return -1;
     cameraPathFree(element->cameraPath);
     element->cameraPath = path;

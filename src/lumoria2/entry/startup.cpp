@@ -1,13 +1,12 @@
 #include "lumoria2/entry/startup.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "gui/collage/collage_editor_state.h"
+#include "portable.h"
 #include "gui/collage/collage_sources.h"
 #include "gui/shell/main_editor.h"
 #include "host_list.h"
@@ -55,7 +54,7 @@ bool appendToProjectDir(const char* format, Args... args) {
 
 // An existing directory is fine; a directory that cannot be made shows later,
 // when the settings and the element list cannot be written there (logged).
-void makeDirectory(const char* path) { ::mkdir(path, 0755); }
+void makeDirectory(const char* path) { portable::makeFolder(path); }
 
 int32_t makeProjectDirectory() {
     projectDir[0] = '\0';

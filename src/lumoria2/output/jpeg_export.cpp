@@ -11,8 +11,13 @@
 #include <cstring>
 
 // jpeglib.h needs size_t and FILE declared before it.
+#ifndef LUMORIA2_HAVE_JPEG
+#define LUMORIA2_HAVE_JPEG 1
+#endif
+#if LUMORIA2_HAVE_JPEG
 #include <jpeglib.h>
 #include <jerror.h>
+#endif
 
 #include "host_gui.h"
 #include "host_image.h"
@@ -38,6 +43,7 @@ constexpr const char* kStartDirectory = "C:\\";
 constexpr const char* kStartDirectory = "";
 #endif
 
+#if LUMORIA2_HAVE_JPEG
 // Format-1 words are studio range (luma 16..235, chroma 16..240 about 128);
 // JPEG's YCbCr is full range, so each byte is stretched on the way out.
 struct RangeTables {
@@ -254,3 +260,14 @@ int32_t exportJpeg(const Image* picture) {
     std::free(encoded.bytes);
     return result;
 }
+
+#else
+
+}  // namespace
+
+// A build without the JPEG library (the Windows build): nothing can be saved.
+int32_t exportJpeg(const Image*) {
+    logError(kEncoderFailed);
+    return -1;
+}
+#endif

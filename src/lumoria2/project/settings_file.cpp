@@ -4,18 +4,19 @@
 // than what is left of the file makes the file broken, as a short read does.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "byte_stream.h"
+#include "portable.h"
 #include "host_text.h"
 #include "lumoria2/entry/log.h"
 #include "lumoria2/entry/screen_size.h"
@@ -347,13 +348,13 @@ namespace {
 
 // The bytes of the old file from `offset` on, appended to `fd`. False when
 // they cannot all be copied.
-bool keepTail(int old, int fd, off_t offset) {
+bool keepTail(int old, int fd, int64_t offset) {
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::pread(old, buffer, sizeof buffer, offset);
+        const auto n = portable::readFileAt(old, buffer, sizeof buffer, offset);
         if (n < 0) return false;
         if (n == 0) return true;
-        if (::write(fd, buffer, static_cast<size_t>(n)) != n) return false;
+        if (portable::writeFile(fd, buffer, static_cast<size_t>(n)) != n) return false;
         offset += n;
     }
 }
@@ -366,42 +367,42 @@ int32_t writeSettings(const char* projectDir) {
     // complete, so a write that fails half way (a full disk) leaves the old
     // file whole. It holds what writing in place would: the new content,
     // then the old bytes after its end, which the reader never reaches.
-    const int old = ::open(path.c_str(), O_RDONLY);
+    const int old = portable::openFile(path.c_str(), O_RDONLY);
     struct stat oldInfo = {};
     const bool oldFile = old >= 0 && ::fstat(old, &oldInfo) == 0;
     std::string temporary = path + ".XXXXXX";
     // A file the owner may not write stays as it is, as in place.
-    const int fd = (old < 0 && errno != ENOENT) || (oldFile && ::access(path.c_str(), W_OK) != 0)
+    const int fd = (old < 0 && errno != ENOENT) || (oldFile && !portable::mayWrite(path.c_str()))
                        ? -1
-                       : ::mkstemp(temporary.data());
+                       : portable::makeUniqueFile(temporary);
     if (fd < 0) {
-        if (old >= 0) ::close(old);
+        if (old >= 0) portable::closeFile(old);
         char cwd[PATH_MAX];
-        logError(::getcwd(cwd, sizeof cwd) ? kWriteOpen : kWriteOpenNoDirectory);
+        logError(portable::currentFolder(cwd, sizeof cwd) ? kWriteOpen : kWriteOpenNoDirectory);
         return -1;
     }
-    if (oldFile) ::fchmod(fd, oldInfo.st_mode & 07777);
+    if (oldFile) portable::setFileMode(fd, oldInfo.st_mode & 07777);
     Writer writer(fd);
     bool written = writeFields(writer, showSettings);
     if (written && oldFile) {
-        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        const auto end = portable::filePosition(fd);
         written = end >= 0 && (end >= oldInfo.st_size || keepTail(old, fd, end));
         if (!written) logError(kWriteKeepTail);
     }
-    if (old >= 0) ::close(old);
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (old >= 0) portable::closeFile(old);
+    written = portable::closeFile(fd) == 0 && written;
+    if (written && portable::replaceFile(temporary.c_str(), path.c_str()) != 0) {
         logError(kWriteReplace);
         written = false;
     }
-    if (!written) ::unlink(temporary.c_str());
+    if (!written) std::remove(temporary.c_str());
     return written ? 0 : -1;
 }
 
 int32_t readSettingsForScreen(const char* projectDir, int32_t flags, int32_t screenWidth, int32_t screenHeight) {
     ShowSettings& s = showSettings;
     const std::string path = settingsPath(projectDir);
-    const int fd = ::open(path.c_str(), O_RDWR);
+    const int fd = portable::openFile(path.c_str(), O_RDWR);
     if (fd >= 0) {
         struct stat info = {};
         ReadResult result = ReadResult::Broken;
@@ -412,7 +413,7 @@ int32_t readSettingsForScreen(const char* projectDir, int32_t flags, int32_t scr
         } else {
             logError(926);
         }
-        ::close(fd);
+        portable::closeFile(fd);
         if (result == ReadResult::NoMemory) return -1;
         if (result == ReadResult::Ok) {
             if (screenWidth > 0 && s.savedScreenWidth > 0 && screenWidth != s.savedScreenWidth) {
