@@ -39,6 +39,16 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Auto, automaticCommand},
     {MainGadget::Finish, finishCommand},
     {MainGadget::CollageEditor, collageEditorCommand},
+    {MainGadget::RotateLeft, rotateLeftCommand},
+    {MainGadget::RotateRight, rotateRightCommand},
+    {MainGadget::Mirror, mirrorCommand},
+    {MainGadget::Include, includeCommand},
+    {MainGadget::Exclude, excludeCommand},
+    {MainGadget::Duration, durationCommand},
+    {MainGadget::VideoToggle, videoToggleCommand},
+    {MainGadget::Crop, cropCommand},
+    {MainGadget::Render, renderCommand},
+    {MainGadget::Play, playCommand},
 };
 
 void enableIf(MainGadget g, bool on) {

@@ -1,0 +1,93 @@
+// A host project of small photo scenes on which the main editor runs under an
+// event script; the stored element list is what a test reads back.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host_image.h"
+#include "host_list.h"
+#include "host_nsl.h"
+#include "project_records.h"
+#include "support/plugin_host.h"
+
+class EditorSession : public PluginHost {
+protected:
+    void SetUp() override {
+        PluginHost::SetUp();
+        base = std::filesystem::path(::testing::TempDir()) /
+               ("editor-session-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(base);
+        standinSetBasePath((base.string() + "/").c_str());
+        standinSetLogLevel(0);
+        standinSetMeterStream(nullptr);
+        // The host renders elements through the plug-in's own exports.
+        ASSERT_TRUE(standinRegisterOperator(plugin.info, plugin.handle));
+    }
+    void TearDown() override {
+        PluginHost::TearDown();
+        standinReset();
+        std::filesystem::remove_all(base);
+    }
+    std::filesystem::path projectDir() const { return base / "lumoria2" / "project1"; }
+
+    // Photo scenes of plain colours, `width` x `height`, named a, b, c ...
+    void addPhotos(int count, int width = 64, int height = 48) {
+        for (int i = 0; i < count; ++i) {
+            Image* picture = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
+            gxSetImage(picture, 0x406040FFu + static_cast<uint32_t>(i) * 0x30101000u, 0);
+            const std::string name(1, static_cast<char>('a' + i));
+            standinAddPictureScene(name.c_str(), picture);
+            opFreeImage(picture);
+        }
+    }
+    int32_t edit(const std::string& script) {
+        standinSetScript(script);
+        return action(ACTION_GUI);
+    }
+    // Imports every scene at the first opening (yes, then OK in the video-options box).
+    void importAll() {
+        standinQueueAnswer(1);
+        ASSERT_EQ(edit("click \"OK\"\n"), 0);
+        ASSERT_EQ(standinScriptErrors(), 0);
+    }
+
+    // Calls `look` on each stored element in show order.
+    void forEachStored(const std::function<void(const Element&)>& look) {
+        HostList list = {};
+        listInit(&list);
+        ASSERT_EQ(nslReadLumoria2Project(projectDir().string().c_str(), &list), 0);
+        for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e))) look(*e);
+        nslFreeLumoria2Project(projectDir().string().c_str(), &list, 0);
+    }
+    // Changes the stored elements before the next opening.
+    void changeStored(const std::function<void(Element&)>& change) {
+        HostList list = {};
+        listInit(&list);
+        ASSERT_EQ(nslReadLumoria2Project(projectDir().string().c_str(), &list), 0);
+        for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e))) change(*e);
+        ASSERT_EQ(nslWriteLumoria2Project(projectDir().string().c_str(), &list, 0), 0);
+        nslFreeLumoria2Project(projectDir().string().c_str(), &list, 0);
+    }
+    // The first stored element, copied without what it points to.
+    Element firstStored() {
+        Element first = {};
+        bool seen = false;
+        forEachStored([&](const Element& e) {
+            if (!seen) first = e;
+            seen = true;
+        });
+        first.collage = nullptr;
+        first.cameraPath = nullptr;
+        first.stamp = nullptr;
+        return first;
+    }
+
+    std::filesystem::path base;
+};
