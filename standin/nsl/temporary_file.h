@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -24,6 +25,24 @@ inline int openTemporaryBeside(const std::filesystem::path& path, std::filesyste
     ::fchmod(fd, 0666 & ~mask);
     temporary = pattern;
     return fd;
+}
+
+// Writes `bytes` under a new unique name beside `path` (in `temporary`).
+inline bool writeFileDurably(const std::filesystem::path& path, std::filesystem::path& temporary,
+                             const std::vector<uint8_t>& bytes) {
+    const int fd = openTemporaryBeside(path, temporary);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
 }
 
 }  // namespace standin

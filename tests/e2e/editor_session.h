@@ -27,6 +27,9 @@ protected:
         standinSetBasePath((base.string() + "/").c_str());
         standinSetLogLevel(0);
         standinSetMeterStream(nullptr);
+        standinSetRealWaits(false);
+        // A small output keeps renders quick; the commands do not depend on its size.
+        standinSetOutputFormat({176, 144, 1067});
         // The host renders elements through the plug-in's own exports.
         ASSERT_TRUE(standinRegisterOperator(plugin.info, plugin.handle));
     }
@@ -46,6 +49,16 @@ protected:
             standinAddPictureScene(name.c_str(), picture);
             opFreeImage(picture);
         }
+    }
+    // A photo scene of a JPEG file `name`.jpg in the test's folder; its path.
+    std::string addPhotoFile(const std::string& name, int width = 64, int height = 48) {
+        Image* picture = opAllocImage(width, height, IMAGE_FORMAT_YUVA, 0);
+        gxSetImage(picture, 0x808080FFu, 0);
+        const std::string path = (base / (name + ".jpg")).string();
+        EXPECT_TRUE(standinWriteJpeg(picture, path, 90, 0));
+        opFreeImage(picture);
+        EXPECT_NE(standinAddSceneFile(path), 0);
+        return path;
     }
     int32_t edit(const std::string& script) {
         standinSetScript(script);

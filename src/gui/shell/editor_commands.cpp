@@ -11,6 +11,7 @@
 #include "gui/shell/element_commands.h"
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/list_commands.h"
+#include "gui/shell/scene_bin_commands.h"
 #include "host_gui.h"
 #include "host_nsl.h"
 #include "lumoria2/entry/host_entries.h"
@@ -49,6 +50,8 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Crop, cropCommand},
     {MainGadget::Render, renderCommand},
     {MainGadget::Play, playCommand},
+    {MainGadget::Bin, binCommand},
+    {MainGadget::Batch, batchCommand},
 };
 
 void enableIf(MainGadget g, bool on) {
