@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "host_list.h"
 #include "host_nsl.h"
 #include "project_records.h"
+#include "support/golden_png.h"
 #include "support/plugin_host.h"
 
 class EditorSession : public PluginHost {
@@ -79,6 +81,12 @@ protected:
         for (auto* e = static_cast<Element*>(listFirst(&list)); e; e = static_cast<Element*>(listNext(e))) look(*e);
         nslFreeLumoria2Project(projectDir().string().c_str(), &list, 0);
     }
+    // `value` of each stored element, in show order.
+    std::vector<int32_t> storedValues(const std::function<int32_t(const Element&)>& value) {
+        std::vector<int32_t> values;
+        forEachStored([&](const Element& e) { values.push_back(value(e)); });
+        return values;
+    }
     // Changes the stored elements before the next opening.
     void changeStored(const std::function<void(Element&)>& change) {
         HostList list = {};
@@ -100,6 +108,28 @@ protected:
         first.cameraPath = nullptr;
         first.stamp = nullptr;
         return first;
+    }
+
+    // Compares a screenshot of the script with tests/fixtures/gui/NAME.png,
+    // both reduced 4 x 4 (box average): at most 0.2% of the reduced pixels may
+    // differ by more than 8 in a channel, none by more than 32.
+    // LUMORIA2_UPDATE_GOLDEN=1 writes the golden anew.
+    void expectGolden(const std::string& shot, const std::string& name) {
+        golden::Rgb screen;
+        ASSERT_TRUE(golden::readPng(shot, screen)) << shot;
+        const golden::Rgb small = golden::reduce(screen, 4);
+        std::filesystem::path file = std::filesystem::path(LUMORIA2_FIXTURE_DIR) / "gui" / name;
+        const std::string path = file.replace_extension(".png").string();
+        if (std::getenv("LUMORIA2_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(golden::writePng(path, small));
+        }
+        golden::Rgb expected;
+        ASSERT_TRUE(golden::readPng(path, expected)) << path;
+        ASSERT_EQ(expected.width, small.width);
+        ASSERT_EQ(expected.height, small.height);
+        const golden::Difference d = golden::compare(small, expected, 8);
+        EXPECT_LE(d.off, small.width * small.height / 500) << name;
+        EXPECT_LE(d.worst, 32) << name;
     }
 
     std::filesystem::path base;

@@ -8,6 +8,7 @@
 #include "gui/element_list/enable_rules.h"
 #include "gui/element_list/list_view.h"
 #include "gui/element_list/previews.h"
+#include "gui/dialogs/settings_dialog.h"
 #include "gui/shell/element_commands.h"
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/list_commands.h"
@@ -20,6 +21,8 @@
 bool leaveRequested = false;
 
 namespace {
+
+void settingsCommand(const GuiMessage&) { openSettingsDialog(); }
 
 struct GadgetCommand {
     MainGadget gadget;
@@ -52,6 +55,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Play, playCommand},
     {MainGadget::Bin, binCommand},
     {MainGadget::Batch, batchCommand},
+    {MainGadget::Settings, settingsCommand},
 };
 
 void enableIf(MainGadget g, bool on) {
@@ -148,6 +152,22 @@ void followGridSelection(int32_t position) {
     if (e) vgChangeElement(mainPanel(), gadget(MainGadget::Duration), CHANGE_POPUP_VALUE, durationEntry(e->duration), 1);
     applyEnableRules();
     showInPreview(e);
+}
+
+void emptyGrid() {
+    mainEditor.currentElement = nullptr;
+    if (!mainPanel()) return;
+    HostList empty = {};
+    listInit(&empty);
+    vgChangeElement(mainPanel(), gadget(MainGadget::Grid), CHANGE_REPLACE_ITEMS, reinterpret_cast<intptr_t>(&empty), 1);
+    for (void* n; (n = listFirst(&mainEditor.gridItems));) {
+        listUnlink(&mainEditor.gridItems, n);
+        std::free(n);
+    }
+    vgChangeElement(mainPanel(), gadget(MainGadget::Grid), CHANGE_REPLACE_ITEMS,
+                    reinterpret_cast<intptr_t>(&mainEditor.gridItems), 1);
+    showInPreview(nullptr);
+    applyEnableRules();
 }
 
 void dropRenders(Element* element) {

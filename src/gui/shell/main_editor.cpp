@@ -175,6 +175,22 @@ int32_t runEditor(int32_t operatorContext) {
     return leaveEditor();
 }
 
+int32_t rebuildMainWindow() {
+    const int32_t position = selectedPosition();
+    closeMainWindow();
+    if (buildMainWindow() != 0) {
+        logError(kWindowFailed, MODULE_GUI);
+        leaveRequested = true;
+        return -1;
+    }
+    for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e)))
+        dropStamp(e);
+    if (listCount(&ElementList) > 0) setChoosersEnabled(true);
+    showSettings.selectedElementIndex = std::max(position, 0);
+    fillGrid();
+    return 0;
+}
+
 void resetEditorDialogs() { forgetEditorDialogs(); }
 
 void closeEditorDialogs() {
