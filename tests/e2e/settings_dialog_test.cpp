@@ -1,5 +1,6 @@
 // The settings dialog and the apply-duration box, opened from the main window
 // by script: what they store in the elements and what they make the window do.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,79 @@ TEST_F(SettingsDialog, ResetAnsweredNoKeepsEverything) {
     importAll();
     EXPECT_EQ(edit("key 's'\nanswer no\nclick \"Reset everything...\"\nclick \"OK\"\n"), 0);
     EXPECT_EQ(storedValues(duration).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings file's words at fixed places while its lists are empty and it
+// has no jingle: the duration index (4), the thumbnail size (12) and
+// reservedOption2 (68).
+class SettingsFile : public EditorSession {
+protected:
+    std::string file() const { return (projectDir() / "lmset.dat").string(); }
+    int32_t word(size_t offset) {
+        std::ifstream in(file(), std::ios::binary);
+        uint8_t b[4] = {};
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(reinterpret_cast<char*>(b), 4);
+        EXPECT_TRUE(in.good()) << offset;
+        return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+    }
+    void setWord(size_t offset, int32_t value) {
+        std::fstream io(file(), std::ios::binary | std::ios::in | std::ios::out);
+        io.seekp(static_cast<std::streamoff>(offset));
+        const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+        io.write(reinterpret_cast<const char*>(b), 4);
+        ASSERT_TRUE(io.good());
+    }
+    void SetUp() override {
+        EditorSession::SetUp();
+        addPhotos(2);
+        importAll();
+        // Nothing in the lists, no jingle: the places below hold.
+        for (size_t empty : {32u, 36u, 40u, 56u}) ASSERT_EQ(word(empty), 0) << empty;
+    }
+    static constexpr size_t kDuration = 4, kThumbnail = 12, kReserved2 = 68;
+};
+
+TEST_F(SettingsFile, SmoothCameraMotionIsBitZeroOfReservedOption2AndKeepsTheOtherBits) {
+    setWord(kReserved2, 6);
+    EXPECT_EQ(edit("key 's'\nclick \"Smooth camera motion\"\nclick \"OK\"\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(word(kReserved2), 7);
+    // Cancel keeps the tick as stored; unticking and OK clears only bit 0.
+    EXPECT_EQ(edit("key 's'\nclick \"Smooth camera motion\"\nclick \"Cancel\"\n"), 0);
+    EXPECT_EQ(word(kReserved2), 7);
+    EXPECT_EQ(edit("key 's'\nclick \"Smooth camera motion\"\nclick \"OK\"\n"), 0);
+    EXPECT_EQ(word(kReserved2), 6);
+}
+
+TEST_F(SettingsFile, TheThumbnailSizeIsStoredFromThePopup) {
+    EXPECT_EQ(word(kThumbnail), 3);
+    EXPECT_EQ(edit("key 's'\nchoose \"Thumbnail size\" 0\nclick \"OK\"\n"), 0);
+    EXPECT_EQ(word(kThumbnail), 1);
+}
+
+// Reset, then OK: the popups' values (duration 2 s, thumbnails 5) are stored
+// again; reset, then Cancel: the reset values stay. The elements go either way.
+TEST_F(SettingsFile, ResetThenOkStoresThePopupsAndResetThenCancelKeepsTheResetValues) {
+    EXPECT_EQ(edit("key 's'\nchoose \"Picture duration\" 1\nchoose \"Thumbnail size\" 4\nclick \"OK\"\nclick \"OK\"\n"),
+              0);
+    ASSERT_EQ(word(kDuration), 1);
+    ASSERT_EQ(word(kThumbnail), 5);
+    EXPECT_EQ(edit("key 's'\nanswer yes\nclick \"Reset everything...\"\nclick \"OK\"\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(word(kDuration), 1);
+    EXPECT_EQ(word(kThumbnail), 5);
+    EXPECT_TRUE(storedValues([](const Element&) { return 0; }).empty());
+    addPhotos(1);
+    importAll();
+    EXPECT_EQ(edit("key 's'\nanswer yes\nclick \"Reset everything...\"\nclick \"Cancel\"\n"), 0);
+    EXPECT_EQ(word(kDuration), 4);
+    EXPECT_EQ(word(kThumbnail), 3);
 }
 
 }  // namespace
