@@ -274,11 +274,6 @@ void drawGadgetFace(Gadget* g) {
     }
 }
 
-VgPanel* windowOf(VgPanel* p) {
-    while (p && !p->isWindow) p = p->parent;
-    return p;
-}
-
 // A gadget drawn in a window under others must not show through them: the
 // windows above that it reaches are drawn again over it.
 void redrawWindowsAbove(const Gadget* g) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gui/collage/collage_editor_state.h"
+#include "gui/dialogs/levels_dialog.h"
 #include "gui/element_list/previews.h"
 #include "gui/shell/editor_commands.h"
 #include "gui/shell/editor_dialogs.h"
@@ -106,6 +107,7 @@ void onClose() {
 
 // What the editor shows of an element list that is gone: nothing that points into it.
 void forgetElements() {
+    closeLevelsDialog();
     emptyGrid();
     lastEditedCollageId = 0;
     currentItem = nullptr;

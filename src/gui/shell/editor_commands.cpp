@@ -56,6 +56,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Bin, binCommand},
     {MainGadget::Batch, batchCommand},
     {MainGadget::Settings, settingsCommand},
+    {MainGadget::Levels, levelsCommand},
 };
 
 void enableIf(MainGadget g, bool on) {

@@ -3,6 +3,7 @@
 #include "gui/camera_path/camera_path_editor.h"
 #include "gui/collage/collage_editor.h"
 #include "gui/collage/collage_editor_state.h"
+#include "gui/dialogs/levels_dialog.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_preview.h"
 #include "gui/element_list/crop_requester.h"
@@ -167,6 +168,8 @@ void cropCommand(const GuiMessage&) {
     dropRenders(e);
     followNewSize(e, oldWidth, oldHeight);
 }
+
+void levelsCommand(const GuiMessage&) { openLevelsDialog(selectedElement()); }
 
 void renderCommand(const GuiMessage&) {
     Element* e = selectedElement();

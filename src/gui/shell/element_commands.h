@@ -36,6 +36,8 @@ void durationCommand(const GuiMessage& message);
 void videoToggleCommand(const GuiMessage& message);
 // The crop requester; a cancelled crop changes nothing.
 void cropCommand(const GuiMessage& message);
+// The levels dialog on the selected element.
+void levelsCommand(const GuiMessage& message);
 void renderCommand(const GuiMessage& message);
 // Plays the rendered clip, else a preview of the element.
 void playCommand(const GuiMessage& message);
