@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/dialogs/picture_view_dialog.h"
 #include "gui/element_list/previews.h"
 #include "gui/element_list/stamps.h"
 #include "gui/shell/editor_commands.h"
@@ -69,6 +70,12 @@ void store() {
     e->saturation = v[2];
     e->gamma = v[3];
     refreshStamp(e);
+    if (pictureViewElement() == e) {
+        pictureViewRedraw();
+        dropRenders(e);
+        collagesRestamp(e, projectDir);
+        return;
+    }
     dropRenders(e);
     showElement(e);
     collagesRefit(e, projectDir);

@@ -5,6 +5,7 @@
 
 #include "gui/collage/collage_editor_state.h"
 #include "gui/dialogs/levels_dialog.h"
+#include "gui/dialogs/picture_view_dialog.h"
 #include "gui/element_list/previews.h"
 #include "gui/shell/editor_commands.h"
 #include "gui/shell/editor_dialogs.h"
@@ -108,6 +109,7 @@ void onClose() {
 // What the editor shows of an element list that is gone: nothing that points into it.
 void forgetElements() {
     closeLevelsDialog();
+    closePictureView();
     emptyGrid();
     lastEditedCollageId = 0;
     currentItem = nullptr;

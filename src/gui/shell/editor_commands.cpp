@@ -57,6 +57,8 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Batch, batchCommand},
     {MainGadget::Settings, settingsCommand},
     {MainGadget::Levels, levelsCommand},
+    {MainGadget::PictureView, pictureViewCommand},
+    {MainGadget::PreviewArea, pictureViewCommand},
 };
 
 void enableIf(MainGadget g, bool on) {

@@ -4,6 +4,7 @@
 #include "gui/collage/collage_editor.h"
 #include "gui/collage/collage_editor_state.h"
 #include "gui/dialogs/levels_dialog.h"
+#include "gui/dialogs/picture_view_dialog.h"
 #include "gui/camera_path/camera_path_model.h"
 #include "gui/camera_path/camera_path_preview.h"
 #include "gui/element_list/crop_requester.h"
@@ -68,6 +69,14 @@ void followNewSize(Element* e, int32_t oldWidth, int32_t oldHeight) {
     collagesRefit(e, projectDir);
 }
 
+void mirrorElement(Element* e) {
+    e->fineAngle = -e->fineAngle;
+    e->mirror = e->mirror == 1 ? 0 : 1;
+    const int16_t x1 = e->editRect[0];
+    e->editRect[0] = e->editRect[2];
+    e->editRect[2] = x1;
+}
+
 AVRecord renderedClipOf(const Element* e) {
     if (e->cameraPath) return e->cameraPath->renderedClip;
     return e->renderedRecord;
@@ -109,11 +118,7 @@ void rotateRightCommand(const GuiMessage&) { turn(false); }
 void mirrorCommand(const GuiMessage&) {
     Element* e = selectedElement();
     if (!e) return;
-    e->fineAngle = -e->fineAngle;
-    e->mirror = e->mirror == 1 ? 0 : 1;
-    const int16_t x1 = e->editRect[0];
-    e->editRect[0] = e->editRect[2];
-    e->editRect[2] = x1;
+    mirrorElement(e);
     refreshStamp(e);
     dropRenders(e);
     showElement(e);
@@ -170,6 +175,15 @@ void cropCommand(const GuiMessage&) {
 }
 
 void levelsCommand(const GuiMessage&) { openLevelsDialog(selectedElement()); }
+
+void pictureViewCommand(const GuiMessage& m) {
+    // The preview answers clicks only.
+    if (gadgetOf(m.event.element) == MainGadget::PreviewArea && (m.event.code & 0xFFFF) != EVENT_PRESSED) return;
+    Element* e = selectedElement();
+    // A collage is looked at in the collage editor, which has its own button.
+    if (!e || e->kind == ELEM_COLLAGE) return;
+    openPictureView(e);
+}
 
 void renderCommand(const GuiMessage&) {
     Element* e = selectedElement();

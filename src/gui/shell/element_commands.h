@@ -42,6 +42,11 @@ void renderCommand(const GuiMessage& message);
 // Plays the rendered clip, else a preview of the element.
 void playCommand(const GuiMessage& message);
 
+// The picture view on the selected element (its button or a click on the preview).
+void pictureViewCommand(const GuiMessage& message);
+
+// Mirrors the element: the fine angle and the picture editor's frame follow.
+void mirrorElement(Element* element);
 // The element's quarter turn after a left or right turn, mirrored or not.
 int16_t turnedRotation(int16_t rotation, bool left, bool mirrored);
 // After the element's picture changed size (turn, crop): the stamp and the
