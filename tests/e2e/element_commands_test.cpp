@@ -1,6 +1,8 @@
 // The main window's commands on one element, run as a user runs them (keys
 // and clicks of an event script in ACTION_GUI) and judged by the element list
 // the editor stores.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,48 @@ TEST_F(ElementCommands, ATurnRescalesTheCameraPath) {
         EXPECT_LE(k->sizeIn, 48);
         EXPECT_GE(k->sizeIn, 4);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The archive button (key z) loads a camera path archive saved by the camera
+// path editor; over an existing path it asks first, and "no" keeps that path.
+class ArchiveLoad : public EditorSession {
+protected:
+    void SetUp() override {
+        EditorSession::SetUp();
+        const std::filesystem::path home = base / "home";
+        std::filesystem::create_directories(home / "programs/lumoria2/campatharchives");
+        setenv("VXHOME", home.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("VXHOME");
+        EditorSession::TearDown();
+    }
+};
+
+int32_t keyCount(const Element& e) { return e.cameraPath ? listCount(&e.cameraPath->keys) : -1; }
+
+TEST_F(ArchiveLoad, LoadsIntoTheSelectedElementAndAsksBeforeReplacingAPath) {
+    addPhotos(2);
+    importAll();
+    // The first photo's path of one key is kept as "trip", then given a second key.
+    EXPECT_EQ(edit("key 'd'\nanswer-choice 5\nanswer-file trip\nkey 'a'\nkey 0xE009\nclose\nkey 0xE011\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    ASSERT_EQ(storedValues(keyCount), (std::vector<int32_t>{2, -1}));
+    EXPECT_EQ(edit("click @640,620 1\nanswer-file trip\nkey 'z'\n"), 0);
+    EXPECT_EQ(storedValues(keyCount), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(edit("click @640,620 0\nanswer-file trip\nanswer no\nkey 'z'\n"), 0);
+    EXPECT_EQ(storedValues(keyCount), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(edit("click @640,620 0\nanswer-file trip\nanswer yes\nkey 'z'\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(storedValues(keyCount), (std::vector<int32_t>{1, 1}));
+    const auto asked = standinTextRequests();
+    int questions = 0;
+    for (const StandinTextRequest& r : asked) questions += r.text.find(u"camera path already") != std::u16string::npos;
+    EXPECT_EQ(questions, 2);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Batch, batchCommand},
     {MainGadget::Settings, settingsCommand},
     {MainGadget::Levels, levelsCommand},
+    {MainGadget::Archive, archiveCommand},
     {MainGadget::PictureView, pictureViewCommand},
     {MainGadget::PreviewArea, pictureViewCommand},
 };

@@ -1,5 +1,8 @@
 #include "gui/shell/element_commands.h"
 
+#include <string>
+
+#include "gui/camera_path/camera_path_archive.h"
 #include "gui/camera_path/camera_path_editor.h"
 #include "gui/collage/collage_editor.h"
 #include "gui/collage/collage_editor_state.h"
@@ -13,10 +16,12 @@
 #include "gui/element_list/stamps.h"
 #include "gui/picture_editor/picture_editor.h"
 #include "gui/shell/editor_commands.h"
+#include "gui/shell/gui_helpers.h"
 #include "gui/shell/main_window.h"
 #include "host_gui.h"
 #include "host_main.h"
 #include "host_nsl.h"
+#include "host_requester.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/startup.h"
 #include "lumoria2/project/collage_references.h"
@@ -26,6 +31,9 @@
 #include "splpath/spl_path.h"
 
 namespace {
+
+constexpr int32_t kArchiveTitle = 3000;
+constexpr int32_t kReplacePathQuestion = 3003;
 
 void redrawItem(const Element* e) {
     const int32_t position = elementPosition(e);
@@ -172,6 +180,16 @@ void cropCommand(const GuiMessage&) {
     refreshStamp(e);
     dropRenders(e);
     followNewSize(e, oldWidth, oldHeight);
+}
+
+void archiveCommand(const GuiMessage&) {
+    Element* e = selectedElement();
+    if (!e) return;
+    const std::string base = cameraPathChooseArchive(kArchiveTitle, FILE_REQUEST_LOAD, 300);
+    if (base.empty()) return;
+    if (e->cameraPath && !askYesNo(kReplacePathQuestion)) return;
+    if (cameraPathApplyArchive(e, base.c_str()) != 0) return;
+    showElement(e);
 }
 
 void levelsCommand(const GuiMessage&) { openLevelsDialog(selectedElement()); }

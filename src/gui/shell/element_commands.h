@@ -42,6 +42,9 @@ void renderCommand(const GuiMessage& message);
 // Plays the rendered clip, else a preview of the element.
 void playCommand(const GuiMessage& message);
 
+// Loads a camera path archive into the selected element; a path it has
+// already goes only when the user agrees.
+void archiveCommand(const GuiMessage& message);
 // The picture view on the selected element (its button or a click on the preview).
 void pictureViewCommand(const GuiMessage& message);
 
