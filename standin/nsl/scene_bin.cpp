@@ -142,28 +142,34 @@ std::vector<std::u16string> standinSceneBin() {
 
 const char* standinSceneBinFileName() { return kFileName; }
 
-int standinReadSceneBin(const std::string& folder, std::vector<std::u16string>& names) {
+namespace {
+
+// The records kept in a folder: their number (0 without a file), or -1
+// (logged) when the file cannot be read.
+int keptRecords(const std::string& folder, std::vector<standin::AVRecordData>& records) {
     const std::filesystem::path path = std::filesystem::path(folder) / kFileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return 0;
-    std::vector<standin::AVRecordData> records;
     if (!readBin(path, records)) {
         logError(kBinUnreadable, "the scene bin " + path.string() + " cannot be read");
         return -1;
     }
-    for (const auto& r : records) names.push_back(r.name);
     return static_cast<int>(records.size());
 }
 
-int standinLoadSceneBin(const std::string& folder) {
-    const std::filesystem::path path = std::filesystem::path(folder) / kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return 0;
+}  // namespace
+
+int standinReadSceneBin(const std::string& folder, std::vector<std::u16string>& names) {
     std::vector<standin::AVRecordData> records;
-    if (!readBin(path, records)) {
-        logError(kBinUnreadable, "the scene bin " + path.string() + " cannot be read");
-        return -1;
-    }
+    const int count = keptRecords(folder, records);
+    for (const auto& r : records) names.push_back(r.name);
+    return count;
+}
+
+int standinLoadSceneBin(const std::string& folder) {
+    std::vector<standin::AVRecordData> records;
+    const int count = keptRecords(folder, records);
+    if (count <= 0) return count;
     auto& s = standin::state();
     for (const auto& r : records) {
         const AVRecord record = standin::addAVRecord(r);

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "gui/dialogs/settings_dialog.h"
+#include "gui/shell/editor_commands.h"
 #include "gui/shell/gui_helpers.h"
 #include "host_gui.h"
 #include "host_list.h"
 #include "host_msgq.h"
-#include "host_nsl.h"
 #include "host_requester.h"
 #include "host_res.h"
 #include "lumoria2/entry/host_entries.h"
@@ -29,13 +29,6 @@ const xchar* text(int32_t number) {
     // catalogue numbers: 174 175 176 177
     return resGetString(stringCatalogue, number);
 }
-
-struct QueueGuard {
-    MsgQueue* queue;
-    ~QueueGuard() {
-        if (queue) msgQDelete(queue);
-    }
-};
 
 // Text 176 with its %ld filled by `seconds`.
 std::u16string previousText(int32_t seconds) {
@@ -59,10 +52,7 @@ bool applyTo(Test test) {
     for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e))) {
         if (!takesDuration(e) || !test(e)) continue;
         e->duration = showSettings.pictureDurationFrames;
-        if (e->renderedRecord) {
-            nslDeleteAVRecord(e->renderedRecord);
-            e->renderedRecord = 0;
-        }
+        dropRenderedRecord(e, false);  // one save hook call for all below
         changed = true;
     }
     if (changed) callSaveHook();

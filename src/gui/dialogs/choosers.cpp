@@ -37,13 +37,6 @@ const xchar* text(int32_t number) {
     return resGetString(stringCatalogue, number);
 }
 
-struct QueueGuard {
-    MsgQueue* queue;
-    ~QueueGuard() {
-        if (queue) msgQDelete(queue);
-    }
-};
-
 int32_t runChooser(const Chooser& c) {
     QueueGuard queue{msgQCreate(100, 44, 0)};
     if (!queue.queue) {

@@ -14,7 +14,6 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_list.h"
-#include "host_nsl.h"
 #include "host_requester.h"
 #include "host_res.h"
 #include "lumoria2/entry/host_entries.h"
@@ -77,11 +76,7 @@ void afterNewSize(Element* e, int32_t oldWidth, int32_t oldHeight) {
 void setInShow(Element* e, int32_t wanted) {
     if (e->inShow == wanted) return;
     e->inShow = wanted;
-    if (e->renderedRecord) {
-        nslDeleteAVRecord(e->renderedRecord);
-        e->renderedRecord = 0;
-        callSaveHook();
-    }
+    dropRenderedRecord(e);
     refreshStamp(e);
     draw(e);
 }

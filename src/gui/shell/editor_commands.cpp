@@ -174,12 +174,16 @@ void emptyGrid() {
     applyEnableRules();
 }
 
+bool dropRenderedRecord(Element* element, bool saveHook) {
+    if (!element->renderedRecord) return false;
+    nslDeleteAVRecord(element->renderedRecord);
+    element->renderedRecord = 0;
+    if (saveHook) callSaveHook();
+    return true;
+}
+
 void dropRenders(Element* element) {
-    if (element->renderedRecord) {
-        nslDeleteAVRecord(element->renderedRecord);
-        element->renderedRecord = 0;
-        callSaveHook();
-    }
+    dropRenderedRecord(element);
     if (element->cameraPath && element->cameraPath->renderedClip) {
         nslDeleteAVRecord(element->cameraPath->renderedClip);
         element->cameraPath->renderedClip = 0;

@@ -143,12 +143,7 @@ void durationCommand(const GuiMessage& m) {
     const int32_t frames = pictureDurationToFrames(m.event.value);
     if (frames == e->duration) return;
     e->duration = frames;
-    if (e->renderedRecord) {
-        nslDeleteAVRecord(e->renderedRecord);
-        e->renderedRecord = 0;
-        callSaveHook();
-        applyEnableRules();
-    }
+    if (dropRenderedRecord(e)) applyEnableRules();
     redrawItem(e);
 }
 
@@ -157,11 +152,7 @@ void videoToggleCommand(const GuiMessage&) {
     if (!e) return;
     if (e->kind == ELEM_VIDEO_STILL || e->kind == ELEM_VIDEO) {
         e->kind = e->kind == ELEM_VIDEO ? ELEM_VIDEO_STILL : ELEM_VIDEO;
-        if (e->renderedRecord) {
-            nslDeleteAVRecord(e->renderedRecord);
-            e->renderedRecord = 0;
-            callSaveHook();
-        }
+        dropRenderedRecord(e);
     }
     if (e->cameraPath && e->cameraPath->renderedClip) {
         nslDeleteAVRecord(e->cameraPath->renderedClip);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host_image.h"
+#include "host_msgq.h"
 #include "host_requester.h"
 #include "host_res.h"
 #include "lumoria2/entry/host_entries.h"
@@ -28,6 +29,10 @@ void setGadgetKey(VgPanel* panel, VgElement element, int32_t key) {
 void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber) {
     vgChangeElement(panel, element, CHANGE_HELP_CATALOGUE, reinterpret_cast<intptr_t>(stringCatalogue), 0);
     vgChangeElement(panel, element, CHANGE_HELP_TEXT, textNumber, 0);
+}
+
+QueueGuard::~QueueGuard() {
+    if (queue) msgQDelete(queue);
 }
 
 bool askYesNo(int32_t textNumber) {

@@ -13,6 +13,13 @@ void setGadgetKey(VgPanel* panel, VgElement element, int32_t key);
 // Gives a gadget its help text: a string number of the plug-in's catalogue.
 void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber);
 
+struct MsgQueue;
+// Deletes a modal window's private queue when it goes.
+struct QueueGuard {
+    MsgQueue* queue;
+    ~QueueGuard();
+};
+
 // A yes/no question of the plug-in's catalogue: true for yes.
 bool askYesNo(int32_t textNumber);
 // A notice of the plug-in's catalogue.
