@@ -182,3 +182,33 @@ TEST_F(ArchiveLoad, LoadsIntoTheSelectedElementAndAsksBeforeReplacingAPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A video scene imported as moving video: the toggle (key v) makes it a still
+// and back, and each switch drops the rendered scene of the other kind.
+TEST_F(ElementCommands, TheVideoToggleSwitchesKindAndDropsTheRender) {
+    if (!standinHasVideo()) GTEST_SKIP() << "built without video decoding";
+    std::vector<Image*> frames;
+    for (int i = 0; i < 10; ++i) {
+        frames.push_back(opAllocImage(64, 48, IMAGE_FORMAT_YUVA, 0));
+        gxSetImage(frames.back(), 0x50F05AFFu, 0);
+    }
+    const bool written = standinWriteVideo((base / "clip.mkv").string(), frames, 25);
+    for (Image* f : frames) opFreeImage(f);
+    ASSERT_TRUE(written);
+    ASSERT_NE(standinAddSceneFile((base / "clip.mkv").string()), 0);
+    standinQueueAnswer(1);
+    ASSERT_EQ(edit("click \"Skip video scenes\"\nclick \"Use video scenes as moving video\"\nclick \"OK\"\n"), 0);
+    ASSERT_EQ(firstStored().kind, ELEM_VIDEO);
+    EXPECT_EQ(edit("key 0x40020061\n"), 0);
+    ASSERT_NE(firstStored().renderedRecord, 0);
+    EXPECT_EQ(edit("key 'v'\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(firstStored().kind, ELEM_VIDEO_STILL);
+    EXPECT_EQ(firstStored().renderedRecord, 0);
+    EXPECT_EQ(edit("key 'v'\n"), 0);
+    EXPECT_EQ(firstStored().kind, ELEM_VIDEO);
+}
+
+}  // namespace

@@ -70,3 +70,19 @@ TEST_F(PictureView, LevelsStoreIntoTheElementShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture view shows the first photo while the levels dialog is opened
+// from the main window for the second: OK stores into the second.
+TEST_F(PictureView, LevelsOpenedForAnotherElementStoreIntoThatElement) {
+    addPhotos(2);
+    importAll();
+    EXPECT_EQ(edit("click @640,620 0\nkey 'm'\nclick @640,620 1\nkey 'e'\nslide \"Brightness\" 40\nclick \"OK\"\n"
+                   "click \"Close\"\n"),
+              0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(storedValues([](const Element& e) { return e.brightness; }), (std::vector<int32_t>{100, 40}));
+}
+
+}  // namespace
