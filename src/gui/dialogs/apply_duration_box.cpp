@@ -62,7 +62,7 @@ bool applyTo(Test test) {
 }  // namespace
 
 int32_t applyDurationBox(int32_t previousFrames) {
-    QueueGuard queue{msgQCreate(100, 44, 0)};
+    ModalQueueGuard queue{msgQCreate(100, 44, 0)};
     if (!queue.queue) {
         logError(kNoQueue, MODULE_GUI);
         return 0;

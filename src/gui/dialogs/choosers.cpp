@@ -38,7 +38,7 @@ const xchar* text(int32_t number) {
 }
 
 int32_t runChooser(const Chooser& c) {
-    QueueGuard queue{msgQCreate(100, 44, 0)};
+    ModalQueueGuard queue{msgQCreate(100, 44, 0)};
     if (!queue.queue) {
         logError(c.noQueue, MODULE_GUI);
         return 0;

@@ -31,7 +31,7 @@ void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber) {
     vgChangeElement(panel, element, CHANGE_HELP_TEXT, textNumber, 0);
 }
 
-QueueGuard::~QueueGuard() {
+ModalQueueGuard::~ModalQueueGuard() {
     if (queue) msgQDelete(queue);
 }
 

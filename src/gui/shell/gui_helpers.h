@@ -15,9 +15,9 @@ void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber);
 
 struct MsgQueue;
 // Deletes a modal window's private queue when it goes.
-struct QueueGuard {
+struct ModalQueueGuard {
     MsgQueue* queue;
-    ~QueueGuard();
+    ~ModalQueueGuard();
 };
 
 // A yes/no question of the plug-in's catalogue: true for yes.

@@ -23,7 +23,7 @@ constexpr int32_t kStyle = 0x1C | REQUEST_OK | REQUEST_CANCEL;
 }  // namespace
 
 int32_t videoOptionsBox(int32_t* videosAllowed, int32_t* movingVideo) {
-    QueueGuard queue{msgQCreate(100, 44, 0)};
+    ModalQueueGuard queue{msgQCreate(100, 44, 0)};
     if (!queue.queue) {
         logError(kNoQueue, MODULE_GUI);
         return -1;
