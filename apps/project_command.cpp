@@ -728,6 +728,12 @@ int projectShow(const std::string& dir, FILE* out, FILE* err) {
             std::fprintf(out, "   clip length %d frames\n", nslGetTrimmedAVRecordLength(e->avRecord));
         if (e->collage) printCollage(*e->collage, out);
     }
+    std::vector<std::u16string> bin;
+    if (standinReadSceneBin(dir, bin) > 0) {
+        std::fprintf(out, "scene bin: %d\n", static_cast<int>(bin.size()));
+        for (const std::u16string& name : bin)
+            std::fprintf(out, "   %s\n", standinFromText(reinterpret_cast<const xchar*>(name.c_str())).c_str());
+    }
     return 0;
 }
 

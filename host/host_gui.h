@@ -258,6 +258,11 @@ HOST_API VgPanel* vgCreatePanel(VgPanel* parent, int32_t x, int32_t y, int32_t w
                                 int32_t style, int32_t flags, int32_t reserved);
 HOST_API void vgRemovePanel(VgPanel* panel);
 
+// The screen position of a window's (or panel's) inner top-left corner, where
+// its gadget coordinates start: what a caller needs to draw into it. 0, or -1
+// for a panel that is not shown.
+HOST_API int32_t vgGetPanelPosition(VgPanel* panel, int32_t* x, int32_t* y);
+
 // The window a message comes from; null when it names none or the window is gone.
 HOST_API VgPanel* vgGetMessageWindow(const GuiMessage* message);
 

@@ -11,6 +11,17 @@ typedef int32_t (*MainSaveProjectFn)(int32_t changed);
 // Number of the host's active project, counted from 0.
 HOST_API int32_t mainGetActiveProjectNumber(void);
 
+// The scene of project `project` (counted from 1) after which new scenes go:
+// the scene the user chose last, else the last scene of its scene list; 0 when
+// the list is empty or `project` is not the active project.
+HOST_API AVRecord mainGetActSceneSample(int32_t project);
+// Names the AV record `copy` after `name`, made unique among the scenes of
+// project `project` (counted from 1) and at most `maxLength` characters long:
+// the name itself when no scene has it, else the name with " 2", " 3", ...
+// (the name shortened to make room). 0, or -1 for an unknown record, a null
+// name, a length below 1 or another project than the active one.
+HOST_API int32_t mainMakeUniqueName(int32_t project, const xchar* name, AVRecord copy, int32_t maxLength);
+
 // The display name of an operator given by its file name relative to the
 // host's operator directory; owned by the host. `flags` 0.
 HOST_API const xchar* mainGetOperatorName(const char* operatorName, int32_t flags);

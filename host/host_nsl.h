@@ -55,6 +55,11 @@ struct Image;
 HOST_API AVRecord nslGetFirstScene(void);
 HOST_API AVRecord nslGetNextScene(AVRecord scene);
 HOST_API int32_t nslGetSceneListCount(void);
+// Adds `record` to the scene bin of the active host project: into its scene
+// list after `after` (0, or a scene not in the list: at the end). The host
+// project owns the record from then on. 0, or -1 for an unknown record or one
+// already in the list.
+HOST_API int32_t nslAddScene(AVRecord after, AVRecord record);
 
 // Size of the buffer nslAVRecordGetPhoto fills.
 enum { NSL_PHOTO_PATH_SIZE = 260 };

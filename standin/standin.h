@@ -204,6 +204,19 @@ STANDIN_API int standinLoadProjectFolder(const std::string& folder);
 // Makes the scene list the given files, in the order given; files that are
 // not scenes are skipped (their reasons on stderr). The number of scenes.
 STANDIN_API int standinLoadProjectFiles(const std::vector<std::string>& files);
+// The scene bin: the names of the scenes the plug-in added to it (nslAddScene),
+// in scene-list order; the file name the project directory keeps them in; the
+// names kept in a folder's file (their number, 0 without a file, -1 when it
+// cannot be read); and the kept scenes appended to the scene list (the same
+// counts). standinLoadProjectFolder loads the folder's bin after its files.
+STANDIN_API std::vector<std::u16string> standinSceneBin();
+STANDIN_API const char* standinSceneBinFileName();
+STANDIN_API int standinReadSceneBin(const std::string& folder, std::vector<std::u16string>& names);
+STANDIN_API int standinLoadSceneBin(const std::string& folder);
+// Sleep: every wait asked for, in milliseconds, oldest first; whether the
+// waits really wait (default yes; tests count them instead).
+STANDIN_API std::vector<uint32_t> standinWaits();
+STANDIN_API void standinSetRealWaits(bool real);
 // Empties the scene list (the records stay).
 STANDIN_API void standinClearSceneList();
 STANDIN_API std::string standinLastSceneError();

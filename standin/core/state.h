@@ -117,6 +117,11 @@ struct State {
     std::string playPath;
     std::vector<Image*> playedFrames;
     int playCalls = 0;
+    // the scenes added to the host project's scene bin (nslAddScene), in scene-list order
+    std::vector<AVRecord> sceneBin;
+    // Sleep: the waits asked for, and whether they really wait
+    std::vector<uint32_t> waits;
+    bool realWaits = true;
 };
 
 State& state();

@@ -189,7 +189,9 @@ static void drawItems(Gadget* g) {
     }
 }
 
-void drawGadget(Gadget* g) {
+namespace {
+
+void drawGadgetFace(Gadget* g) {
     if (!panelVisible(g->panel)) return;
     int x, y;
     screenRect(g, x, y);
@@ -270,6 +272,31 @@ void drawGadget(Gadget* g) {
             break;
         }
     }
+}
+
+// A gadget drawn in a window under others must not show through them: the
+// windows above that it reaches are drawn again over it.
+void redrawWindowsAbove(const Gadget* g) {
+    int x, y;
+    screenRect(g, x, y);
+    auto& all = windows();
+    auto it = std::find(all.begin(), all.end(), windowOf(g->panel));
+    if (it == all.end()) return;
+    for (++it; it != all.end(); ++it) {
+        VgPanel* above = *it;
+        if (!panelVisible(above)) continue;
+        if (x < above->frameX + above->frameWidth && above->frameX < x + g->width &&
+            y < above->frameY + above->frameHeight && above->frameY < y + g->height)
+            drawPanel(above);
+    }
+}
+
+}  // namespace
+
+void drawGadget(Gadget* g) {
+    if (!panelVisible(g->panel)) return;
+    drawGadgetFace(g);
+    redrawWindowsAbove(g);
 }
 
 void drawPanel(VgPanel* p) {

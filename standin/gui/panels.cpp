@@ -142,6 +142,13 @@ HOST_API void vreqDeleteRequest(RequestRecord* record) {
     presentScreen();
 }
 
+HOST_API int32_t vgGetPanelPosition(VgPanel* panel, int32_t* x, int32_t* y) {
+    if (!panel || std::find(windows().begin(), windows().end(), windowOf(panel)) == windows().end()) return -1;
+    if (x) *x = panel->x;
+    if (y) *y = panel->y;
+    return 0;
+}
+
 HOST_API VgPanel* vgGetMessageWindow(const GuiMessage* message) {
     if (!message || message->window == 0) return nullptr;
     for (VgPanel* w : windows())

@@ -187,24 +187,6 @@ bool serialise(const HostList* list, std::vector<uint8_t>& file) {
     return true;
 }
 
-// Writes `bytes` under a new unique name beside `path` (in `temporary`).
-bool writeFileDurably(const std::filesystem::path& path, std::filesystem::path& temporary,
-                      const std::vector<uint8_t>& bytes) {
-    const int fd = standin::openTemporaryBeside(path, temporary);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const auto n = portable::writeFile(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            portable::closeFile(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    const bool synced = portable::flushFile(fd) == 0;
-    return portable::closeFile(fd) == 0 && synced;
-}
-
 // ---------------------------------------------------------------- reading
 
 void releaseElement(Element* e) {
@@ -326,7 +308,7 @@ HOST_API int32_t nslWriteLumoria2Project(const char* projectDirectory, const Hos
     const std::filesystem::path path = storePath(projectDirectory);
     std::filesystem::path temporary;
     std::error_code ec;
-    if (!writeFileDurably(path, temporary, file)) {
+    if (!standin::writeFileDurably(path, temporary, file)) {
         if (!temporary.empty()) std::filesystem::remove(temporary, ec);
         logError(kWriteFailed, "cannot write beside " + path.string() + "; the stored list is kept");
         return -1;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "portable.h"
 
@@ -18,6 +19,24 @@ inline int openTemporaryBeside(const std::filesystem::path& path, std::filesyste
     if (fd < 0) return -1;
     temporary = pattern;
     return fd;
+}
+
+// Writes `bytes` under a new unique name beside `path` (in `temporary`).
+inline bool writeFileDurably(const std::filesystem::path& path, std::filesystem::path& temporary,
+                             const std::vector<uint8_t>& bytes) {
+    const int fd = openTemporaryBeside(path, temporary);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const auto n = portable::writeFile(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            portable::closeFile(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const bool synced = portable::flushFile(fd) == 0;
+    return portable::closeFile(fd) == 0 && synced;
 }
 
 }  // namespace standin

@@ -114,7 +114,8 @@ int standinLoadProjectFolder(const std::string& folder) {
         if (standinAddSceneFile(file.string())) ++count;
         else std::fprintf(stderr, "[stand-in] scene skipped: %s\n", state().lastSceneError.c_str());
     }
-    return count;
+    const int binned = standinLoadSceneBin(folder);
+    return count + (binned > 0 ? binned : 0);
 }
 
 int standinLoadProjectFiles(const std::vector<std::string>& files) {
@@ -127,7 +128,10 @@ int standinLoadProjectFiles(const std::vector<std::string>& files) {
     return count;
 }
 
-void standinClearSceneList() { state().scenes.clear(); }
+void standinClearSceneList() {
+    state().scenes.clear();
+    state().sceneBin.clear();
+}
 std::string standinLastSceneError() { return state().lastSceneError; }
 int standinPhotoFetches() { return state().photoFetches; }
 int standinLastPhotoDecodeScale() { return state().lastPhotoDecodeScale; }

@@ -19,9 +19,12 @@
 #include "host_gui.h"
 #include "host_image.h"
 #include "host_nsl.h"
+#include "host_requester.h"
+#include "host_res.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/log.h"
 #include "lumoria2/entry/output_format.h"
+#include "lumoria2/entry/startup.h"
 #include "lumoria2/picture/picture_source.h"
 #include "splpath/spl_path.h"
 #include "list_free.h"
@@ -285,4 +288,53 @@ int32_t cameraPathApplyArchive(Element* element, const char* baseName) {
         path->splPath = nullptr;
     }
     return cameraPathReadArchive(element, baseName, width, height);
+}
+
+namespace {
+
+std::u16string wide(const char* s) {
+    std::u16string out;
+    for (; s && *s; ++s) out.push_back(static_cast<unsigned char>(*s));
+    return out;
+}
+
+// A 16-bit host text as UTF-8.
+std::string narrow(const xchar* s) {
+    std::string out;
+    for (; s && *s; ++s) {
+        const uint32_t c = *s;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string cameraPathChooseArchive(int32_t title, int32_t mode, int16_t nameSize) {
+    char directoryName[1000] = {};
+    if (cameraPathArchiveDirectory(directoryName, sizeof directoryName) != 0) return {};
+    const std::u16string directory = wide(directoryName);
+    xchar pathBuffer[300] = {};
+    xchar nameBuffer[300] = {};
+    FileRequest request = {};
+    // catalogue numbers: 3000 3001 3002
+    request.title = resGetString(stringCatalogue, title);
+    request.directory = reinterpret_cast<const xchar*>(directory.c_str());
+    request.mode = mode;
+    request.path = pathBuffer;
+    request.pathSize = 300;
+    request.name = nameBuffer;
+    request.nameSize = nameSize;
+    if (vreqFileRequest(&request) != 0 || request.answer != 1) return {};
+    pathBuffer[299] = 0;
+    return narrow(pathBuffer);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "project_records.h"
 
@@ -11,6 +12,11 @@
 // `out`. 0, or -1 after logging when VXHOME is not set or the name does not fit.
 int32_t cameraPathArchiveDirectory(char* out, size_t size);
 
+// Lets the user choose an archive in the archive directory with the host's
+// file requester (title: a catalogue text, mode FILE_REQUEST_*, names of up to
+// `nameSize` characters). The chosen base name with its directory, or empty
+// when none was chosen or the directory is unknown (logged).
+std::string cameraPathChooseArchive(int32_t title, int32_t mode, int16_t nameSize);
 // Writes `path` for a W x H picture to baseName + ".lmc" (an existing file is
 // overwritten in place). 0, or -1 after logging the item that failed.
 int32_t cameraPathWriteArchive(const CameraPath* path, const char* baseName, int32_t width, int32_t height);

@@ -327,59 +327,14 @@ void undoRedo(bool undo) {
 
 // ---- Archives ----
 
-std::u16string wide(const char* s) {
-    std::u16string out;
-    for (; s && *s; ++s) out.push_back(static_cast<unsigned char>(*s));
-    return out;
-}
-
-// A 16-bit host text as UTF-8.
-std::string narrow(const xchar* s) {
-    std::string out;
-    for (; s && *s; ++s) {
-        const uint32_t c = *s;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// The chosen archive's base name with its directory, or empty when none was chosen.
-std::string chooseArchive(int32_t title, int32_t mode, const std::u16string& directory, int16_t nameSize) {
-    xchar pathBuffer[300] = {};
-    xchar nameBuffer[300] = {};
-    FileRequest request = {};
-    request.title = text(title);
-    request.directory = reinterpret_cast<const xchar*>(directory.c_str());
-    request.mode = mode;
-    request.path = pathBuffer;
-    request.pathSize = 300;
-    request.name = nameBuffer;
-    request.nameSize = nameSize;
-    if (vreqFileRequest(&request) != 0 || request.answer != 1) return {};
-    pathBuffer[299] = 0;
-    return narrow(pathBuffer);
-}
-
 void archiveChooser() {
     CameraPathEditorState& e = cameraEditor;
     ArchivesRequest chooser = {};
     chooser.title = text(2315);
     if (vreqArchivesRequest(&chooser) != 0) return;
-    char directory[1000] = {};
-    if (chooser.answer < 4 || chooser.answer > 6 || cameraPathArchiveDirectory(directory, sizeof directory) != 0)
-        return;
-    const std::u16string dir = wide(directory);
+    if (chooser.answer < 4 || chooser.answer > 6) return;
     if (chooser.answer == 4) {
-        const std::string base = chooseArchive(3000, FILE_REQUEST_LOAD, dir, 300);
+        const std::string base = cameraPathChooseArchive(3000, FILE_REQUEST_LOAD, 300);
         if (base.empty()) return;
         snapshot();
         if (cameraPathReadArchive(e.element, base.c_str(), e.width, e.height) != 0) {
@@ -390,10 +345,10 @@ void archiveChooser() {
         selected() = firstKey();
         refresh();
     } else if (chooser.answer == 5) {
-        const std::string base = chooseArchive(3001, FILE_REQUEST_SAVE, dir, 40);
+        const std::string base = cameraPathChooseArchive(3001, FILE_REQUEST_SAVE, 40);
         if (!base.empty()) cameraPathWriteArchive(path(), base.c_str(), e.width, e.height);
     } else {
-        const std::string base = chooseArchive(3002, FILE_REQUEST_DELETE, dir, 300);
+        const std::string base = cameraPathChooseArchive(3002, FILE_REQUEST_DELETE, 300);
         if (!base.empty()) std::remove((base + ".lmc").c_str());
     }
 }

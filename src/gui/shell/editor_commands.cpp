@@ -8,9 +8,11 @@
 #include "gui/element_list/enable_rules.h"
 #include "gui/element_list/list_view.h"
 #include "gui/element_list/previews.h"
+#include "gui/dialogs/settings_dialog.h"
 #include "gui/shell/element_commands.h"
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/list_commands.h"
+#include "gui/shell/scene_bin_commands.h"
 #include "host_gui.h"
 #include "host_nsl.h"
 #include "lumoria2/entry/host_entries.h"
@@ -19,6 +21,8 @@
 bool leaveRequested = false;
 
 namespace {
+
+void settingsCommand(const GuiMessage&) { openSettingsDialog(); }
 
 struct GadgetCommand {
     MainGadget gadget;
@@ -39,6 +43,23 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Auto, automaticCommand},
     {MainGadget::Finish, finishCommand},
     {MainGadget::CollageEditor, collageEditorCommand},
+    {MainGadget::RotateLeft, rotateLeftCommand},
+    {MainGadget::RotateRight, rotateRightCommand},
+    {MainGadget::Mirror, mirrorCommand},
+    {MainGadget::Include, includeCommand},
+    {MainGadget::Exclude, excludeCommand},
+    {MainGadget::Duration, durationCommand},
+    {MainGadget::VideoToggle, videoToggleCommand},
+    {MainGadget::Crop, cropCommand},
+    {MainGadget::Render, renderCommand},
+    {MainGadget::Play, playCommand},
+    {MainGadget::Bin, binCommand},
+    {MainGadget::Batch, batchCommand},
+    {MainGadget::Settings, settingsCommand},
+    {MainGadget::Levels, levelsCommand},
+    {MainGadget::Archive, archiveCommand},
+    {MainGadget::PictureView, pictureViewCommand},
+    {MainGadget::PreviewArea, pictureViewCommand},
 };
 
 void enableIf(MainGadget g, bool on) {
@@ -137,12 +158,32 @@ void followGridSelection(int32_t position) {
     showInPreview(e);
 }
 
-void dropRenders(Element* element) {
-    if (element->renderedRecord) {
-        nslDeleteAVRecord(element->renderedRecord);
-        element->renderedRecord = 0;
-        callSaveHook();
+void emptyGrid() {
+    mainEditor.currentElement = nullptr;
+    if (!mainPanel()) return;
+    HostList empty = {};
+    listInit(&empty);
+    vgChangeElement(mainPanel(), gadget(MainGadget::Grid), CHANGE_REPLACE_ITEMS, reinterpret_cast<intptr_t>(&empty), 1);
+    for (void* n; (n = listFirst(&mainEditor.gridItems));) {
+        listUnlink(&mainEditor.gridItems, n);
+        std::free(n);
     }
+    vgChangeElement(mainPanel(), gadget(MainGadget::Grid), CHANGE_REPLACE_ITEMS,
+                    reinterpret_cast<intptr_t>(&mainEditor.gridItems), 1);
+    showInPreview(nullptr);
+    applyEnableRules();
+}
+
+bool dropRenderedRecord(Element* element, bool saveHook) {
+    if (!element->renderedRecord) return false;
+    nslDeleteAVRecord(element->renderedRecord);
+    element->renderedRecord = 0;
+    if (saveHook) callSaveHook();
+    return true;
+}
+
+void dropRenders(Element* element) {
+    dropRenderedRecord(element);
     if (element->cameraPath && element->cameraPath->renderedClip) {
         nslDeleteAVRecord(element->cameraPath->renderedClip);
         element->cameraPath->renderedClip = 0;

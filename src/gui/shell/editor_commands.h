@@ -28,5 +28,11 @@ void showElement(Element* element);
 int32_t insertIntoGrid(Element* element);
 // Follows a new grid selection: current element, duration popup, rules, preview.
 void followGridSelection(int32_t position);
+// Empties the grid (its items freed) and the preview, and applies the rules:
+// nothing the window shows points into the element list any more.
+void emptyGrid();
+// Deletes the element's rendered record, with the save hook when
+// `saveHook`; true when it had one.
+bool dropRenderedRecord(Element* element, bool saveHook = true);
 // Deletes the element's rendered scenes (with the save hook).
 void dropRenders(Element* element);

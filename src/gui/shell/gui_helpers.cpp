@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "host_image.h"
+#include "host_msgq.h"
+#include "host_requester.h"
 #include "host_res.h"
 #include "lumoria2/entry/host_entries.h"
 #include "lumoria2/entry/log.h"
@@ -27,6 +29,26 @@ void setGadgetKey(VgPanel* panel, VgElement element, int32_t key) {
 void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber) {
     vgChangeElement(panel, element, CHANGE_HELP_CATALOGUE, reinterpret_cast<intptr_t>(stringCatalogue), 0);
     vgChangeElement(panel, element, CHANGE_HELP_TEXT, textNumber, 0);
+}
+
+ModalQueueGuard::~ModalQueueGuard() {
+    if (queue) msgQDelete(queue);
+}
+
+bool askYesNo(int32_t textNumber) {
+    TextRequest request = {};
+    // catalogue numbers: 50 179 3003 3404
+    request.text = resGetString(stringCatalogue, textNumber);
+    request.style = TEXT_REQUEST_YES_NO;
+    return vreqTextRequest(&request) == 0 && request.answer == 1;
+}
+
+void showNotice(int32_t textNumber) {
+    TextRequest request = {};
+    // catalogue numbers: 3602 3700
+    request.text = resGetString(stringCatalogue, textNumber);
+    request.style = TEXT_REQUEST_NOTICE;
+    vreqTextRequest(&request);
 }
 
 Image* scaledIcon(int32_t number, int32_t height) {

@@ -13,6 +13,18 @@ void setGadgetKey(VgPanel* panel, VgElement element, int32_t key);
 // Gives a gadget its help text: a string number of the plug-in's catalogue.
 void setGadgetHelp(VgPanel* panel, VgElement element, int32_t textNumber);
 
+struct MsgQueue;
+// Deletes a modal window's private queue when it goes.
+struct ModalQueueGuard {
+    MsgQueue* queue;
+    ~ModalQueueGuard();
+};
+
+// A yes/no question of the plug-in's catalogue: true for yes.
+bool askYesNo(int32_t textNumber);
+// A notice of the plug-in's catalogue.
+void showNotice(int32_t textNumber);
+
 // A catalogue icon scaled to `height` (the host's scaler found at start-up),
 // or the catalogue's own icon copied when the scaler is missing. A new image
 // the caller frees; null when the icon is missing.

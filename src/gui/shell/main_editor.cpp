@@ -9,6 +9,7 @@
 #include "gui/element_list/stamps.h"
 #include "gui/shell/editor_commands.h"
 #include "gui/shell/editor_dialogs.h"
+#include "gui/shell/gui_helpers.h"
 #include "gui/shell/list_commands.h"
 #include "gui/shell/main_window.h"
 #include "host_gui.h"
@@ -29,13 +30,6 @@ namespace {
 constexpr int32_t kStartFailed = 6905;
 constexpr int32_t kWindowFailed = 6912;
 constexpr int32_t kImportAll = 50;
-
-bool askYesNo(int32_t textNumber) {
-    TextRequest request = {};
-    request.text = resGetString(stringCatalogue, textNumber);  // catalogue numbers: 50
-    request.style = TEXT_REQUEST_YES_NO;
-    return vreqTextRequest(&request) == 0 && request.answer == 1;
-}
 
 void importAtStart() {
     if (askYesNo(kImportAll)) {
@@ -179,6 +173,22 @@ int32_t runEditor(int32_t operatorContext) {
     if (openEditor(operatorContext) != 0) return -1;
     runEditorLoop();
     return leaveEditor();
+}
+
+int32_t rebuildMainWindow() {
+    const int32_t position = selectedPosition();
+    closeMainWindow();
+    if (buildMainWindow() != 0) {
+        logError(kWindowFailed, MODULE_GUI);
+        leaveRequested = true;
+        return -1;
+    }
+    for (auto* e = static_cast<Element*>(listFirst(&ElementList)); e; e = static_cast<Element*>(listNext(e)))
+        dropStamp(e);
+    if (listCount(&ElementList) > 0) setChoosersEnabled(true);
+    showSettings.selectedElementIndex = std::max(position, 0);
+    fillGrid();
+    return 0;
 }
 
 void resetEditorDialogs() { forgetEditorDialogs(); }

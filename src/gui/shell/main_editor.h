@@ -12,6 +12,11 @@ int32_t openEditor(int32_t operatorContext);
 void runEditorLoop();
 int32_t leaveEditor();
 
+// Closes the main window and builds it anew (a new stamp size): every stamp
+// made again, the grid filled in list order with the selection kept. 0, or
+// -1 when the window cannot be built (logged; the editor then leaves).
+int32_t rebuildMainWindow();
+
 // Marks every editor dialog as closed (start-up).
 void resetEditorDialogs();
 // Closes every editor dialog that is still open, in a fixed order, and the

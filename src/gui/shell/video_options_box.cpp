@@ -20,17 +20,10 @@ constexpr int32_t kMovingVideo = 1701;
 // The box's own style, with the OK and Cancel buttons it answers with.
 constexpr int32_t kStyle = 0x1C | REQUEST_OK | REQUEST_CANCEL;
 
-struct QueueGuard {
-    MsgQueue* queue;
-    ~QueueGuard() {
-        if (queue) msgQDelete(queue);
-    }
-};
-
 }  // namespace
 
 int32_t videoOptionsBox(int32_t* videosAllowed, int32_t* movingVideo) {
-    QueueGuard queue{msgQCreate(100, 44, 0)};
+    ModalQueueGuard queue{msgQCreate(100, 44, 0)};
     if (!queue.queue) {
         logError(kNoQueue, MODULE_GUI);
         return -1;
