@@ -64,7 +64,7 @@ bool readBin(const std::filesystem::path& path, std::vector<standin::AVRecordDat
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return false;
     std::vector<uint8_t> bytes(size);
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = std::fopen(path.string().c_str(), "rb");
     if (!f) return false;
     const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
     std::fclose(f);

@@ -108,7 +108,7 @@ constexpr const char* kGrid = "@640,620";
 TEST_F(MainEditor, EmptyProjectAsksAndDecliningLeavesTheChoosersDisabled) {
     addPhotos(2);
     // The choosers beep (disabled); add scenes opens the scene chooser, which is cancelled.
-    EXPECT_EQ(edit("click \"Automatic...\"\nclick \"Finish\"\nkey 0xE002\nhelp \"Finish\"\n"), 0);
+    EXPECT_EQ(edit("click \"Automatic...\"\nclick \"Finish\"\nkey 0xE002\nhelp \"Project information\"\n"), 0);
     const auto requests = standinTextRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].style, 67);

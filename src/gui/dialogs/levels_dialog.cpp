@@ -147,8 +147,10 @@ void openLevelsDialog(Element* element) {
     drawPreview();
 }
 
+// The registry may have forgotten the window already (a close request is
+// served that way), so the window goes by the request alone.
 void closeLevelsDialog() {
-    if (dialog.request.panel && editorDialogOf(dialog.request.panel)) {
+    if (dialog.request.panel) {
         editorDialogClosed(dialog.request.panel);
         vreqDeleteRequest(&dialog.request);
     }

@@ -204,8 +204,10 @@ void openPictureView(Element* element) {
     draw(element);
 }
 
+// The registry may have forgotten the window already (a close request is
+// served that way), so the window goes by the request alone.
 void closePictureView() {
-    if (!pictureViewOpen()) {
+    if (!view.request.panel) {
         view = PictureView{};
         return;
     }
