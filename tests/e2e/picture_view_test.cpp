@@ -86,3 +86,26 @@ TEST_F(PictureView, LevelsOpenedForAnotherElementStoreIntoThatElement) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t itemCount(const Element& e) {
+    if (e.kind != ELEM_COLLAGE || !e.collage) return -1;
+    int32_t n = 0;
+    for (const void* i = listFirst(&e.collage->items); i; i = listNext(i)) ++n;
+    return n;
+}
+
+// A click on the preview of a collage opens the collage editor on it, not the
+// picture view: the colour area added there is stored with the collage.
+TEST_F(PictureView, APreviewClickOnACollageOpensTheCollageEditor) {
+    addPhotos(1);
+    importAll();
+    EXPECT_EQ(edit("key 0x20020063\nclose\n"), 0);  // a new collage, left at once, stays selected
+    ASSERT_EQ(storedValues(itemCount), (std::vector<int32_t>{-1, 0}));
+    EXPECT_EQ(edit("click @360,130 0\nclick \"Picture\"\nkey 0xE009\nkey '3'\nclick \"OK\"\nclose\n"), 0);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    EXPECT_EQ(storedValues(itemCount), (std::vector<int32_t>{-1, 1}));
+}
+
+}  // namespace

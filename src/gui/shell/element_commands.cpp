@@ -189,8 +189,12 @@ void pictureViewCommand(const GuiMessage& m) {
     // The preview answers clicks only.
     if (gadgetOf(m.event.element) == MainGadget::PreviewArea && (m.event.code & 0xFFFF) != EVENT_PRESSED) return;
     Element* e = selectedElement();
-    // A collage is looked at in the collage editor, which has its own button.
-    if (!e || e->kind == ELEM_COLLAGE) return;
+    if (!e) return;
+    // A collage is looked at in the collage editor.
+    if (e->kind == ELEM_COLLAGE) {
+        collageEditorCommand(m);
+        return;
+    }
     openPictureView(e);
 }
 
