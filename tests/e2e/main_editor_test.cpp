@@ -13,6 +13,7 @@
 #include "host_image.h"
 #include "host_list.h"
 #include "host_nsl.h"
+#include "host_requester.h"
 #include "project_records.h"
 #include "support/golden_png.h"
 #include "support/plugin_host.h"
@@ -108,15 +109,15 @@ constexpr const char* kGrid = "@640,620";
 TEST_F(MainEditor, EmptyProjectAsksAndDecliningLeavesTheChoosersDisabled) {
     addPhotos(2);
     // The choosers beep (disabled); add scenes opens the scene chooser, which is cancelled.
-    EXPECT_EQ(edit("click \"Automatic...\"\nclick \"Finish\"\nkey 0xE002\nhelp \"Project information\"\n"), 0);
+    // The information box counts the empty project.
+    EXPECT_EQ(edit("click \"Automatic...\"\nclick \"Finish\"\nkey 0xE002\nclick \"Project information\"\n"), 0);
     const auto requests = standinTextRequests();
-    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].style, 67);
     EXPECT_NE(requests[0].text.find(u"Make an element of every scene"), std::u16string::npos);
+    EXPECT_EQ(requests[1].style, TEXT_REQUEST_NOTICE);
+    EXPECT_NE(requests[1].text.find(u"Elements in the project: 0"), std::u16string::npos);
     EXPECT_EQ(standinBeepCount(), 2);
-    // A command that is not in this editor yet says so.
-    ASSERT_EQ(standinHelpShown().size(), 1u);
-    EXPECT_NE(standinHelpShown()[0].find(u"not available"), std::u16string::npos);
     EXPECT_TRUE(storedOrder().empty());
     EXPECT_TRUE(fs::exists(projectDir() / "lmset.dat"));
     EXPECT_FALSE(standinLogged(2400));

@@ -16,6 +16,7 @@
 #include "host_gui.h"
 #include "host_nsl.h"
 #include "lumoria2/entry/host_entries.h"
+#include "lumoria2/output/show_requests.h"
 #include "project_records.h"
 
 bool leaveRequested = false;
@@ -23,6 +24,7 @@ bool leaveRequested = false;
 namespace {
 
 void settingsCommand(const GuiMessage&) { openSettingsDialog(); }
+void infoCommand(const GuiMessage&) { showProjectInfo(); }
 
 struct GadgetCommand {
     MainGadget gadget;
@@ -60,6 +62,7 @@ constexpr GadgetCommand kCommands[] = {
     {MainGadget::Archive, archiveCommand},
     {MainGadget::PictureView, pictureViewCommand},
     {MainGadget::PreviewArea, pictureViewCommand},
+    {MainGadget::Info, infoCommand},
 };
 
 void enableIf(MainGadget g, bool on) {
