@@ -171,9 +171,16 @@ VideoDecoder* openVideo(const std::string& path, std::string& reason) {
     d->packet = av_packet_alloc();
     int result = -1;
     if (d->codec && d->frame && d->packet && (result = avcodec_parameters_to_context(d->codec, st->codecpar)) >= 0) {
-        // Slices of a frame on several threads; never frames ahead, so a seek costs no more.
-        d->codec->thread_count = 0;
-        d->codec->thread_type = FF_THREAD_SLICE;
+        // Slices of a frame on several threads; never frames ahead, so a seek
+        // costs no more. The rendered clips' coder has no slices: it decodes
+        // the next frame on a second thread, a seek then costing one frame more.
+        if (st->codecpar->codec_id == AV_CODEC_ID_FFVHUFF) {
+            d->codec->thread_count = std::min(2, std::max(1, av_cpu_count()));
+            d->codec->thread_type = FF_THREAD_FRAME;
+        } else {
+            d->codec->thread_count = 0;
+            d->codec->thread_type = FF_THREAD_SLICE;
+        }
         result = avcodec_open2(d->codec, decoder, nullptr);
     }
     if (result < 0) {
