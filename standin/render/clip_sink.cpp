@@ -1,4 +1,4 @@
-// Rendered clips as lossless files: FFV1 with the alpha plane in Matroska, so
+// Rendered clips as lossless files: the alpha plane kept, in Matroska, so
 // every frame read back is the rendered frame bit for bit.
 #include "standin/render/clip_sink.h"
 

@@ -14,6 +14,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -170,9 +171,16 @@ VideoDecoder* openVideo(const std::string& path, std::string& reason) {
     d->packet = av_packet_alloc();
     int result = -1;
     if (d->codec && d->frame && d->packet && (result = avcodec_parameters_to_context(d->codec, st->codecpar)) >= 0) {
-        // Slices of a frame on several threads; never frames ahead, so a seek costs no more.
-        d->codec->thread_count = 0;
-        d->codec->thread_type = FF_THREAD_SLICE;
+        // Slices of a frame on several threads; never frames ahead, so a seek
+        // costs no more. The rendered clips' coder has no slices: it decodes
+        // the next frame on a second thread, a seek then costing one frame more.
+        if (st->codecpar->codec_id == AV_CODEC_ID_FFVHUFF) {
+            d->codec->thread_count = std::min(2, std::max(1, av_cpu_count()));
+            d->codec->thread_type = FF_THREAD_FRAME;
+        } else {
+            d->codec->thread_count = 0;
+            d->codec->thread_type = FF_THREAD_SLICE;
+        }
         result = avcodec_open2(d->codec, decoder, nullptr);
     }
     if (result < 0) {
@@ -371,7 +379,9 @@ VideoWriter* openVideoWriter(const std::string& path, int width, int height, int
         reason = "unknown video container";
         return nullptr;
     }
-    const AVCodec* encoder = avcodec_find_encoder(w->lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_H264);
+    // Lossless clips are written once and read back once or twice: a Huffman
+    // coder costs a fraction of an arithmetic one, for files about twice the size.
+    const AVCodec* encoder = avcodec_find_encoder(w->lossless ? AV_CODEC_ID_FFVHUFF : AV_CODEC_ID_H264);
     if (!encoder && !w->lossless) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!encoder || !(w->codec = avcodec_alloc_context3(encoder))) {
         reason = "no video encoder";
@@ -385,13 +395,9 @@ VideoWriter* openVideoWriter(const std::string& path, int width, int height, int
     c->framerate = {fps, 1};
     c->gop_size = 12;
     c->color_range = AVCOL_RANGE_MPEG;
-    c->thread_count = 0;  // as many as the machine has
-    if (w->lossless) {
-        // Slices let the frame's parts be coded on several threads.
-        av_opt_set(c->priv_data, "level", "3", 0);
-        av_opt_set_int(c->priv_data, "slices", 4, 0);
-        av_opt_set_int(c->priv_data, "slicecrc", 0, 0);
-    }
+    // The lossless coder works a frame per thread, each thread holding its
+    // own frames: two give most of the gain at a bounded memory.
+    c->thread_count = w->lossless ? std::min(2, std::max(1, av_cpu_count())) : 0;
     if (encoder->id == AV_CODEC_ID_H264) {
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "crf", "18", 0);
@@ -452,28 +458,51 @@ bool writeVideoFrame(VideoWriter* w, const Image* image, std::string& reason) {
     auto rowOf = [image](int y) {
         return reinterpret_cast<const uint32_t*>(image->pixels + static_cast<ptrdiff_t>(y) * image->rowStride);
     };
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* px = rowOf(y);
-        uint8_t* luma = f->data[0] + y * f->linesize[0];
-        for (int x = 0; x < width; ++x) luma[x] = static_cast<uint8_t>(px[x] >> 24);
-        if (w->alpha) {
-            uint8_t* a = f->data[3] + y * f->linesize[3];
-            for (int x = 0; x < width; ++x) a[x] = static_cast<uint8_t>(px[x]);
+    if (w->lossless) {
+        // Full-size planes: each word split into its four bytes.
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* px = rowOf(y);
+            uint8_t* luma = f->data[0] + y * f->linesize[0];
+            uint8_t* cb = f->data[1] + y * f->linesize[1];
+            uint8_t* cr = f->data[2] + y * f->linesize[2];
+            uint8_t* a = w->alpha ? f->data[3] + y * f->linesize[3] : nullptr;
+            for (int x = 0; x < width; ++x) {
+                const uint32_t word = px[x];
+                luma[x] = static_cast<uint8_t>(word >> 24);
+                cb[x] = static_cast<uint8_t>(word >> 16);
+                cr[x] = static_cast<uint8_t>(word >> 8);
+            }
+            if (a)
+                for (int x = 0; x < width; ++x) a[x] = static_cast<uint8_t>(px[x]);
+        }
+    } else {
+        // Luma at full size, each chroma the rounded mean of a 2x2 block (of
+        // what the picture has of it at an odd edge).
+        for (int y = 0; y < height; y += 2) {
+            const uint32_t* top = rowOf(y);
+            const uint32_t* bottom = y + 1 < height ? rowOf(y + 1) : nullptr;
+            uint8_t* luma0 = f->data[0] + y * f->linesize[0];
+            for (int x = 0; x < width; ++x) luma0[x] = static_cast<uint8_t>(top[x] >> 24);
+            if (bottom) {
+                uint8_t* luma1 = luma0 + f->linesize[0];
+                for (int x = 0; x < width; ++x) luma1[x] = static_cast<uint8_t>(bottom[x] >> 24);
+            }
+            uint8_t* cbRow = f->data[1] + (y / 2) * f->linesize[1];
+            uint8_t* crRow = f->data[2] + (y / 2) * f->linesize[2];
+            for (int x = 0; x < width; x += 2) {
+                const bool right = x + 1 < width;
+                const int n = (right ? 2 : 1) * (bottom ? 2 : 1);
+                int cb = ((top[x] >> 16) & 0xFF) + (right ? (top[x + 1] >> 16) & 0xFF : 0);
+                int cr = ((top[x] >> 8) & 0xFF) + (right ? (top[x + 1] >> 8) & 0xFF : 0);
+                if (bottom) {
+                    cb += ((bottom[x] >> 16) & 0xFF) + (right ? (bottom[x + 1] >> 16) & 0xFF : 0);
+                    cr += ((bottom[x] >> 8) & 0xFF) + (right ? (bottom[x + 1] >> 8) & 0xFF : 0);
+                }
+                cbRow[x / 2] = static_cast<uint8_t>((cb + n / 2) / n);
+                crRow[x / 2] = static_cast<uint8_t>((cr + n / 2) / n);
+            }
         }
     }
-    const int step = w->lossless ? 1 : 2;
-    for (int y = 0; y < height; y += step)
-        for (int x = 0; x < width; x += step) {
-            int cb = 0, cr = 0, n = 0;
-            for (int yy = y; yy < std::min(height, y + step); ++yy)
-                for (int xx = x; xx < std::min(width, x + step); ++xx, ++n) {
-                    const uint32_t word = rowOf(yy)[xx];
-                    cb += (word >> 16) & 0xFF;
-                    cr += (word >> 8) & 0xFF;
-                }
-            f->data[1][(y / step) * f->linesize[1] + x / step] = static_cast<uint8_t>((cb + n / 2) / n);
-            f->data[2][(y / step) * f->linesize[2] + x / step] = static_cast<uint8_t>((cr + n / 2) / n);
-        }
     f->pts = w->nextPts++;
     f->interlaced_frame = w->interlaced ? 1 : 0;
     f->top_field_first = w->fieldOrder == 0 ? 1 : 0;

@@ -29,7 +29,7 @@ struct VideoWriteOptions {
 };
 
 // A video file written frame by frame as the frames are made, so that memory
-// does not grow with its length: lossless FFV1 in Matroska for ".mkv",
+// does not grow with its length: lossless (a Huffman coder) in Matroska for ".mkv",
 // otherwise H.264 (MPEG-4 part 2 without an H.264 encoder) with the sound,
 // when asked for, as AAC. Null with a reason.
 struct VideoWriter;
@@ -45,8 +45,8 @@ bool finishVideo(VideoWriter* writer, std::string& reason);
 // Frees the writer without completing its file (null is fine).
 void discardVideo(VideoWriter* writer);
 
-// Writes frames (format 1, one size) as a video file: lossless FFV1 in
-// Matroska for ".mkv", otherwise H.264 (MPEG-4 part 2 when the libraries
+// Writes frames (format 1, one size) as a video file: lossless (a Huffman
+// coder) in Matroska for ".mkv", otherwise H.264 (MPEG-4 part 2 when the libraries
 // have no H.264 encoder). False with a reason.
 bool writeVideo(const std::string& path, Image* const* frames, int count, int fps, std::string& reason,
                 const VideoWriteOptions& options = {});
