@@ -30,7 +30,8 @@ namespace {
 
 enum PageCommand {
     PC_ADD, PC_ADD_TEXT, PC_REMOVE, PC_DUPLICATE, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION, PC_WIDTH, PC_KEEP_FRAME,
-    PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH
+    PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH, PC_DURATION,
+    PC_FOLLOW_VIDEOS
 };
 enum class PageKind { Button, Slider, CheckBox };
 
@@ -39,7 +40,7 @@ struct PageGadget {
     PageCommand command;
     PageKind kind;
     int32_t image;  // buttons: the catalogue image
-    int32_t label;  // sliders: the label's string
+    int32_t label;  // sliders and check boxes: the label's string, 0 for none
     int32_t help;
     int32_t key;
 };
@@ -64,6 +65,8 @@ constexpr PageGadget kPageGadgets[] = {
     {COLLAGE_PAGE_COLLAGE, PC_WIDTH, PageKind::Slider, 0, 1807, 0, 'w'},
     {COLLAGE_PAGE_COLLAGE, PC_KEEP_FRAME, PageKind::CheckBox, 0, 0, 2014, 0x10077},
     {COLLAGE_PAGE_COLLAGE, PC_HEIGHT, PageKind::Slider, 0, 1808, 0, 'h'},
+    {COLLAGE_PAGE_COLLAGE, PC_DURATION, PageKind::Slider, 0, 1850, 0, 'd'},
+    {COLLAGE_PAGE_COLLAGE, PC_FOLLOW_VIDEOS, PageKind::CheckBox, 0, 1852, 0, 'm'},
 };
 constexpr int32_t kPageGadgetCount = sizeof kPageGadgets / sizeof kPageGadgets[0];
 static_assert(kPageGadgetCount <= kPageGadgetLimit);
@@ -82,7 +85,11 @@ struct FadeDrag {
 };
 FadeDrag fadeDrag = {};
 
+// A drag of the duration slider.
+bool durationDrag = false;
+
 bool isFade(PageCommand c) { return c >= PC_FADE_IN_START && c <= PC_FADE_OUT_LENGTH; }
+bool showsTime(PageCommand c) { return isFade(c) || c == PC_DURATION; }
 
 CollageFades fadesOf(const CollageItem* item) {
     return {item->fadeInStart, item->fadeInLength, item->fadeOutStart, item->fadeOutLength};
@@ -140,6 +147,8 @@ bool enabled(const PageGadget& g) {
         case PC_FADE_OUT_START: return currentItem && currentItem->fadeOutLength != 0;
         case PC_FADE_IN_LENGTH:
         case PC_FADE_OUT_LENGTH: return currentItem != nullptr;
+        case PC_DURATION: return editedCollage()->lengthMode != 1;
+        case PC_FOLLOW_VIDEOS: return collageVideoLength(editedCollage()) > 0;
         default: return pageHasItem(g.page);
     }
 }
@@ -283,6 +292,27 @@ void sizeSlider(bool width, int32_t code, int32_t value) {
     }
 }
 
+// A change that leaves the preview as it is completes without a refresh:
+// the renders dropped, the stacks' buttons set, render enabled, play told so.
+void completeInPlace() {
+    const CollageEditorRun& r = collageRun;
+    collageDiscardRenders();
+    collageEnable(CG_UNDO, listCount(&collageUndoStack) > 0);
+    collageEnable(CG_REDO, listCount(&collageRedoStack) > 0);
+    collageEnable(CG_RENDER, true);
+    if (r.panel && r.gadgets[CG_PLAY]) setGadgetHelp(r.panel, r.gadgets[CG_PLAY], 3200);
+}
+
+void enableGadget(PageCommand command, bool on) {
+    const CollageEditorRun& r = collageRun;
+    const int32_t g = gadgetOf(command);
+    if (g < 0 || !r.page || !r.pageGadgets[g]) return;
+    if (on)
+        vgEnableElement(r.page, r.pageGadgets[g]);
+    else
+        vgDisableElement(r.page, r.pageGadgets[g]);
+}
+
 // The sliders show the fades, the start sliders enabled by their lengths.
 void showFades(const CollageFades& f) {
     const CollageEditorRun& r = collageRun;
@@ -291,14 +321,8 @@ void showFades(const CollageFades& f) {
         if (g < 0 || !r.page || !r.pageGadgets[g]) continue;
         vgChangeElement(r.page, r.pageGadgets[g], CHANGE_SLIDER_VALUE, static_cast<intptr_t>(fadeValue(f, s)), 1);
     }
-    const int32_t inStart = gadgetOf(PC_FADE_IN_START), outStart = gadgetOf(PC_FADE_OUT_START);
-    for (const auto& [g, length] : {std::pair{inStart, f.inLength}, std::pair{outStart, f.outLength}}) {
-        if (g < 0 || !r.page || !r.pageGadgets[g]) continue;
-        if (length)
-            vgEnableElement(r.page, r.pageGadgets[g]);
-        else
-            vgDisableElement(r.page, r.pageGadgets[g]);
-    }
+    enableGadget(PC_FADE_IN_START, f.inLength != 0);
+    enableGadget(PC_FADE_OUT_START, f.outLength != 0);
 }
 
 // A fade slider's event: the press takes the snapshot; values apply at
@@ -330,11 +354,7 @@ void fadeSlider(int32_t slider, int32_t code, int32_t value) {
             break;
         case EVENT_SLIDER_RELEASED:
             fadeDrag.dragging = false;
-            collageDiscardRenders();
-            collageEnable(CG_UNDO, listCount(&collageUndoStack) > 0);
-            collageEnable(CG_REDO, listCount(&collageRedoStack) > 0);
-            collageEnable(CG_RENDER, true);
-            if (collageRun.panel && collageRun.gadgets[CG_PLAY]) setGadgetHelp(collageRun.panel, collageRun.gadgets[CG_PLAY], 3200);
+            completeInPlace();
             break;
         default: break;
     }
@@ -351,6 +371,62 @@ void keepFrameBox(int32_t ticked) {
     const int32_t oldWidth = c->width, oldHeight = c->height;
     c->height = static_cast<int16_t>(lowerToEven(frameHeightFor(c->width)));
     collageSizeChange(oldWidth, oldHeight, true);
+}
+
+// The collage's own duration set, its fades rescaled to it.
+void setDuration(int32_t frames) {
+    Collage* c = editedCollage();
+    collageRescaleFades(collageRun.element, c->duration, frames);
+    c->duration = frames;
+    completeInPlace();
+    collageShowLength(collageLength(c));
+}
+
+// The duration slider's event: during a drag the length text alone follows
+// the value; the release is one undo step; a value outside a drag (from a
+// key) applies at once; a cancelled drag shows the stored length again.
+void durationSlider(int32_t code, int32_t value) {
+    const int32_t fps = std::max(framesPerSecond(), 1);
+    const int32_t frames = std::clamp(value, fps, 300 * fps);
+    switch (code) {
+        case EVENT_SLIDER_PRESSED: durationDrag = true; break;
+        case EVENT_SLIDER_CHANGED:
+            if (durationDrag)
+                collageShowLength(frames);
+            else
+                setDuration(frames);
+            break;
+        case EVENT_SLIDER_CANCELLED:
+            durationDrag = false;
+            collageShowLength(collageLength(editedCollage()));
+            break;
+        case EVENT_SLIDER_RELEASED:
+            if (!durationDrag) break;
+            durationDrag = false;
+            collageSnapshot();
+            setDuration(frames);
+            break;
+        default: break;
+    }
+}
+
+// Following the videos makes the collage as long as its longest video, its
+// fades rescaled from one length to the other; the duration slider is off
+// while it follows.
+void followVideosBox(int32_t ticked) {
+    Collage* c = editedCollage();
+    const int32_t videoLength = collageVideoLength(c);
+    collageSnapshot();
+    if (ticked) {
+        c->lengthMode = 1;
+        collageRescaleFades(collageRun.element, c->duration, videoLength);
+    } else {
+        c->lengthMode = 0;
+        collageRescaleFades(collageRun.element, videoLength, c->duration);
+    }
+    enableGadget(PC_DURATION, !ticked);
+    collageShowLength(collageLength(c));
+    completeInPlace();
 }
 
 }  // namespace
@@ -412,16 +488,21 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t g
                 e = vgAddImageButton(page, x, gap, buttonSide, buttonSide, r.pageImages[i], on ? 0 : GADGET_DISABLED,
                                      nullptr);
                 break;
-            case PageKind::CheckBox:
-                e = vgAddCheckBox(page, x, gap, buttonSide, buttonSide, nullptr, c->keepFrameProportions, nullptr);
+            case PageKind::CheckBox: {
+                // catalogue numbers: 1852
+                const xchar* label = g.label && stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
+                if (label) width = buttonSide + vgGetTextWidth(label, 0) + vgConvertWidth(8);
+                const int32_t ticked = g.command == PC_FOLLOW_VIDEOS ? c->lengthMode == 1 : c->keepFrameProportions;
+                e = vgAddCheckBox(page, x, gap, width, buttonSide, label, ticked, nullptr);
                 break;
+            }
             case PageKind::Slider: {
                 VgGadExt* ext = vgAllocGadExt();
                 if (ext)
-                    ext->callback = isFade(g.command) ? reinterpret_cast<void*>(&vgSliderCallbackFramesTime)
-                                                      : reinterpret_cast<void*>(&doubledText);
-                width = vgConvertWidth(isFade(g.command) ? 200 : 260);
-                // catalogue numbers: 1807 1808 1840 1841 1842
+                    ext->callback = showsTime(g.command) ? reinterpret_cast<void*>(&vgSliderCallbackFramesTime)
+                                                         : reinterpret_cast<void*>(&doubledText);
+                width = vgConvertWidth(showsTime(g.command) ? 200 : 260);
+                // catalogue numbers: 1807 1808 1840 1841 1842 1850
                 const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
                 int32_t low = 0, high = 0, value = 0;
                 if (g.command == PC_WIDTH) {
@@ -432,6 +513,11 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t g
                     low = o.outputFrameHeight / 2;
                     high = o.outputFrameHeight;
                     value = c->height / 2;
+                } else if (g.command == PC_DURATION) {
+                    const int32_t fps = std::max(framesPerSecond(), 1);
+                    low = fps;
+                    high = 300 * fps;
+                    value = std::clamp(c->duration, low, high);
                 } else {
                     high = collageLength(c);
                     value = on ? static_cast<int32_t>(fadeValue(fadesOf(currentItem), g.command - PC_FADE_IN_START)) : 0;
@@ -454,6 +540,7 @@ void collagePageRemoved() {
     CollageEditorRun& r = collageRun;
     sizeDrag = {};
     fadeDrag = {};
+    durationDrag = false;
     for (int32_t i = 0; i < kPageGadgetLimit; ++i) {
         r.pageGadgets[i] = 0;
         opFreeImage(r.pageImages[i]);
@@ -474,6 +561,8 @@ bool collagePageEvent(const GuiMessage& m) {
             case PC_WIDTH:
             case PC_HEIGHT: sizeSlider(kPageGadgets[i].command == PC_WIDTH, m.event.code & 0xFFFF, m.event.value); break;
             case PC_KEEP_FRAME: keepFrameBox(m.event.value); break;
+            case PC_DURATION: durationSlider(m.event.code & 0xFFFF, m.event.value); break;
+            case PC_FOLLOW_VIDEOS: followVideosBox(m.event.value); break;
             case PC_FADE_IN_START:
             case PC_FADE_IN_LENGTH:
             case PC_FADE_OUT_START:

@@ -100,10 +100,10 @@ struct Layout {
     int32_t button, gap;
 };
 
-// "<label> <time>" of the collage's length.
-void lengthText(xchar* shown, size_t size) {
+// "<label> <time>" of a length in frames.
+void lengthText(int32_t frames, xchar* shown, size_t size) {
     xchar time[32] = {};
-    vgSliderCallbackFramesTime(collageLength(editedCollage()), time);
+    vgSliderCallbackFramesTime(frames, time);
     const xchar* label = stringCatalogue ? resGetString(stringCatalogue, kLengthLabel) : nullptr;
     size_t n = 0;
     for (const xchar* c = label; c && *c && n + 34 < size; ++c) shown[n++] = *c;
@@ -141,7 +141,7 @@ VgElement addGadget(VgPanel* panel, int32_t gadget, int32_t x, int32_t y, int32_
         }
         case Kind::Length: {
             xchar shown[96] = {};
-            lengthText(shown, 96);
+            lengthText(collageLength(editedCollage()), shown, 96);
             width = vgConvertWidth(150);
             element = vgAddTextGadget(panel, x, y, width, l.button, shown, 0, nullptr);
             break;
@@ -245,4 +245,12 @@ int32_t collageBuildPanel() {
         return -1;
     }
     return 0;
+}
+
+void collageShowLength(int32_t frames) {
+    const CollageEditorRun& r = collageRun;
+    if (!r.panel || !r.gadgets[CG_LENGTH]) return;
+    xchar shown[96] = {};
+    lengthText(frames, shown, 96);
+    vgChangeElement(r.panel, r.gadgets[CG_LENGTH], CHANGE_TEXT, reinterpret_cast<intptr_t>(shown), 1);
 }

@@ -89,6 +89,8 @@ void collageRemovePanel();
 // The main bar gadget of an element, or -1.
 int32_t collageGadgetOf(VgElement element);
 void collageEnable(int32_t gadget, bool enabled);
+// The length text shows `frames`.
+void collageShowLength(int32_t frames);
 
 // Pages (collage_editor_pages.cpp).
 // Builds the gadgets of page `mode` onto the tab group's page panel.

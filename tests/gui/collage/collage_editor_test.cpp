@@ -778,3 +778,65 @@ TEST_F(CollageEditorTest, FadeSlidersOnTheTimePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The collage's length on the collage page: following a 250-frame video
+// from a 125-frame duration doubles every fade and unticking halves them
+// back; the duration slider is one undo step, a cancelled drag changes
+// nothing, and a value set by a key applies at once.
+TEST_F(CollageEditorTest, DurationAndFollowingTheVideos) {
+    CollageItem* faded = colourItem(100, 100, 50, 50);
+    faded->fadeInStart = 10;
+    faded->fadeInLength = 20;
+    faded->fadeOutStart = 100;
+    faded->fadeOutLength = 25;
+    c()->duration = 125;
+    c()->lengthMode = 0;
+    // Read from the collage itself: an undo replaces it by a copy.
+    const auto fades = [this] {
+        const auto* i = static_cast<const CollageItem*>(listLast(&c()->items));
+        return std::vector<uint32_t>{i->fadeInStart, i->fadeInLength, i->fadeOutStart, i->fadeOutLength};
+    };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    editorMode = COLLAGE_PAGE_COLLAGE;
+    // Without a video the box is off.
+    EXPECT_EQ(run("key 'm'\n"), 0);
+    EXPECT_EQ(c()->lengthMode, 0);
+
+    const int fps = framesPerSecond();
+    ASSERT_GT(fps, 0);
+    EXPECT_EQ(run("slide \"Length\" " + std::to_string(250) + "\n"), 1);
+    EXPECT_EQ(c()->duration, 250);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{20, 40, 200, 50}));
+    run("slide \"Length\" 125\nkey 'u'\n");
+    EXPECT_EQ(c()->duration, 250);
+    run("slide \"Length\" 125\n");
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{10, 20, 100, 25}));
+    run("slide \"Length\" 500 cancel\n");
+    EXPECT_EQ(c()->duration, 125);
+    run("slide \"Length\" 0 set\n");  // below the slider's range: one second
+    EXPECT_EQ(c()->duration, fps);
+    run("slide \"Length\" 125 set\n");
+    EXPECT_EQ(c()->duration, 125);
+
+    Element* video = addVideo(250);
+    addPictureItem(c(), video->uid);
+    ASSERT_EQ(collageVideoLength(c()), 250);
+    run("key 'm'\n");
+    EXPECT_EQ(c()->lengthMode, 1);
+    EXPECT_EQ(collageLength(c()), 250);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{20, 40, 200, 50}));
+    run("slide \"Length\" 50\n");  // off while the collage follows its videos
+    EXPECT_EQ(c()->duration, 125);
+    run("key 'm'\n");
+    EXPECT_EQ(c()->lengthMode, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{10, 20, 100, 25}));
+    run("key 'm'\nkey 'u'\n");
+    EXPECT_EQ(c()->lengthMode, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{10, 20, 100, 25}));
+    editorMode = COLLAGE_PAGE_PICTURE;
+}
+
+}  // namespace
