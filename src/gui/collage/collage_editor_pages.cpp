@@ -13,6 +13,7 @@
 #include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
 #include "gui/collage/collage_notices.h"
+#include "gui/collage/collage_sources.h"
 #include "gui/collage/collage_undo.h"
 #include "gui/shell/gui_helpers.h"
 #include "gui/shell/overlay_draw.h"
@@ -20,6 +21,7 @@
 #include "host_image.h"
 #include "host_imagefile.h"
 #include "host_list.h"
+#include "host_requester.h"
 #include "host_res.h"
 #include "host_video.h"
 #include "lumoria2/entry/output_format.h"
@@ -31,9 +33,10 @@ namespace {
 enum PageCommand {
     PC_ADD, PC_ADD_TEXT, PC_REMOVE, PC_DUPLICATE, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION, PC_WIDTH, PC_KEEP_FRAME,
     PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH, PC_DURATION,
-    PC_FOLLOW_VIDEOS
+    PC_FOLLOW_VIDEOS, PC_KEEP_PROPORTIONS, PC_OPACITY, PC_FRAME, PC_FRAME_KIND, PC_FRAME_SOURCE, PC_FRAME_WIDTH,
+    PC_SHADOW, PC_SHADOW_COLOUR, PC_DIRECTION, PC_DISTANCE
 };
-enum class PageKind { Button, Slider, CheckBox };
+enum class PageKind { Button, Slider, CheckBox, Popup };
 
 struct PageGadget {
     int32_t page;
@@ -51,7 +54,17 @@ constexpr PageGadget kPageGadgets[] = {
     {COLLAGE_PAGE_PICTURE, PC_DUPLICATE, PageKind::Button, 37, 0, 2027, 'c'},
     {COLLAGE_PAGE_PICTURE, PC_MOVE, PageKind::Button, 69, 0, 2003, 'p'},
     {COLLAGE_PAGE_PICTURE, PC_SIZE, PageKind::Button, 80, 0, 2004, 's'},
+    {COLLAGE_PAGE_PICTURE, PC_KEEP_PROPORTIONS, PageKind::CheckBox, 0, 0, 2005, 0x10073},
     {COLLAGE_PAGE_PICTURE, PC_ROTATE, PageKind::Button, 28, 0, 2006, 'r'},
+    {COLLAGE_PAGE_PICTURE, PC_OPACITY, PageKind::Slider, 0, 1814, 0, 'a'},
+    {COLLAGE_PAGE_PICTURE, PC_FRAME, PageKind::CheckBox, 0, 1820, 0, 'b'},
+    {COLLAGE_PAGE_PICTURE, PC_FRAME_KIND, PageKind::Popup, 0, 0, 0, 0x20062},
+    {COLLAGE_PAGE_PICTURE, PC_FRAME_SOURCE, PageKind::Button, 67, 0, 2025, 0x10062},
+    {COLLAGE_PAGE_PICTURE, PC_FRAME_WIDTH, PageKind::Slider, 0, 1822, 0, 'v'},
+    {COLLAGE_PAGE_PICTURE, PC_SHADOW, PageKind::CheckBox, 0, 1821, 0, 'd'},
+    {COLLAGE_PAGE_PICTURE, PC_SHADOW_COLOUR, PageKind::Button, 67, 0, 2025, 0x10064},
+    {COLLAGE_PAGE_PICTURE, PC_DIRECTION, PageKind::Popup, 0, 0, 0, 'z'},
+    {COLLAGE_PAGE_PICTURE, PC_DISTANCE, PageKind::Slider, 0, 1823, 0, 'w'},
     {COLLAGE_PAGE_TEXT, PC_ADD_TEXT, PageKind::Button, 65, 0, 2008, KEY_PASTE},
     {COLLAGE_PAGE_TEXT, PC_REMOVE, PageKind::Button, 66, 0, 2009, KEY_CUT},
     {COLLAGE_PAGE_TEXT, PC_DUPLICATE, PageKind::Button, 37, 0, 2028, 'c'},
@@ -68,6 +81,7 @@ constexpr PageGadget kPageGadgets[] = {
     {COLLAGE_PAGE_COLLAGE, PC_DURATION, PageKind::Slider, 0, 1850, 0, 'd'},
     {COLLAGE_PAGE_COLLAGE, PC_FOLLOW_VIDEOS, PageKind::CheckBox, 0, 1852, 0, 'm'},
 };
+constexpr xchar kPercentText[] = {'%', 'l', 'd', '%', '%', 0};
 constexpr int32_t kPageGadgetCount = sizeof kPageGadgets / sizeof kPageGadgets[0];
 static_assert(kPageGadgetCount <= kPageGadgetLimit);
 
@@ -87,6 +101,45 @@ FadeDrag fadeDrag = {};
 
 // A drag of the duration slider.
 bool durationDrag = false;
+// A drag of a percent slider: its value applies when it is let go.
+bool plainDrag = false;
+
+// The entries of the frame kind and shadow direction popups; they outlive
+// the page's gadgets and are freed with them.
+HostList frameKindEntries = {};
+HostList directionEntries = {};
+
+bool addEntry(HostList* list, const xchar* text, Image* image) {
+    auto* entry = static_cast<ListItem*>(std::calloc(1, sizeof(ListItem)));
+    if (!entry) return false;
+    entry->flags = image ? LIST_ITEM_LINE_IMAGE : LIST_ITEM_POPUP;
+    entry->text = text;
+    entry->image = image;
+    listAppend(list, entry);
+    return true;
+}
+void freeEntries(HostList* list) {
+    while (void* entry = listFirst(list)) {
+        listUnlink(list, entry);
+        std::free(entry);
+    }
+}
+HostList* entriesOf(PageCommand command) {
+    HostList* list = command == PC_FRAME_KIND ? &frameKindEntries : &directionEntries;
+    if (listCount(list) > 0) return list;
+    listInit(list);
+    if (command == PC_FRAME_KIND) {
+        for (int32_t n : {1811, 1812}) {
+            // catalogue numbers: 1811 1812
+            const xchar* text = stringCatalogue ? resGetString(stringCatalogue, n) : nullptr;
+            if (!addEntry(list, text, nullptr)) break;
+        }
+    } else {
+        for (int32_t n = 21; n <= 28; ++n)
+            if (!addEntry(list, nullptr, vgGetGuiResource(n))) break;
+    }
+    return list;
+}
 
 bool isFade(PageCommand c) { return c >= PC_FADE_IN_START && c <= PC_FADE_OUT_LENGTH; }
 bool showsTime(PageCommand c) { return isFade(c) || c == PC_DURATION; }
@@ -135,7 +188,15 @@ bool pageHasItem(int32_t page) {
 
 bool enabled(const PageGadget& g) {
     const CollageFill& b = editedCollage()->background;
+    const CollageItem* item = currentItem;
     switch (g.command) {
+        case PC_KEEP_PROPORTIONS: return pageHasItem(g.page) && item->itemKind != ITEM_COLOUR;
+        case PC_FRAME_KIND:
+        case PC_FRAME_SOURCE:
+        case PC_FRAME_WIDTH: return pageHasItem(g.page) && item->frameOn;
+        case PC_SHADOW_COLOUR:
+        case PC_DIRECTION:
+        case PC_DISTANCE: return pageHasItem(g.page) && item->shadowOn;
         case PC_ADD:
         case PC_ADD_TEXT:
         case PC_WIDTH:
@@ -429,7 +490,163 @@ void followVideosBox(int32_t ticked) {
     completeInPlace();
 }
 
+// A colour chosen with the host's palette requester; false when cancelled.
+bool chooseColour(uint32_t* colour) {
+    PaletteRequest request = {0, 3, *colour, 0x6400, 0, 0};
+    if (vreqPaletteRequest(&request) != 0 || request.answer != 1) return false;
+    *colour = request.colour;
+    return true;
+}
+
+// The picture an item shows, for fitting: the caller owns it; null without one.
+Image* itemPicture(const CollageItem* item) {
+    if (item->itemKind == ITEM_PICTURE) return collageAdjustedPictureByUid(item->source.elementId);
+    if (item->itemKind == ITEM_IMAGE_FILE) return txGetOpImage(&item->source.imageFile, 1, 0);
+    return nullptr;
+}
+
+// Keeping the proportions gives the item its picture's shape at its width.
+void keepProportionsBox(int32_t ticked) {
+    CollageItem* item = currentItem;
+    if (!item || item->itemKind == ITEM_COLOUR) return;
+    collageSnapshot();
+    if (!ticked) {
+        item->source.fit = FIT_STRETCH;
+        collageDiscardRenders();
+        return;
+    }
+    item->source.fit = FIT_KEEP;
+    if (Image* picture = itemPicture(item)) {
+        const Collage* c = editedCollage();
+        int32_t w = picture->width, h = picture->height;
+        opCalcDims(&w, &h, picture->pixelAspect, c->width, c->height, outputFormat.outputPixelAspect, 4);
+        opFreeImage(picture);
+        if (w > 0 && h > 0) collageSetItemSize(item, item->itemWidth, lowerToEven(item->itemWidth * h / w));
+    }
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+// A percent slider's value applied to the current item.
+void applySlider(PageCommand command, int32_t value) {
+    CollageItem* item = currentItem;
+    if (!item) return;
+    switch (command) {
+        case PC_OPACITY:
+            item->opacity = collageOpacityFromPercent(value);
+            if (item->itemKind == ITEM_IMAGE_FILE) txSetAlpha(&item->source.imageFile, item->opacity);
+            if (item->itemKind == ITEM_COLOUR)
+                item->source.colour = (item->source.colour & ~0xFFu) | static_cast<uint32_t>(item->opacity);
+            break;
+        case PC_FRAME_WIDTH: item->frameWidth = std::clamp(value, 0, 100); break;
+        case PC_DISTANCE: item->shadowDistance = std::clamp(value, 0, 100); break;
+        default: return;
+    }
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+// The protocol of the percent sliders: a drag applies its value once, when
+// it is let go, as one undo step; a cancelled drag changes nothing; a value
+// outside a drag (from a key) applies at once.
+void plainSlider(PageCommand command, int32_t code, int32_t value) {
+    switch (code) {
+        case EVENT_SLIDER_PRESSED: plainDrag = true; break;
+        case EVENT_SLIDER_CANCELLED: plainDrag = false; break;
+        case EVENT_SLIDER_RELEASED:
+            if (!plainDrag) break;
+            plainDrag = false;
+            collageSnapshot();
+            applySlider(command, value);
+            break;
+        case EVENT_SLIDER_CHANGED:
+            if (!plainDrag) applySlider(command, value);
+            break;
+        default: break;
+    }
+}
+
+// The frame and shadow boxes, popups and colour buttons.
+void itemLook(PageCommand command, int32_t value) {
+    CollageItem* item = currentItem;
+    if (!item) return;
+    switch (command) {
+        case PC_FRAME:
+            collageSnapshot();
+            item->frameOn = value ? 1 : 0;
+            break;
+        case PC_FRAME_KIND:
+            if (value == 0) {
+                // A file frame needs a file: the requester opens while none was chosen.
+                ImageFileRef file = item->frame.imageFile;
+                if (!item->frame.imageFileChosen && !chooseImageFile(&file)) {
+                    collageRefresh();  // the popup back at the kind there is
+                    return;
+                }
+                collageSnapshot();
+                item->frame.imageFile = file;
+                item->frame.imageFileChosen = 1;
+                item->frame.fillKind = FILL_IMAGE_FILE;
+            } else {
+                collageSnapshot();
+                item->frame.fillKind = FILL_COLOUR;
+            }
+            break;
+        case PC_FRAME_SOURCE:
+            if (item->frame.fillKind == FILL_IMAGE_FILE) {
+                ImageFileRef file = item->frame.imageFile;
+                if (!chooseImageFile(&file)) return;
+                collageSnapshot();
+                item->frame.imageFile = file;
+                item->frame.imageFileChosen = 1;
+            } else {
+                uint32_t colour = item->frame.colour;
+                if (!chooseColour(&colour)) return;
+                collageSnapshot();
+                item->frame.colour = colour;
+            }
+            break;
+        case PC_SHADOW:
+            collageSnapshot();
+            item->shadowOn = value ? 1 : 0;
+            break;
+        case PC_SHADOW_COLOUR: {
+            uint32_t colour = item->shadowColour;
+            if (!chooseColour(&colour)) return;
+            collageSnapshot();
+            item->shadowColour = colour;
+            break;
+        }
+        case PC_DIRECTION:
+            collageSnapshot();
+            item->shadowDirection = std::clamp(value, 0, 7);
+            break;
+        default: return;
+    }
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+int32_t popupValue(PageCommand command, const CollageItem* item) {
+    if (!item) return 0;
+    if (command == PC_FRAME_KIND) return item->frame.fillKind == FILL_IMAGE_FILE ? 0 : 1;
+    return std::clamp(item->shadowDirection, 0, 7);
+}
+
+int32_t sliderValue(PageCommand command, const CollageItem* item) {
+    if (command == PC_OPACITY) return item ? collageOpacityPercent(item->opacity) : 100;
+    if (!item) return 0;
+    return command == PC_FRAME_WIDTH ? item->frameWidth : item->shadowDistance;
+}
+
+bool isPercent(PageCommand c) { return c == PC_OPACITY || c == PC_FRAME_WIDTH || c == PC_DISTANCE; }
+
 }  // namespace
+
+int32_t collageOpacityPercent(int32_t opacity) {
+    return std::min((std::clamp(opacity, 0, 255) * 200 + 255) / 510, 100);
+}
+int32_t collageOpacityFromPercent(int32_t percent) { return std::clamp(percent, 0, 100) * 255 / 100; }
 
 CollageFades collageFadeStep(CollageFades f, int32_t slider, uint32_t value, uint32_t length) {
     const uint32_t v = std::min(value, length);
@@ -471,11 +688,18 @@ CollageFades collageFadeStep(CollageFades f, int32_t slider, uint32_t value, uin
     return f;
 }
 
-void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t gap) {
+void collagePageBuild(VgPanel* page, int32_t mode, int32_t pageWidth, int32_t buttonSide, int32_t gap) {
     CollageEditorRun& r = collageRun;
     const Collage* c = editedCollage();
     const OutputFormat& o = outputFormat;
-    int32_t x = gap;
+    int32_t x = gap, y = gap;
+    // A gadget that would reach past the row's end starts the next row.
+    const auto wrap = [&](int32_t width) {
+        if (x > gap && x + width > pageWidth) {
+            x = gap;
+            y += buttonSide + gap;
+        }
+    };
     for (int32_t i = 0; i < kPageGadgetCount; ++i) {
         const PageGadget& g = kPageGadgets[i];
         if (g.page != mode) continue;
@@ -485,15 +709,31 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t g
         switch (g.kind) {
             case PageKind::Button:
                 r.pageImages[i] = catalogueIcon(g.image, buttonSide - 6);
-                e = vgAddImageButton(page, x, gap, buttonSide, buttonSide, r.pageImages[i], on ? 0 : GADGET_DISABLED,
+                wrap(width);
+                e = vgAddImageButton(page, x, y, buttonSide, buttonSide, r.pageImages[i], on ? 0 : GADGET_DISABLED,
                                      nullptr);
                 break;
             case PageKind::CheckBox: {
-                // catalogue numbers: 1852
+                // catalogue numbers: 1820 1821 1852
                 const xchar* label = g.label && stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
                 if (label) width = buttonSide + vgGetTextWidth(label, 0) + vgConvertWidth(8);
-                const int32_t ticked = g.command == PC_FOLLOW_VIDEOS ? c->lengthMode == 1 : c->keepFrameProportions;
-                e = vgAddCheckBox(page, x, gap, width, buttonSide, label, ticked, nullptr);
+                const CollageItem* item = pageHasItem(g.page) ? currentItem : nullptr;
+                int32_t ticked = c->keepFrameProportions;
+                if (g.command == PC_FOLLOW_VIDEOS) ticked = c->lengthMode == 1;
+                if (g.command == PC_KEEP_PROPORTIONS)
+                    ticked = item && item->itemKind != ITEM_COLOUR && item->source.fit == FIT_KEEP;
+                if (g.command == PC_FRAME) ticked = item && item->frameOn;
+                if (g.command == PC_SHADOW) ticked = item && item->shadowOn;
+                wrap(width);
+                e = vgAddCheckBox(page, x, y, width, buttonSide, label, ticked, nullptr);
+                break;
+            }
+            case PageKind::Popup: {
+                width = vgConvertWidth(g.command == PC_FRAME_KIND ? 110 : 60);
+                const CollageItem* item = pageHasItem(g.page) ? currentItem : nullptr;
+                wrap(width);
+                e = vgAddPopup(page, x, y, width, buttonSide, entriesOf(g.command), popupValue(g.command, item),
+                               nullptr);
                 break;
             }
             case PageKind::Slider: {
@@ -502,10 +742,14 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t g
                     ext->callback = showsTime(g.command) ? reinterpret_cast<void*>(&vgSliderCallbackFramesTime)
                                                          : reinterpret_cast<void*>(&doubledText);
                 width = vgConvertWidth(showsTime(g.command) ? 200 : 260);
-                // catalogue numbers: 1807 1808 1840 1841 1842 1850
+                // catalogue numbers: 1807 1808 1814 1822 1823 1840 1841 1842 1850
                 const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
                 int32_t low = 0, high = 0, value = 0;
-                if (g.command == PC_WIDTH) {
+                if (isPercent(g.command)) {
+                    width = vgConvertWidth(110);
+                    high = 100;
+                    value = sliderValue(g.command, pageHasItem(g.page) ? currentItem : nullptr);
+                } else if (g.command == PC_WIDTH) {
                     low = o.outputWidth / 2;
                     high = std::min(o.outputWidth, 4094);
                     value = c->width / 2;
@@ -522,7 +766,10 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t g
                     high = collageLength(c);
                     value = on ? static_cast<int32_t>(fadeValue(fadesOf(currentItem), g.command - PC_FADE_IN_START)) : 0;
                 }
-                e = vgAddSlider(page, x, gap, width, buttonSide, low, high, value, label, nullptr, ext);
+                const bool percent = isPercent(g.command);
+                wrap(width);
+                e = vgAddSlider(page, x, y, width, buttonSide, low, high, value, label, percent ? kPercentText : nullptr,
+                                percent ? nullptr : ext);
                 vgFreeGadExt(ext);
                 break;
             }
@@ -541,6 +788,9 @@ void collagePageRemoved() {
     sizeDrag = {};
     fadeDrag = {};
     durationDrag = false;
+    plainDrag = false;
+    freeEntries(&frameKindEntries);
+    freeEntries(&directionEntries);
     for (int32_t i = 0; i < kPageGadgetLimit; ++i) {
         r.pageGadgets[i] = 0;
         opFreeImage(r.pageImages[i]);
@@ -563,6 +813,16 @@ bool collagePageEvent(const GuiMessage& m) {
             case PC_KEEP_FRAME: keepFrameBox(m.event.value); break;
             case PC_DURATION: durationSlider(m.event.code & 0xFFFF, m.event.value); break;
             case PC_FOLLOW_VIDEOS: followVideosBox(m.event.value); break;
+            case PC_KEEP_PROPORTIONS: keepProportionsBox(m.event.value); break;
+            case PC_OPACITY:
+            case PC_FRAME_WIDTH:
+            case PC_DISTANCE: plainSlider(kPageGadgets[i].command, m.event.code & 0xFFFF, m.event.value); break;
+            case PC_FRAME:
+            case PC_FRAME_KIND:
+            case PC_FRAME_SOURCE:
+            case PC_SHADOW:
+            case PC_SHADOW_COLOUR:
+            case PC_DIRECTION: itemLook(kPageGadgets[i].command, m.event.value); break;
             case PC_FADE_IN_START:
             case PC_FADE_IN_LENGTH:
             case PC_FADE_OUT_START:

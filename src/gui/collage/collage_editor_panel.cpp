@@ -198,7 +198,8 @@ int32_t collageBuildPanel() {
     const int32_t frame = vgConvertWidth(8);
     const int32_t margin = vgConvertWidth(20);
     const int32_t tabHeader = vgGetFontHeight(0) + vgGetAddHeight() + vgConvertWidth(8);
-    const int32_t tabsHeight = tabHeader + l.button + 2 * l.gap + 2;
+    // Pages hold two rows of gadgets.
+    const int32_t tabsHeight = tabHeader + 2 * l.button + 3 * l.gap + 2;
     int32_t width = 0, height = 0, px = 0, py = 0;
     if (r.compactPanel) {
         width = l.button + 2 * frame;
@@ -235,7 +236,7 @@ int32_t collageBuildPanel() {
         for (int32_t g = CG_FIRST; g <= CG_PLACE && ok; ++g) x = add(g, x, bar, 0);
         if (ok) {
             r.page = vgGetTabPage(r.panel, r.gadgets[CG_TABS], editorMode - 1);
-            if (r.page) collagePageBuild(r.page, editorMode, l.button, l.gap);
+            if (r.page) collagePageBuild(r.page, editorMode, tabsWidth - 2 * l.gap, l.button, l.gap);
         }
     }
     vgEnableRefresh();

@@ -840,3 +840,127 @@ TEST_F(CollageEditorTest, DurationAndFollowingTheVideos) {
 }
 
 }  // namespace
+
+namespace {
+
+// The opacity slider's percent is the opacity rounded half up; setting a
+// shown percent gives an opacity that shows the same percent again.
+TEST(CollageEditorRules, OpacityPercentBothWays) {
+    for (int opacity = 0; opacity <= 255; ++opacity) {
+        const int percent = collageOpacityPercent(opacity);
+        EXPECT_LE(std::abs(2 * 255 * percent - 2 * 100 * opacity), 255) << opacity;  // within half a percent
+        const int stored = collageOpacityFromPercent(percent);
+        EXPECT_EQ(collageOpacityPercent(stored), percent) << opacity;
+        EXPECT_EQ(collageOpacityFromPercent(collageOpacityPercent(stored)), stored) << opacity;
+    }
+    EXPECT_EQ(collageOpacityPercent(255), 100);
+    EXPECT_EQ(collageOpacityFromPercent(100), 255);
+    EXPECT_EQ(collageOpacityPercent(1), 0);  // 0.39 %
+    EXPECT_EQ(collageOpacityPercent(2), 1);  // 0.78 %
+}
+
+// The picture page's look of a colour item: opacity (into the colour's
+// alpha as well), frame and shadow with their colours, kinds and sizes;
+// the frame's and shadow's settings are off until their box is ticked.
+TEST_F(CollageEditorTest, OpacityFrameAndShadowOfAnItem) {
+    colourItem(360, 288, 100, 80);
+    const auto item = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_PICTURE);
+
+    EXPECT_EQ(run("slide \"Opacity\" 40\n"), 1);
+    EXPECT_EQ(item()->opacity, 102);
+    EXPECT_EQ(item()->source.colour & 0xFFu, 102u);
+    run("slide \"Opacity\" 10 cancel\nslide \"Opacity\" 70\nkey 'u'\n");
+    EXPECT_EQ(item()->opacity, 102);
+    run("slide \"Opacity\" 100 set\n");
+    EXPECT_EQ(item()->opacity, 255);
+
+    run("slide \"Frame width\" 30\nkey 0x10062\n");  // both off without a frame
+    EXPECT_EQ(item()->frameWidth, 10);
+    EXPECT_EQ(item()->frameOn, 0);
+    run("key 'b'\nslide \"Frame width\" 30\nanswer-colour 0xFF0000FF\nkey 0x10062\n");
+    EXPECT_EQ(item()->frameOn, 1);
+    EXPECT_EQ(item()->frameWidth, 30);
+    EXPECT_EQ(item()->frame.colour, vgRGB2YUV(0xFF0000FFu));
+    // A file frame without a file: a cancelled requester keeps the colour frame.
+    run("answer-cancel\nkey 0x20062\n");
+    EXPECT_EQ(item()->frame.fillKind, FILL_COLOUR);
+    const std::string picture = file("frame.png");
+    Image* p = opAllocImage(8, 8, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    run("answer-file " + picture + "\nkey 0x20062\n");
+    EXPECT_EQ(item()->frame.fillKind, FILL_IMAGE_FILE);
+    EXPECT_EQ(item()->frame.imageFileChosen, 1);
+    EXPECT_EQ(std::string(item()->frame.imageFile.path), picture);
+
+    run("key 'z'\n");
+    EXPECT_EQ(item()->shadowDirection, 1);
+    run("key 'd'\nkey 'z'\nslide \"Shadow distance\" 45\nanswer-colour 0x00FF0080\nkey 0x10064\n");
+    EXPECT_EQ(item()->shadowOn, 1);
+    EXPECT_EQ(item()->shadowDirection, 2);
+    EXPECT_EQ(item()->shadowDistance, 45);
+    EXPECT_EQ(item()->shadowColour, vgRGB2YUV(0x00FF0080u));
+    run("answer-cancel\nkey 0x10064\n");
+    EXPECT_EQ(item()->shadowColour, vgRGB2YUV(0x00FF0080u));
+    // Two undo steps: the box ticked again, then the colour before.
+    run("answer-colour 0x0000FFFF\nkey 0x10064\nkey 'd'\nkey 'u'\nkey 'u'\n");
+    EXPECT_EQ(item()->shadowOn, 1);
+    EXPECT_EQ(item()->shadowColour, vgRGB2YUV(0x00FF0080u));
+}
+
+// Keeping the proportions gives a picture item its picture's shape at its
+// width; letting go of them leaves the size alone. A colour item has none.
+TEST_F(CollageEditorTest, KeepProportionsRefitsThePicture) {
+    CollageItem* colour = colourItem(100, 100, 50, 50);
+    CollageItem* picture = addPictureItem(c(), photoScene(400, 200)->uid);
+    picture->itemWidth = 300;
+    picture->itemHeight = 300;
+    const auto front = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(currentItem, picture);
+    run("key 0x10073\n");
+    EXPECT_EQ(front()->source.fit, FIT_STRETCH);
+    EXPECT_EQ(front()->itemHeight, 300);
+    run("key 0x10073\n");
+    EXPECT_EQ(front()->source.fit, FIT_KEEP);
+    EXPECT_EQ(front()->itemWidth, 300);
+    EXPECT_EQ(front()->itemHeight, 150);
+    currentItem = colour;
+    const int32_t fit = colour->source.fit;
+    EXPECT_EQ(run("key 0x10073\n"), 0);
+    EXPECT_EQ(colour->source.fit, fit);
+}
+
+// A picture file added through the collage choice and the image requester
+// becomes the current item, showing that file with its opacity, fitted
+// into a third of the canvas by its proportions.
+TEST_F(CollageEditorTest, AddingAnItemFromAnImageFile) {
+    const std::string picture = file("sun.png");
+    Image* p = opAllocImage(200, 100, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    p->pixelAspect = 1000;
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    editorMode = COLLAGE_PAGE_PICTURE;
+    EXPECT_EQ(run("answer-file " + picture + " 128\nkey 0xE009\nkey '2'\nclick \"OK\"\n"), 1);
+    ASSERT_EQ(listCount(&c()->items), 1);
+    const auto* item = static_cast<const CollageItem*>(listFirst(&c()->items));
+    EXPECT_EQ(currentItem, item);
+    EXPECT_EQ(item->itemKind, ITEM_IMAGE_FILE);
+    EXPECT_EQ(item->source.fillKind, FILL_IMAGE_FILE);
+    EXPECT_EQ(std::string(item->source.imageFile.path), picture);
+    EXPECT_EQ(item->opacity, 128);
+    EXPECT_EQ(item->itemWidth, 2 * item->itemHeight);
+    EXPECT_LE(item->itemWidth, 240);
+    EXPECT_EQ(run("answer-cancel\nkey 0xE009\nkey '2'\nclick \"OK\"\n"), 0);
+    EXPECT_EQ(listCount(&c()->items), 1);
+}
+
+}  // namespace
