@@ -34,7 +34,7 @@ enum PageCommand {
     PC_ADD, PC_ADD_TEXT, PC_REMOVE, PC_DUPLICATE, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION, PC_WIDTH, PC_KEEP_FRAME,
     PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH, PC_DURATION,
     PC_FOLLOW_VIDEOS, PC_KEEP_PROPORTIONS, PC_OPACITY, PC_FRAME, PC_FRAME_KIND, PC_FRAME_SOURCE, PC_FRAME_WIDTH,
-    PC_SHADOW, PC_SHADOW_COLOUR, PC_DIRECTION, PC_DISTANCE
+    PC_SHADOW, PC_SHADOW_COLOUR, PC_DIRECTION, PC_DISTANCE, PC_BACKGROUND_KIND, PC_BACKGROUND_SOURCE, PC_FIT, PC_ZOOM
 };
 enum class PageKind { Button, Slider, CheckBox, Popup };
 
@@ -74,6 +74,10 @@ constexpr PageGadget kPageGadgets[] = {
     {COLLAGE_PAGE_TIME, PC_FADE_IN_LENGTH, PageKind::Slider, 0, 1842, 0, 'v'},
     {COLLAGE_PAGE_TIME, PC_FADE_OUT_START, PageKind::Slider, 0, 1841, 0, 'o'},
     {COLLAGE_PAGE_TIME, PC_FADE_OUT_LENGTH, PageKind::Slider, 0, 1842, 0, 'w'},
+    {COLLAGE_PAGE_BACKGROUND, PC_BACKGROUND_KIND, PageKind::Popup, 0, 1809, 0, 't'},
+    {COLLAGE_PAGE_BACKGROUND, PC_BACKGROUND_SOURCE, PageKind::Button, 67, 0, 2023, 0x10074},
+    {COLLAGE_PAGE_BACKGROUND, PC_FIT, PageKind::Popup, 0, 1870, 0, 'z'},
+    {COLLAGE_PAGE_BACKGROUND, PC_ZOOM, PageKind::Slider, 0, 1874, 0, 's'},
     {COLLAGE_PAGE_BACKGROUND, PC_POSITION, PageKind::Button, 69, 0, 2013, 'p'},
     {COLLAGE_PAGE_COLLAGE, PC_WIDTH, PageKind::Slider, 0, 1807, 0, 'w'},
     {COLLAGE_PAGE_COLLAGE, PC_KEEP_FRAME, PageKind::CheckBox, 0, 0, 2014, 0x10077},
@@ -108,6 +112,8 @@ bool plainDrag = false;
 // the page's gadgets and are freed with them.
 HostList frameKindEntries = {};
 HostList directionEntries = {};
+HostList fillKindEntries = {};
+HostList fitEntries = {};
 
 bool addEntry(HostList* list, const xchar* text, Image* image) {
     auto* entry = static_cast<ListItem*>(std::calloc(1, sizeof(ListItem)));
@@ -125,12 +131,17 @@ void freeEntries(HostList* list) {
     }
 }
 HostList* entriesOf(PageCommand command) {
-    HostList* list = command == PC_FRAME_KIND ? &frameKindEntries : &directionEntries;
+    HostList* list = command == PC_FRAME_KIND        ? &frameKindEntries
+                     : command == PC_BACKGROUND_KIND ? &fillKindEntries
+                     : command == PC_FIT             ? &fitEntries
+                                                     : &directionEntries;
     if (listCount(list) > 0) return list;
     listInit(list);
-    if (command == PC_FRAME_KIND) {
-        for (int32_t n : {1811, 1812}) {
-            // catalogue numbers: 1811 1812
+    if (command != PC_DIRECTION) {
+        const int32_t first = command == PC_FRAME_KIND ? 1811 : command == PC_BACKGROUND_KIND ? 1810 : 1871;
+        const int32_t last = command == PC_FIT ? 1873 : 1812;
+        for (int32_t n = first; n <= last; ++n) {
+            // catalogue numbers: 1810 1811 1812 1871 1872 1873
             const xchar* text = stringCatalogue ? resGetString(stringCatalogue, n) : nullptr;
             if (!addEntry(list, text, nullptr)) break;
         }
@@ -203,6 +214,10 @@ bool enabled(const PageGadget& g) {
         case PC_KEEP_FRAME:
         case PC_HEIGHT: return true;
         case PC_POSITION: return b.fillKind != FILL_COLOUR && b.fit != FIT_STRETCH;
+        case PC_BACKGROUND_KIND:
+        case PC_BACKGROUND_SOURCE: return true;
+        case PC_FIT: return b.fillKind != FILL_COLOUR;
+        case PC_ZOOM: return b.fillKind != FILL_COLOUR && b.fit == FIT_TILE;
         // A start slider only with its length.
         case PC_FADE_IN_START: return currentItem && currentItem->fadeInLength != 0;
         case PC_FADE_OUT_START: return currentItem && currentItem->fadeOutLength != 0;
@@ -224,13 +239,13 @@ void addItem(int32_t kind, int32_t elementId, const ImageFileRef* file) {
     collageSelectItem(item);
 }
 
-// The image file of a new file item, chosen with the host's image requester.
+// An image file chosen with the host's image requester, which starts from
+// `chosen` (empty: from nothing); false when cancelled, `chosen` unchanged.
 bool chooseImageFile(ImageFileRef* chosen) {
     TxRequest* request = txAllocRequest(0);
     if (!request) return false;
-    const ImageFileRef empty = {};
     txAddOptions(request, 1);
-    txSetPrefs(request, &empty);
+    txSetPrefs(request, chosen);
     const bool ok = txRequest(request, 0) == 0 && txGetStatus(request) == 1 &&
                     txGetPrefs(request, chosen, static_cast<int32_t>(sizeof *chosen)) == 0;
     txFreeRequest(request);
@@ -243,7 +258,7 @@ void add() {
             if (const int32_t uid = chooseElement(collageRun.element, 0)) addItem(ITEM_PICTURE, uid, nullptr);
             break;
         case COLLAGE_CHOICE_FILE: {
-            ImageFileRef file = {};
+            ImageFileRef file = {};  // the requester starts empty
             if (chooseImageFile(&file)) addItem(ITEM_IMAGE_FILE, 0, &file);
             break;
         }
@@ -527,8 +542,14 @@ void keepProportionsBox(int32_t ticked) {
     collageRefresh();
 }
 
-// A percent slider's value applied to the current item.
+void applyZoom(int32_t value);
+
+// A percent slider's value applied to the current item or the background.
 void applySlider(PageCommand command, int32_t value) {
+    if (command == PC_ZOOM) {
+        applyZoom(value);
+        return;
+    }
     CollageItem* item = currentItem;
     if (!item) return;
     switch (command) {
@@ -542,6 +563,14 @@ void applySlider(PageCommand command, int32_t value) {
         case PC_DISTANCE: item->shadowDistance = std::clamp(value, 0, 100); break;
         default: return;
     }
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+// The background zoom, kept within its range.
+void applyZoom(int32_t value) {
+    const ZoomRange range = collageZoomRange(collageRun.element, 0);
+    editedCollage()->background.zoom = static_cast<uint32_t>(std::clamp(value, range.minimum, std::max(range.minimum, range.maximum)));
     collageDiscardRenders();
     collageRefresh();
 }
@@ -577,8 +606,8 @@ void itemLook(PageCommand command, int32_t value) {
             break;
         case PC_FRAME_KIND:
             if (value == 0) {
-                // A file frame needs a file: the requester opens while none was chosen.
-                ImageFileRef file = item->frame.imageFile;
+                // A file frame needs a file: the requester opens, empty, while none was chosen.
+                ImageFileRef file = item->frame.imageFileChosen ? item->frame.imageFile : ImageFileRef{};
                 if (!item->frame.imageFileChosen && !chooseImageFile(&file)) {
                     collageRefresh();  // the popup back at the kind there is
                     return;
@@ -627,7 +656,64 @@ void itemLook(PageCommand command, int32_t value) {
     collageRefresh();
 }
 
+// The background after a kind, source or fit change: the zoom kept within
+// its range, the picture centred, the change completed.
+void backgroundChanged() {
+    collageZoomRange(collageRun.element, 1);
+    collageCentreBackground(collageRun.element);
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+// The background's kind popup and source button: a picture of the show, a
+// picture file or a colour. A kind without its picture yet asks for one
+// first; cancelled, nothing changes and the popup shows the kind there is.
+void backgroundSource(PageCommand command, int32_t value) {
+    CollageFill& b = editedCollage()->background;
+    const int32_t kind = command == PC_BACKGROUND_KIND ? value : b.fillKind == FILL_ELEMENT ? 0
+                                                             : b.fillKind == FILL_IMAGE_FILE ? 1
+                                                                                              : 2;
+    const bool ask = command == PC_BACKGROUND_SOURCE;
+    if (kind == 0) {
+        int32_t uid = b.elementId;
+        if (ask || uid == 0) uid = chooseElement(collageRun.element, ask ? b.elementId : 0);
+        if (uid == 0) {
+            collageRefresh();
+            return;
+        }
+        collageSnapshot();
+        b.fillKind = FILL_ELEMENT;
+        b.elementId = uid;
+    } else if (kind == 1) {
+        ImageFileRef file = b.imageFileChosen ? b.imageFile : ImageFileRef{};
+        if ((ask || !b.imageFileChosen) && !chooseImageFile(&file)) {
+            collageRefresh();
+            return;
+        }
+        collageSnapshot();
+        b.fillKind = FILL_IMAGE_FILE;
+        b.imageFile = file;
+        b.imageFileChosen = 1;
+    } else {
+        uint32_t colour = b.colour;
+        if (ask && !chooseColour(&colour)) return;
+        collageSnapshot();
+        b.fillKind = FILL_COLOUR;
+        b.colour = colour;
+    }
+    backgroundChanged();
+}
+
+void backgroundFit(int32_t value) {
+    collageSnapshot();
+    editedCollage()->background.fit = std::clamp(value + 1, static_cast<int32_t>(FIT_KEEP), static_cast<int32_t>(FIT_TILE));
+    backgroundChanged();
+}
+
 int32_t popupValue(PageCommand command, const CollageItem* item) {
+    const CollageFill& b = editedCollage()->background;
+    if (command == PC_BACKGROUND_KIND) return b.fillKind == FILL_ELEMENT ? 0 : b.fillKind == FILL_IMAGE_FILE ? 1 : 2;
+    if (command == PC_FIT) return std::clamp(b.fit - 1, 0, 2);
     if (!item) return 0;
     if (command == PC_FRAME_KIND) return item->frame.fillKind == FILL_IMAGE_FILE ? 0 : 1;
     return std::clamp(item->shadowDirection, 0, 7);
@@ -639,7 +725,25 @@ int32_t sliderValue(PageCommand command, const CollageItem* item) {
     return command == PC_FRAME_WIDTH ? item->frameWidth : item->shadowDistance;
 }
 
+// A source button tells what it chooses.
+int32_t helpOf(const PageGadget& g) {
+    if (g.command == PC_BACKGROUND_SOURCE) {
+        const int32_t kind = editedCollage()->background.fillKind;
+        return kind == FILL_ELEMENT ? 2023 : kind == FILL_IMAGE_FILE ? 2024 : 2025;
+    }
+    if (g.command == PC_FRAME_SOURCE && pageHasItem(g.page) && currentItem->frame.fillKind == FILL_IMAGE_FILE) return 2024;
+    return g.help;
+}
+
 bool isPercent(PageCommand c) { return c == PC_OPACITY || c == PC_FRAME_WIDTH || c == PC_DISTANCE; }
+
+// The zoom slider follows a zoom range worked out again.
+void showZoom(int32_t, int32_t, int32_t value) {
+    const CollageEditorRun& r = collageRun;
+    const int32_t g = gadgetOf(PC_ZOOM);
+    if (g >= 0 && r.page && r.pageGadgets[g]) vgChangeElement(r.page, r.pageGadgets[g], CHANGE_SLIDER_VALUE, value, 1);
+}
+const bool zoomShown = (collageOnZoomRange(showZoom), true);
 
 }  // namespace
 
@@ -729,11 +833,15 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t pageWidth, int32_t bu
                 break;
             }
             case PageKind::Popup: {
-                width = vgConvertWidth(g.command == PC_FRAME_KIND ? 110 : 60);
+                width = vgConvertWidth(g.command == PC_DIRECTION ? 60 : 110);
                 const CollageItem* item = pageHasItem(g.page) ? currentItem : nullptr;
+                VgGadExt* ext = g.label ? vgAllocGadExt() : nullptr;
+                // catalogue numbers: 1809 1870
+                if (ext && stringCatalogue) ext->label = resGetString(stringCatalogue, g.label);
+                if (ext && ext->label) width += vgGetTextWidth(ext->label, 0) + vgConvertWidth(8);
                 wrap(width);
-                e = vgAddPopup(page, x, y, width, buttonSide, entriesOf(g.command), popupValue(g.command, item),
-                               nullptr);
+                e = vgAddPopup(page, x, y, width, buttonSide, entriesOf(g.command), popupValue(g.command, item), ext);
+                vgFreeGadExt(ext);
                 break;
             }
             case PageKind::Slider: {
@@ -742,13 +850,19 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t pageWidth, int32_t bu
                     ext->callback = showsTime(g.command) ? reinterpret_cast<void*>(&vgSliderCallbackFramesTime)
                                                          : reinterpret_cast<void*>(&doubledText);
                 width = vgConvertWidth(showsTime(g.command) ? 200 : 260);
-                // catalogue numbers: 1807 1808 1814 1822 1823 1840 1841 1842 1850
+                // catalogue numbers: 1807 1808 1814 1822 1823 1840 1841 1842 1850 1874
                 const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
                 int32_t low = 0, high = 0, value = 0;
                 if (isPercent(g.command)) {
                     width = vgConvertWidth(110);
                     high = 100;
                     value = sliderValue(g.command, pageHasItem(g.page) ? currentItem : nullptr);
+                } else if (g.command == PC_ZOOM) {
+                    const ZoomRange range = collageZoomRange(collageRun.element, 0);
+                    width = vgConvertWidth(160);
+                    low = range.minimum;
+                    high = std::max(range.minimum, range.maximum);
+                    value = std::clamp(static_cast<int32_t>(c->background.zoom), low, high);
                 } else if (g.command == PC_WIDTH) {
                     low = o.outputWidth / 2;
                     high = std::min(o.outputWidth, 4094);
@@ -766,7 +880,7 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t pageWidth, int32_t bu
                     high = collageLength(c);
                     value = on ? static_cast<int32_t>(fadeValue(fadesOf(currentItem), g.command - PC_FADE_IN_START)) : 0;
                 }
-                const bool percent = isPercent(g.command);
+                const bool percent = isPercent(g.command) || g.command == PC_ZOOM;
                 wrap(width);
                 e = vgAddSlider(page, x, y, width, buttonSide, low, high, value, label, percent ? kPercentText : nullptr,
                                 percent ? nullptr : ext);
@@ -777,7 +891,7 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t pageWidth, int32_t bu
         r.pageGadgets[i] = e;
         if (!e) continue;
         setGadgetKey(page, e, g.key);
-        if (g.help) setGadgetHelp(page, e, g.help);
+        if (const int32_t help = helpOf(g)) setGadgetHelp(page, e, help);
         if (!on) vgDisableElement(page, e);
         x += width + gap;
     }
@@ -791,6 +905,8 @@ void collagePageRemoved() {
     plainDrag = false;
     freeEntries(&frameKindEntries);
     freeEntries(&directionEntries);
+    freeEntries(&fillKindEntries);
+    freeEntries(&fitEntries);
     for (int32_t i = 0; i < kPageGadgetLimit; ++i) {
         r.pageGadgets[i] = 0;
         opFreeImage(r.pageImages[i]);
@@ -823,6 +939,10 @@ bool collagePageEvent(const GuiMessage& m) {
             case PC_SHADOW:
             case PC_SHADOW_COLOUR:
             case PC_DIRECTION: itemLook(kPageGadgets[i].command, m.event.value); break;
+            case PC_BACKGROUND_KIND:
+            case PC_BACKGROUND_SOURCE: backgroundSource(kPageGadgets[i].command, m.event.value); break;
+            case PC_FIT: backgroundFit(m.event.value); break;
+            case PC_ZOOM: plainSlider(PC_ZOOM, m.event.code & 0xFFFF, m.event.value); break;
             case PC_FADE_IN_START:
             case PC_FADE_IN_LENGTH:
             case PC_FADE_OUT_START:

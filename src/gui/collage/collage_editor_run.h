@@ -26,8 +26,8 @@ enum CollageGadget {
     CG_PLACE, CG_COUNT
 };
 
-// Gadgets a page may hold.
-constexpr int32_t kPageGadgetLimit = 32;
+// Gadgets the pages hold together (a slot for each row of the pages' table).
+constexpr int32_t kPageGadgetLimit = 48;
 
 struct CollageEditorRun {
     Element* element;

@@ -964,3 +964,64 @@ TEST_F(CollageEditorTest, AddingAnItemFromAnImageFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The background page: a kind without its picture asks for one first (a
+// cancel keeps the kind there is); the fit and the zoom are off for a
+// colour, the zoom on only for tiles and kept within its range; the source
+// button chooses anew; each change is one undo step.
+TEST_F(CollageEditorTest, BackgroundKindSourceFitAndZoom) {
+    CollageFill& b = c()->background;
+    b.fillKind = FILL_COLOUR;
+    b.fit = FIT_KEEP;
+    b.zoom = 100;
+    const std::string picture = file("tile.png");
+    Image* p = opAllocImage(180, 144, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    p->pixelAspect = 1000;
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    Element* photo = photoScene(1440, 576);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_BACKGROUND);
+
+    EXPECT_EQ(run("choose \"Fit\" 2\n"), 0);  // off for a colour
+    EXPECT_EQ(c()->background.fit, FIT_KEEP);
+    EXPECT_EQ(run("answer-cancel\nchoose \"Kind\" 1\n"), 0);
+    EXPECT_EQ(c()->background.fillKind, FILL_COLOUR);
+    EXPECT_EQ(run("answer-file " + picture + "\nchoose \"Kind\" 1\n"), 1);
+    EXPECT_EQ(c()->background.fillKind, FILL_IMAGE_FILE);
+    EXPECT_EQ(c()->background.imageFileChosen, 1);
+    EXPECT_EQ(std::string(c()->background.imageFile.path), picture);
+
+    run("slide \"Zoom\" 150\n");  // off but for tiles
+    EXPECT_EQ(c()->background.zoom, 100u);
+    c()->background.offsetX = 30;
+    run("choose \"Fit\" 2\nslide \"Zoom\" 150\n");
+    EXPECT_EQ(c()->background.fit, FIT_TILE);
+    EXPECT_EQ(c()->background.zoom, 150u);
+    EXPECT_EQ(c()->background.offsetX, 0);  // centred: tiles start at the corner
+    run("slide \"Zoom\" 300\nkey 'u'\n");
+    EXPECT_EQ(c()->background.zoom, 150u);
+    const ZoomRange range = collageZoomRange(collage, 0);
+    ASSERT_LT(range.maximum, 100000);
+    run("slide \"Zoom\" 100000\n");
+    EXPECT_EQ(c()->background.zoom, static_cast<uint32_t>(range.maximum));
+
+    // The picture kind asks for an element first; a second change of kind keeps it.
+    run("choose \"Kind\" 0\nclick \"OK\"\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_ELEMENT);
+    EXPECT_EQ(c()->background.elementId, photo->uid);
+    run("choose \"Kind\" 2\nanswer-colour 0x102030FF\nkey 0x10074\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_COLOUR);
+    EXPECT_EQ(c()->background.colour, vgRGB2YUV(0x102030FFu));
+    run("choose \"Kind\" 0\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_ELEMENT);
+    EXPECT_EQ(c()->background.elementId, photo->uid);
+    run("choose \"Kind\" 1\nkey 'u'\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_ELEMENT);
+}
+
+}  // namespace
