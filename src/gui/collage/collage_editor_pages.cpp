@@ -34,7 +34,8 @@ enum PageCommand {
     PC_ADD, PC_ADD_TEXT, PC_REMOVE, PC_DUPLICATE, PC_MOVE, PC_SIZE, PC_ROTATE, PC_POSITION, PC_WIDTH, PC_KEEP_FRAME,
     PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH, PC_DURATION,
     PC_FOLLOW_VIDEOS, PC_KEEP_PROPORTIONS, PC_OPACITY, PC_FRAME, PC_FRAME_KIND, PC_FRAME_SOURCE, PC_FRAME_WIDTH,
-    PC_SHADOW, PC_SHADOW_COLOUR, PC_DIRECTION, PC_DISTANCE, PC_BACKGROUND_KIND, PC_BACKGROUND_SOURCE, PC_FIT, PC_ZOOM
+    PC_SHADOW, PC_SHADOW_COLOUR, PC_DIRECTION, PC_DISTANCE, PC_BACKGROUND_KIND, PC_BACKGROUND_SOURCE, PC_FIT, PC_ZOOM,
+    PC_ITEM_KIND, PC_ITEM_SOURCE
 };
 enum class PageKind { Button, Slider, CheckBox, Popup };
 
@@ -52,6 +53,8 @@ constexpr PageGadget kPageGadgets[] = {
     {COLLAGE_PAGE_PICTURE, PC_ADD, PageKind::Button, 65, 0, 2000, KEY_PASTE},
     {COLLAGE_PAGE_PICTURE, PC_REMOVE, PageKind::Button, 66, 0, 2001, KEY_CUT},
     {COLLAGE_PAGE_PICTURE, PC_DUPLICATE, PageKind::Button, 37, 0, 2027, 'c'},
+    {COLLAGE_PAGE_PICTURE, PC_ITEM_KIND, PageKind::Popup, 0, 1809, 0, 't'},
+    {COLLAGE_PAGE_PICTURE, PC_ITEM_SOURCE, PageKind::Button, 67, 0, 2023, 0x10074},
     {COLLAGE_PAGE_PICTURE, PC_MOVE, PageKind::Button, 69, 0, 2003, 'p'},
     {COLLAGE_PAGE_PICTURE, PC_SIZE, PageKind::Button, 80, 0, 2004, 's'},
     {COLLAGE_PAGE_PICTURE, PC_KEEP_PROPORTIONS, PageKind::CheckBox, 0, 0, 2005, 0x10073},
@@ -131,14 +134,14 @@ void freeEntries(HostList* list) {
     }
 }
 HostList* entriesOf(PageCommand command) {
-    HostList* list = command == PC_FRAME_KIND        ? &frameKindEntries
-                     : command == PC_BACKGROUND_KIND ? &fillKindEntries
+    HostList* list = command == PC_FRAME_KIND                                    ? &frameKindEntries
+                     : command == PC_BACKGROUND_KIND || command == PC_ITEM_KIND ? &fillKindEntries
                      : command == PC_FIT             ? &fitEntries
                                                      : &directionEntries;
     if (listCount(list) > 0) return list;
     listInit(list);
     if (command != PC_DIRECTION) {
-        const int32_t first = command == PC_FRAME_KIND ? 1811 : command == PC_BACKGROUND_KIND ? 1810 : 1871;
+        const int32_t first = command == PC_FRAME_KIND ? 1811 : command == PC_FIT ? 1871 : 1810;
         const int32_t last = command == PC_FIT ? 1873 : 1812;
         for (int32_t n = first; n <= last; ++n) {
             // catalogue numbers: 1810 1811 1812 1871 1872 1873
@@ -710,11 +713,73 @@ void backgroundFit(int32_t value) {
     backgroundChanged();
 }
 
+// Fits an item that keeps its proportions to its new picture, within the
+// box it has; without the picture the size stays.
+void refitItem(CollageItem* item) {
+    if (item->source.fit != FIT_KEEP) return;
+    Image* picture = itemPicture(item);
+    if (!picture) return;
+    int32_t w = picture->width, h = picture->height;
+    opCalcDims(&w, &h, picture->pixelAspect, item->itemWidth, item->itemHeight, outputFormat.outputPixelAspect, 4);
+    opFreeImage(picture);
+    if (w > 0 && h > 0) collageSetItemSize(item, w, h);
+}
+
+// The picture page's kind popup and source button: a picture of the show,
+// a picture file or a colour. A kind without its picture yet asks for one
+// first; cancelled, nothing changes and the popup shows the kind there is.
+void itemSource(PageCommand command, int32_t value) {
+    CollageItem* item = currentItem;
+    if (!item || item->itemKind == ITEM_TEXT) return;
+    const int32_t kind = command == PC_ITEM_KIND                ? value
+                         : item->itemKind == ITEM_PICTURE    ? 0
+                         : item->itemKind == ITEM_IMAGE_FILE ? 1
+                                                             : 2;
+    const bool ask = command == PC_ITEM_SOURCE;
+    CollageFill& source = item->source;
+    if (kind == 0) {
+        int32_t uid = source.elementId;  // kept from an earlier picture kind
+        if (ask || uid == 0) uid = chooseElement(collageRun.element, ask ? uid : 0);
+        if (uid == 0) {
+            collageRefresh();
+            return;
+        }
+        collageSnapshot();
+        item->itemKind = ITEM_PICTURE;
+        source.fillKind = FILL_ELEMENT;
+        source.elementId = uid;
+    } else if (kind == 1) {
+        ImageFileRef file = source.imageFile;
+        if ((ask || !source.imageFileChosen) && !chooseImageFile(&file)) {
+            collageRefresh();
+            return;
+        }
+        collageSnapshot();
+        item->itemKind = ITEM_IMAGE_FILE;
+        source.fillKind = FILL_IMAGE_FILE;
+        source.imageFile = file;
+        source.imageFileChosen = 1;
+        item->opacity = txGetAlpha(&source.imageFile);
+    } else {
+        uint32_t colour = source.colour;
+        if (ask && !chooseColour(&colour)) return;
+        collageSnapshot();
+        item->itemKind = ITEM_COLOUR;
+        source.fillKind = FILL_COLOUR;
+        source.colour = colour;
+        item->opacity = static_cast<int32_t>(colour & 0xFFu);
+    }
+    if (kind != 2) refitItem(item);
+    collageDiscardRenders();
+    collageRefresh();
+}
+
 int32_t popupValue(PageCommand command, const CollageItem* item) {
     const CollageFill& b = editedCollage()->background;
     if (command == PC_BACKGROUND_KIND) return b.fillKind == FILL_ELEMENT ? 0 : b.fillKind == FILL_IMAGE_FILE ? 1 : 2;
     if (command == PC_FIT) return std::clamp(b.fit - 1, 0, 2);
     if (!item) return 0;
+    if (command == PC_ITEM_KIND) return item->itemKind == ITEM_PICTURE ? 0 : item->itemKind == ITEM_IMAGE_FILE ? 1 : 2;
     if (command == PC_FRAME_KIND) return item->frame.fillKind == FILL_IMAGE_FILE ? 0 : 1;
     return std::clamp(item->shadowDirection, 0, 7);
 }
@@ -731,6 +796,8 @@ int32_t helpOf(const PageGadget& g) {
         const int32_t kind = editedCollage()->background.fillKind;
         return kind == FILL_ELEMENT ? 2023 : kind == FILL_IMAGE_FILE ? 2024 : 2025;
     }
+    if (g.command == PC_ITEM_SOURCE && pageHasItem(g.page))
+        return currentItem->itemKind == ITEM_PICTURE ? 2023 : currentItem->itemKind == ITEM_IMAGE_FILE ? 2024 : 2025;
     if (g.command == PC_FRAME_SOURCE && pageHasItem(g.page) && currentItem->frame.fillKind == FILL_IMAGE_FILE) return 2024;
     return g.help;
 }
@@ -942,6 +1009,8 @@ bool collagePageEvent(const GuiMessage& m) {
             case PC_BACKGROUND_KIND:
             case PC_BACKGROUND_SOURCE: backgroundSource(kPageGadgets[i].command, m.event.value); break;
             case PC_FIT: backgroundFit(m.event.value); break;
+            case PC_ITEM_KIND:
+            case PC_ITEM_SOURCE: itemSource(kPageGadgets[i].command, m.event.value); break;
             case PC_ZOOM: plainSlider(PC_ZOOM, m.event.code & 0xFFFF, m.event.value); break;
             case PC_FADE_IN_START:
             case PC_FADE_IN_LENGTH:

@@ -1025,3 +1025,57 @@ TEST_F(CollageEditorTest, BackgroundKindSourceFitAndZoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture page's kind popup and source button: a kind without its
+// picture asks for one first and a cancel keeps the kind there is; a new
+// picture refits an item that keeps its proportions within its box; a file
+// brings its opacity, a colour its alpha.
+TEST_F(CollageEditorTest, ItemKindAndSource) {
+    CollageItem* first = colourItem(360, 288, 200, 200);
+    first->source.fit = FIT_KEEP;
+    const auto item = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    Element* photo = photoScene(400, 200);
+    const std::string picture = file("square.png");
+    Image* p = opAllocImage(100, 100, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    p->pixelAspect = 1000;
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_PICTURE);
+
+    EXPECT_EQ(run("answer-cancel\nchoose \"Kind\" 1\n"), 0);
+    EXPECT_EQ(item()->itemKind, ITEM_COLOUR);
+    EXPECT_EQ(run("choose \"Kind\" 0\nclick \"Cancel\"\n"), 0);
+    EXPECT_EQ(item()->itemKind, ITEM_COLOUR);
+
+    EXPECT_EQ(run("choose \"Kind\" 0\nclick \"OK\"\n"), 1);
+    EXPECT_EQ(item()->itemKind, ITEM_PICTURE);
+    EXPECT_EQ(item()->source.fillKind, FILL_ELEMENT);
+    EXPECT_EQ(item()->source.elementId, photo->uid);
+    EXPECT_EQ(item()->itemWidth, 200);
+    EXPECT_EQ(item()->itemHeight, 100);
+
+    run("answer-file " + picture + " 128\nchoose \"Kind\" 1\n");
+    EXPECT_EQ(item()->itemKind, ITEM_IMAGE_FILE);
+    EXPECT_EQ(std::string(item()->source.imageFile.path), picture);
+    EXPECT_EQ(item()->opacity, 128);
+    EXPECT_EQ(item()->itemWidth, 100);
+    EXPECT_EQ(item()->itemHeight, 100);
+
+    run("choose \"Kind\" 2\nanswer-colour 0x11223380\nkey 0x10074\n");
+    EXPECT_EQ(item()->itemKind, ITEM_COLOUR);
+    EXPECT_EQ(item()->source.colour, vgRGB2YUV(0x11223380u));
+    EXPECT_EQ(item()->opacity, static_cast<int32_t>(vgRGB2YUV(0x11223380u) & 0xFFu));
+    // The picture and the file chosen before are kept: no requester this time.
+    run("choose \"Kind\" 0\n");
+    EXPECT_EQ(item()->itemKind, ITEM_PICTURE);
+    EXPECT_EQ(item()->source.elementId, photo->uid);
+    run("choose \"Kind\" 1\nkey 'u'\n");
+    EXPECT_EQ(item()->itemKind, ITEM_PICTURE);
+}
+
+}  // namespace
