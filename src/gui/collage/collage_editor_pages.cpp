@@ -13,6 +13,7 @@
 #include "gui/collage/collage_editor_state.h"
 #include "gui/collage/collage_model.h"
 #include "gui/collage/collage_notices.h"
+#include "gui/collage/collage_render.h"
 #include "gui/collage/collage_sources.h"
 #include "gui/collage/collage_undo.h"
 #include "gui/shell/gui_helpers.h"
@@ -23,7 +24,9 @@
 #include "host_list.h"
 #include "host_requester.h"
 #include "host_res.h"
+#include "host_title.h"
 #include "host_video.h"
+#include "lumoria2/entry/log.h"
 #include "lumoria2/entry/output_format.h"
 #include "lumoria2/entry/startup.h"
 #include "project_records.h"
@@ -35,9 +38,9 @@ enum PageCommand {
     PC_HEIGHT, PC_FADE_IN_START, PC_FADE_IN_LENGTH, PC_FADE_OUT_START, PC_FADE_OUT_LENGTH, PC_DURATION,
     PC_FOLLOW_VIDEOS, PC_KEEP_PROPORTIONS, PC_OPACITY, PC_FRAME, PC_FRAME_KIND, PC_FRAME_SOURCE, PC_FRAME_WIDTH,
     PC_SHADOW, PC_SHADOW_COLOUR, PC_DIRECTION, PC_DISTANCE, PC_BACKGROUND_KIND, PC_BACKGROUND_SOURCE, PC_FIT, PC_ZOOM,
-    PC_ITEM_KIND, PC_ITEM_SOURCE
+    PC_ITEM_KIND, PC_ITEM_SOURCE, PC_TEXT, PC_FONT, PC_FONT_NAME, PC_STYLE, PC_FONT_SIZE
 };
-enum class PageKind { Button, Slider, CheckBox, Popup };
+enum class PageKind { Button, Slider, CheckBox, Popup, TextButton, Text };
 
 struct PageGadget {
     int32_t page;
@@ -71,6 +74,11 @@ constexpr PageGadget kPageGadgets[] = {
     {COLLAGE_PAGE_TEXT, PC_ADD_TEXT, PageKind::Button, 65, 0, 2008, KEY_PASTE},
     {COLLAGE_PAGE_TEXT, PC_REMOVE, PageKind::Button, 66, 0, 2009, KEY_CUT},
     {COLLAGE_PAGE_TEXT, PC_DUPLICATE, PageKind::Button, 37, 0, 2028, 'c'},
+    {COLLAGE_PAGE_TEXT, PC_TEXT, PageKind::Text, 0, 1830, 0, 't'},
+    {COLLAGE_PAGE_TEXT, PC_FONT, PageKind::TextButton, 0, 1831, 0, 'f'},
+    {COLLAGE_PAGE_TEXT, PC_FONT_NAME, PageKind::Text, 0, 0, 0, 0},
+    {COLLAGE_PAGE_TEXT, PC_STYLE, PageKind::TextButton, 0, 1832, 0, 's'},
+    {COLLAGE_PAGE_TEXT, PC_FONT_SIZE, PageKind::Slider, 0, 1813, 0, 'w'},
     {COLLAGE_PAGE_TEXT, PC_MOVE, PageKind::Button, 69, 0, 2010, 'p'},
     {COLLAGE_PAGE_TEXT, PC_ROTATE, PageKind::Button, 28, 0, 2011, 'r'},
     {COLLAGE_PAGE_TIME, PC_FADE_IN_START, PageKind::Slider, 0, 1840, 0, 'i'},
@@ -546,6 +554,11 @@ void keepProportionsBox(int32_t ticked) {
 }
 
 void applyZoom(int32_t value);
+void textChanged(CollageItem* item);
+
+constexpr int32_t kFontSizeMinimum = 10, kFontSizeMaximum = 500;
+constexpr int32_t kStyleRequestFailed = 14913;
+constexpr int32_t kStyleNotAllocated = 14919;
 
 // A percent slider's value applied to the current item or the background.
 void applySlider(PageCommand command, int32_t value) {
@@ -555,6 +568,12 @@ void applySlider(PageCommand command, int32_t value) {
     }
     CollageItem* item = currentItem;
     if (!item) return;
+    if (command == PC_FONT_SIZE) {
+        if (item->itemKind != ITEM_TEXT) return;
+        item->fontSize = static_cast<uint32_t>(std::clamp(value, kFontSizeMinimum, kFontSizeMaximum));
+        textChanged(item);
+        return;
+    }
     switch (command) {
         case PC_OPACITY:
             item->opacity = collageOpacityFromPercent(value);
@@ -802,6 +821,87 @@ int32_t helpOf(const PageGadget& g) {
     return g.help;
 }
 
+// After a change of a text item's text, font, style or size: measured
+// again and its box recorded, then the change completes.
+void textChanged(CollageItem* item) {
+    const CollageEditorRun& r = collageRun;
+    const ItemSize size = textItemSize(editedCollage(), item, r.sx, r.sy);
+    itemScreenBox(item, size.width, size.height, r.sx, r.sy);
+    collageDiscardRenders();
+    collageRefresh();
+}
+
+// The text through the host's text requester. Its maximum counts the end
+// mark, so the item's buffer holds at most one character less than its size.
+void editText(CollageItem* item) {
+    constexpr int32_t kUnits = static_cast<int32_t>(sizeof item->text / sizeof item->text[0]);
+    xchar edited[kUnits] = {};
+    std::copy_n(item->text, kUnits, edited);
+    edited[kUnits - 1] = 0;
+    // catalogue numbers: 1830
+    KeyRequest request = {stringCatalogue ? resGetString(stringCatalogue, 1830) : nullptr, 0, edited,
+                          static_cast<int16_t>(kUnits), 0, 0};
+    if (vreqKeyRequest(&request) != 0 || request.answer != 1) return;
+    edited[kUnits - 1] = 0;
+    collageSnapshot();
+    std::copy_n(edited, kUnits, item->text);
+    textChanged(item);
+}
+
+// The font and its size through the host's font requester.
+void editFont(CollageItem* item) {
+    constexpr int32_t kUnits = static_cast<int32_t>(sizeof item->fontName / sizeof item->fontName[0]);
+    xchar chosen[kUnits] = {};
+    const Collage* c = editedCollage();
+    FontRequest request = {};
+    request.size = static_cast<int16_t>(item->fontSize);
+    request.fontName = item->fontName;
+    request.chosenName = chosen;
+    request.chosenNameSize = static_cast<int16_t>(kUnits);
+    request.screenWidth = static_cast<int16_t>(vgGetScreenWidth());
+    request.screenHeight = static_cast<int16_t>(vgGetScreenHeight());
+    request.screenAspect = vgGetPixelAspect(4);
+    request.pictureWidth = c->width;
+    request.pictureHeight = c->height;
+    request.pictureAspect = 1000;
+    request.ratio = 0.5;
+    if (vreqFontRequestNew(&request, 1) != 0 || request.answer != 1) return;
+    chosen[kUnits - 1] = 0;
+    collageSnapshot();
+    item->fontSize = static_cast<uint32_t>(std::clamp<int32_t>(request.size, kFontSizeMinimum, kFontSizeMaximum));
+    if (chosen[0]) std::copy_n(chosen, kUnits, item->fontName);
+    textChanged(item);
+}
+
+// The style through the host's style requester, on a copy of the item's.
+void editStyle(CollageItem* item) {
+    SaveStyle* copy = vtAllocSaveStyle();
+    if (!copy) {
+        logError(kStyleNotAllocated, MODULE_GUI);
+        return;
+    }
+    *copy = item->style;
+    StyleRequest request = {};
+    request.size = 48;
+    request.text = item->text;
+    request.fontName = item->fontName;
+    request.fontSize = static_cast<int32_t>(item->fontSize);
+    request.flags = 9;
+    request.style = copy;
+    request.mode = 2;
+    request.previewPicture = collageRun.previewPicture;
+    if (vtStyleRequest(&request) != 0) {
+        logError(kStyleRequestFailed, MODULE_GUI);
+    } else if (!(request.result & STYLE_REQUEST_CANCELLED)) {
+        collageSnapshot();
+        item->style = *copy;
+        vtFreeSaveStyle(copy);
+        textChanged(item);
+        return;
+    }
+    vtFreeSaveStyle(copy);
+}
+
 bool isPercent(PageCommand c) { return c == PC_OPACITY || c == PC_FRAME_WIDTH || c == PC_DISTANCE; }
 
 // The zoom slider follows a zoom range worked out again.
@@ -911,19 +1011,46 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t pageWidth, int32_t bu
                 vgFreeGadExt(ext);
                 break;
             }
+            case PageKind::TextButton: {
+                // catalogue numbers: 1831 1832
+                const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
+                width = std::max(vgGetTextWidth(label, 0) + vgConvertWidth(16), buttonSide);
+                wrap(width);
+                e = vgAddTextButton(page, x, y, width, buttonSide, label, 0, nullptr);
+                break;
+            }
+            case PageKind::Text: {
+                const CollageItem* item = pageHasItem(g.page) ? currentItem : nullptr;
+                static constexpr xchar kNone[] = {0};
+                const xchar* shown = !item ? kNone : g.command == PC_TEXT ? item->text : item->fontName;
+                VgGadExt* ext = g.label ? vgAllocGadExt() : nullptr;
+                // catalogue numbers: 1830
+                if (ext && stringCatalogue) ext->label = resGetString(stringCatalogue, g.label);
+                width = vgConvertWidth(g.command == PC_TEXT ? 160 : 100);
+                if (ext && ext->label) width += vgGetTextWidth(ext->label, 0) + vgConvertWidth(8);
+                wrap(width);
+                e = vgAddTextGadget(page, x, y, width, buttonSide, shown, 0, ext);
+                vgFreeGadExt(ext);
+                break;
+            }
             case PageKind::Slider: {
                 VgGadExt* ext = vgAllocGadExt();
                 if (ext)
                     ext->callback = showsTime(g.command) ? reinterpret_cast<void*>(&vgSliderCallbackFramesTime)
                                                          : reinterpret_cast<void*>(&doubledText);
                 width = vgConvertWidth(showsTime(g.command) ? 200 : 260);
-                // catalogue numbers: 1807 1808 1814 1822 1823 1840 1841 1842 1850 1874
+                // catalogue numbers: 1807 1808 1813 1814 1822 1823 1840 1841 1842 1850 1874
                 const xchar* label = stringCatalogue ? resGetString(stringCatalogue, g.label) : nullptr;
                 int32_t low = 0, high = 0, value = 0;
                 if (isPercent(g.command)) {
                     width = vgConvertWidth(110);
                     high = 100;
                     value = sliderValue(g.command, pageHasItem(g.page) ? currentItem : nullptr);
+                } else if (g.command == PC_FONT_SIZE) {
+                    width = vgConvertWidth(160);
+                    low = kFontSizeMinimum;
+                    high = kFontSizeMaximum;
+                    value = on ? std::clamp(static_cast<int32_t>(currentItem->fontSize), low, high) : low;
                 } else if (g.command == PC_ZOOM) {
                     const ZoomRange range = collageZoomRange(collageRun.element, 0);
                     width = vgConvertWidth(160);
@@ -948,9 +1075,12 @@ void collagePageBuild(VgPanel* page, int32_t mode, int32_t pageWidth, int32_t bu
                     value = on ? static_cast<int32_t>(fadeValue(fadesOf(currentItem), g.command - PC_FADE_IN_START)) : 0;
                 }
                 const bool percent = isPercent(g.command) || g.command == PC_ZOOM;
+                static constexpr xchar kNumberText[] = {'%', 'l', 'd', 0};
                 wrap(width);
-                e = vgAddSlider(page, x, y, width, buttonSide, low, high, value, label, percent ? kPercentText : nullptr,
-                                percent ? nullptr : ext);
+                e = vgAddSlider(page, x, y, width, buttonSide, low, high, value, label, percent ? kPercentText
+                                : g.command == PC_FONT_SIZE ? kNumberText
+                                                            : nullptr,
+                                percent || g.command == PC_FONT_SIZE ? nullptr : ext);
                 vgFreeGadExt(ext);
                 break;
             }
@@ -1011,7 +1141,18 @@ bool collagePageEvent(const GuiMessage& m) {
             case PC_FIT: backgroundFit(m.event.value); break;
             case PC_ITEM_KIND:
             case PC_ITEM_SOURCE: itemSource(kPageGadgets[i].command, m.event.value); break;
-            case PC_ZOOM: plainSlider(PC_ZOOM, m.event.code & 0xFFFF, m.event.value); break;
+            case PC_ZOOM:
+            case PC_FONT_SIZE: plainSlider(kPageGadgets[i].command, m.event.code & 0xFFFF, m.event.value); break;
+            case PC_TEXT:
+            case PC_FONT:
+            case PC_STYLE:
+                if (currentItem && currentItem->itemKind == ITEM_TEXT) {
+                    if (kPageGadgets[i].command == PC_TEXT) editText(currentItem);
+                    if (kPageGadgets[i].command == PC_FONT) editFont(currentItem);
+                    if (kPageGadgets[i].command == PC_STYLE) editStyle(currentItem);
+                }
+                break;
+            case PC_FONT_NAME: break;
             case PC_FADE_IN_START:
             case PC_FADE_IN_LENGTH:
             case PC_FADE_OUT_START:

@@ -1079,3 +1079,55 @@ TEST_F(CollageEditorTest, ItemKindAndSource) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ascii(const xchar* text) {
+    std::string s;
+    for (; *text; ++text) s += static_cast<char>(*text);
+    return s;
+}
+
+// The text page: the text through the text requester, at most 499
+// characters so the end mark stays inside its buffer; the font and its
+// size through the font requester; the style through the style requester
+// (a cancel keeps it); the size slider within 10 .. 500, one undo step.
+TEST_F(CollageEditorTest, TextFontStyleAndSize) {
+    CollageItem* text = placeItem(c(), ITEM_TEXT, 360, 288);
+    const auto item = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(currentItem, text);
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_TEXT);
+    const std::string font = ascii(text->fontName);
+
+    EXPECT_EQ(run("answer-text \"Hello\"\nkey 't'\n"), 1);
+    EXPECT_EQ(ascii(item()->text), "Hello");
+    EXPECT_EQ(run("answer-cancel\nkey 't'\n"), 0);
+    EXPECT_EQ(ascii(item()->text), "Hello");
+    run("answer-text \"" + std::string(600, 'a') + "\"\nkey 't'\n");
+    EXPECT_EQ(ascii(item()->text), std::string(499, 'a'));
+    EXPECT_EQ(ascii(item()->fontName), font);  // the next member untouched
+
+    run("answer-font \"SERIF\" 120\nkey 'f'\n");
+    EXPECT_EQ(ascii(item()->fontName), "SERIF");
+    EXPECT_EQ(item()->fontSize, 120u);
+
+    const SaveStyle before = item()->style;
+    run("answer-cancel\nkey 's'\n");
+    EXPECT_EQ(item()->style.faceColour, before.faceColour);
+    run("answer-style face 0xFF0000FF outline-size 3\nkey 's'\n");
+    EXPECT_EQ(item()->style.faceColour, vgRGB2YUV(0xFF0000FFu));
+    EXPECT_EQ(item()->style.outlineSize, 3);
+    run("answer-style face 0x00FF00FF\nkey 's'\nkey 'u'\n");
+    EXPECT_EQ(item()->style.faceColour, vgRGB2YUV(0xFF0000FFu));
+
+    run("slide \"Size\" 250\n");
+    EXPECT_EQ(item()->fontSize, 250u);
+    run("slide \"Size\" 1 set\n");
+    EXPECT_EQ(item()->fontSize, 10u);
+    run("slide \"Size\" 400\nslide \"Size\" 300 cancel\nkey 'u'\n");
+    EXPECT_EQ(item()->fontSize, 10u);
+}
+
+}  // namespace
