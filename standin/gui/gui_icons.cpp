@@ -30,6 +30,19 @@ bool bar(double x, double y, double x0, double x1, double y0, double y1) {
     return x >= x0 && x <= x1 && y >= y0 && y <= y1;
 }
 
+// Inside an arrow from the centre outwards, turned `eighths` eighths of a
+// full turn clockwise from pointing up: a shaft and a head.
+bool arrow(double x, double y, int eighths) {
+    const double a = eighths * 3.141592653589793 / 4;
+    // The point turned back so that the arrow points up.
+    const double dx = x - 0.5, dy = y - 0.5;
+    const double ux = 0.5 + dx * std::cos(a) + dy * std::sin(a);
+    const double uy = 0.5 - dx * std::sin(a) + dy * std::cos(a);
+    const bool shaft = bar(ux, uy, 0.44, 0.56, 0.4, 0.85);
+    const bool head = uy >= 0.12 && uy <= 0.45 && std::abs(ux - 0.5) <= (uy - 0.12) * 0.9;
+    return shaft || head;
+}
+
 // The shapes of the icons by number, in a unit square.
 const std::map<int32_t, std::function<bool(double, double)>>& shapes() {
     static const std::map<int32_t, std::function<bool(double, double)>> table = {
@@ -47,6 +60,14 @@ const std::map<int32_t, std::function<bool(double, double)>>& shapes() {
          [](double x, double y) {
              return bar(x, y, 0.2, 0.8, 0.25, 0.35) || (y >= 0.45 && y <= 0.75 && std::abs(x - 0.5) <= (0.75 - y) * 1.0);
          }},
+        {21, [](double x, double y) { return arrow(x, y, 0); }},  // shadow directions: up, then clockwise
+        {22, [](double x, double y) { return arrow(x, y, 1); }},
+        {23, [](double x, double y) { return arrow(x, y, 2); }},
+        {24, [](double x, double y) { return arrow(x, y, 3); }},
+        {25, [](double x, double y) { return arrow(x, y, 4); }},
+        {26, [](double x, double y) { return arrow(x, y, 5); }},
+        {27, [](double x, double y) { return arrow(x, y, 6); }},
+        {28, [](double x, double y) { return arrow(x, y, 7); }},
         {669,  // paste: a board with a clip
          [](double x, double y) {
              const bool board = bar(x, y, 0.22, 0.78, 0.18, 0.88) && !bar(x, y, 0.3, 0.7, 0.3, 0.8);

@@ -100,10 +100,10 @@ struct Layout {
     int32_t button, gap;
 };
 
-// "<label> <time>" of the collage's length.
-void lengthText(xchar* shown, size_t size) {
+// "<label> <time>" of a length in frames.
+void lengthText(int32_t frames, xchar* shown, size_t size) {
     xchar time[32] = {};
-    vgSliderCallbackFramesTime(collageLength(editedCollage()), time);
+    vgSliderCallbackFramesTime(frames, time);
     const xchar* label = stringCatalogue ? resGetString(stringCatalogue, kLengthLabel) : nullptr;
     size_t n = 0;
     for (const xchar* c = label; c && *c && n + 34 < size; ++c) shown[n++] = *c;
@@ -141,7 +141,7 @@ VgElement addGadget(VgPanel* panel, int32_t gadget, int32_t x, int32_t y, int32_
         }
         case Kind::Length: {
             xchar shown[96] = {};
-            lengthText(shown, 96);
+            lengthText(collageLength(editedCollage()), shown, 96);
             width = vgConvertWidth(150);
             element = vgAddTextGadget(panel, x, y, width, l.button, shown, 0, nullptr);
             break;
@@ -198,7 +198,8 @@ int32_t collageBuildPanel() {
     const int32_t frame = vgConvertWidth(8);
     const int32_t margin = vgConvertWidth(20);
     const int32_t tabHeader = vgGetFontHeight(0) + vgGetAddHeight() + vgConvertWidth(8);
-    const int32_t tabsHeight = tabHeader + l.button + 2 * l.gap + 2;
+    // Pages hold two rows of gadgets.
+    const int32_t tabsHeight = tabHeader + 2 * l.button + 3 * l.gap + 2;
     int32_t width = 0, height = 0, px = 0, py = 0;
     if (r.compactPanel) {
         width = l.button + 2 * frame;
@@ -235,7 +236,7 @@ int32_t collageBuildPanel() {
         for (int32_t g = CG_FIRST; g <= CG_PLACE && ok; ++g) x = add(g, x, bar, 0);
         if (ok) {
             r.page = vgGetTabPage(r.panel, r.gadgets[CG_TABS], editorMode - 1);
-            if (r.page) collagePageBuild(r.page, editorMode, l.button, l.gap);
+            if (r.page) collagePageBuild(r.page, editorMode, tabsWidth - 2 * l.gap, l.button, l.gap);
         }
     }
     vgEnableRefresh();
@@ -245,4 +246,12 @@ int32_t collageBuildPanel() {
         return -1;
     }
     return 0;
+}
+
+void collageShowLength(int32_t frames) {
+    const CollageEditorRun& r = collageRun;
+    if (!r.panel || !r.gadgets[CG_LENGTH]) return;
+    xchar shown[96] = {};
+    lengthText(frames, shown, 96);
+    vgChangeElement(r.panel, r.gadgets[CG_LENGTH], CHANGE_TEXT, reinterpret_cast<intptr_t>(shown), 1);
 }

@@ -26,8 +26,8 @@ enum CollageGadget {
     CG_PLACE, CG_COUNT
 };
 
-// Gadgets a page may hold.
-constexpr int32_t kPageGadgetLimit = 32;
+// Gadgets the pages hold together (a slot for each row of the pages' table).
+constexpr int32_t kPageGadgetLimit = 48;
 
 struct CollageEditorRun {
     Element* element;
@@ -89,10 +89,13 @@ void collageRemovePanel();
 // The main bar gadget of an element, or -1.
 int32_t collageGadgetOf(VgElement element);
 void collageEnable(int32_t gadget, bool enabled);
+// The length text shows `frames`.
+void collageShowLength(int32_t frames);
 
 // Pages (collage_editor_pages.cpp).
-// Builds the gadgets of page `mode` onto the tab group's page panel.
-void collagePageBuild(VgPanel* page, int32_t mode, int32_t buttonSide, int32_t gap);
+// Builds the gadgets of page `mode` onto the tab group's page panel, in
+// rows of at most `width`.
+void collagePageBuild(VgPanel* page, int32_t mode, int32_t width, int32_t buttonSide, int32_t gap);
 void collagePageRemoved();
 // An element event of a page gadget; false when it is none.
 bool collagePageEvent(const GuiMessage& message);
@@ -119,5 +122,9 @@ enum CollageFadeSlider { FADE_IN_START, FADE_IN_LENGTH, FADE_OUT_START, FADE_OUT
 // frames long: the others are pushed so that the fade-in stays before the
 // fade-out and both inside the collage.
 CollageFades collageFadeStep(CollageFades fades, int32_t slider, uint32_t value, uint32_t length);
+// The opacity slider's percent for an opacity of 0 .. 255 (rounded half
+// up), and the opacity a percent sets.
+int32_t collageOpacityPercent(int32_t opacity);
+int32_t collageOpacityFromPercent(int32_t percent);
 // A turn step: the angle changed by `delta` degrees, wrapped once into 0 .. 360.
 double collageRotateStep(double angle, double delta);

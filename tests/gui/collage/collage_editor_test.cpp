@@ -778,3 +778,356 @@ TEST_F(CollageEditorTest, FadeSlidersOnTheTimePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The collage's length on the collage page: following a 250-frame video
+// from a 125-frame duration doubles every fade and unticking halves them
+// back; the duration slider is one undo step, a cancelled drag changes
+// nothing, and a value set by a key applies at once.
+TEST_F(CollageEditorTest, DurationAndFollowingTheVideos) {
+    CollageItem* faded = colourItem(100, 100, 50, 50);
+    faded->fadeInStart = 10;
+    faded->fadeInLength = 20;
+    faded->fadeOutStart = 100;
+    faded->fadeOutLength = 25;
+    c()->duration = 125;
+    c()->lengthMode = 0;
+    // Read from the collage itself: an undo replaces it by a copy.
+    const auto fades = [this] {
+        const auto* i = static_cast<const CollageItem*>(listLast(&c()->items));
+        return std::vector<uint32_t>{i->fadeInStart, i->fadeInLength, i->fadeOutStart, i->fadeOutLength};
+    };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    editorMode = COLLAGE_PAGE_COLLAGE;
+    // Without a video the box is off.
+    EXPECT_EQ(run("key 'm'\n"), 0);
+    EXPECT_EQ(c()->lengthMode, 0);
+
+    const int fps = framesPerSecond();
+    ASSERT_GT(fps, 0);
+    EXPECT_EQ(run("slide \"Length\" " + std::to_string(250) + "\n"), 1);
+    EXPECT_EQ(c()->duration, 250);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{20, 40, 200, 50}));
+    run("slide \"Length\" 125\nkey 'u'\n");
+    EXPECT_EQ(c()->duration, 250);
+    run("slide \"Length\" 125\n");
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{10, 20, 100, 25}));
+    run("slide \"Length\" 500 cancel\n");
+    EXPECT_EQ(c()->duration, 125);
+    run("slide \"Length\" 0 set\n");  // below the slider's range: one second
+    EXPECT_EQ(c()->duration, fps);
+    run("slide \"Length\" 125 set\n");
+    EXPECT_EQ(c()->duration, 125);
+
+    Element* video = addVideo(250);
+    addPictureItem(c(), video->uid);
+    ASSERT_EQ(collageVideoLength(c()), 250);
+    run("key 'm'\n");
+    EXPECT_EQ(c()->lengthMode, 1);
+    EXPECT_EQ(collageLength(c()), 250);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{20, 40, 200, 50}));
+    run("slide \"Length\" 50\n");  // off while the collage follows its videos
+    EXPECT_EQ(c()->duration, 125);
+    run("key 'm'\n");
+    EXPECT_EQ(c()->lengthMode, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{10, 20, 100, 25}));
+    run("key 'm'\nkey 'u'\n");
+    EXPECT_EQ(c()->lengthMode, 0);
+    EXPECT_EQ(fades(), (std::vector<uint32_t>{10, 20, 100, 25}));
+    editorMode = COLLAGE_PAGE_PICTURE;
+}
+
+}  // namespace
+
+namespace {
+
+// The opacity slider's percent is the opacity rounded half up; setting a
+// shown percent gives an opacity that shows the same percent again.
+TEST(CollageEditorRules, OpacityPercentBothWays) {
+    for (int opacity = 0; opacity <= 255; ++opacity) {
+        const int percent = collageOpacityPercent(opacity);
+        EXPECT_LE(std::abs(2 * 255 * percent - 2 * 100 * opacity), 255) << opacity;  // within half a percent
+        const int stored = collageOpacityFromPercent(percent);
+        EXPECT_EQ(collageOpacityPercent(stored), percent) << opacity;
+        EXPECT_EQ(collageOpacityFromPercent(collageOpacityPercent(stored)), stored) << opacity;
+    }
+    EXPECT_EQ(collageOpacityPercent(255), 100);
+    EXPECT_EQ(collageOpacityFromPercent(100), 255);
+    EXPECT_EQ(collageOpacityPercent(1), 0);  // 0.39 %
+    EXPECT_EQ(collageOpacityPercent(2), 1);  // 0.78 %
+}
+
+// The picture page's look of a colour item: opacity (into the colour's
+// alpha as well), frame and shadow with their colours, kinds and sizes;
+// the frame's and shadow's settings are off until their box is ticked.
+TEST_F(CollageEditorTest, OpacityFrameAndShadowOfAnItem) {
+    colourItem(360, 288, 100, 80);
+    const auto item = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_PICTURE);
+
+    EXPECT_EQ(run("slide \"Opacity\" 40\n"), 1);
+    EXPECT_EQ(item()->opacity, 102);
+    EXPECT_EQ(item()->source.colour & 0xFFu, 102u);
+    run("slide \"Opacity\" 10 cancel\nslide \"Opacity\" 70\nkey 'u'\n");
+    EXPECT_EQ(item()->opacity, 102);
+    run("slide \"Opacity\" 100 set\n");
+    EXPECT_EQ(item()->opacity, 255);
+
+    run("slide \"Frame width\" 30\nkey 0x10062\n");  // both off without a frame
+    EXPECT_EQ(item()->frameWidth, 10);
+    EXPECT_EQ(item()->frameOn, 0);
+    run("key 'b'\nslide \"Frame width\" 30\nanswer-colour 0xFF0000FF\nkey 0x10062\n");
+    EXPECT_EQ(item()->frameOn, 1);
+    EXPECT_EQ(item()->frameWidth, 30);
+    EXPECT_EQ(item()->frame.colour, vgRGB2YUV(0xFF0000FFu));
+    // A file frame without a file: a cancelled requester keeps the colour frame.
+    run("answer-cancel\nkey 0x20062\n");
+    EXPECT_EQ(item()->frame.fillKind, FILL_COLOUR);
+    const std::string picture = file("frame.png");
+    Image* p = opAllocImage(8, 8, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    run("answer-file " + picture + "\nkey 0x20062\n");
+    EXPECT_EQ(item()->frame.fillKind, FILL_IMAGE_FILE);
+    EXPECT_EQ(item()->frame.imageFileChosen, 1);
+    EXPECT_EQ(std::string(item()->frame.imageFile.path), picture);
+
+    run("key 'z'\n");
+    EXPECT_EQ(item()->shadowDirection, 1);
+    run("key 'd'\nkey 'z'\nslide \"Shadow distance\" 45\nanswer-colour 0x00FF0080\nkey 0x10064\n");
+    EXPECT_EQ(item()->shadowOn, 1);
+    EXPECT_EQ(item()->shadowDirection, 2);
+    EXPECT_EQ(item()->shadowDistance, 45);
+    EXPECT_EQ(item()->shadowColour, vgRGB2YUV(0x00FF0080u));
+    run("answer-cancel\nkey 0x10064\n");
+    EXPECT_EQ(item()->shadowColour, vgRGB2YUV(0x00FF0080u));
+    // Two undo steps: the box ticked again, then the colour before.
+    run("answer-colour 0x0000FFFF\nkey 0x10064\nkey 'd'\nkey 'u'\nkey 'u'\n");
+    EXPECT_EQ(item()->shadowOn, 1);
+    EXPECT_EQ(item()->shadowColour, vgRGB2YUV(0x00FF0080u));
+}
+
+// Keeping the proportions gives a picture item its picture's shape at its
+// width; letting go of them leaves the size alone. A colour item has none.
+TEST_F(CollageEditorTest, KeepProportionsRefitsThePicture) {
+    CollageItem* colour = colourItem(100, 100, 50, 50);
+    CollageItem* picture = addPictureItem(c(), photoScene(400, 200)->uid);
+    picture->itemWidth = 300;
+    picture->itemHeight = 300;
+    const auto front = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(currentItem, picture);
+    run("key 0x10073\n");
+    EXPECT_EQ(front()->source.fit, FIT_STRETCH);
+    EXPECT_EQ(front()->itemHeight, 300);
+    run("key 0x10073\n");
+    EXPECT_EQ(front()->source.fit, FIT_KEEP);
+    EXPECT_EQ(front()->itemWidth, 300);
+    EXPECT_EQ(front()->itemHeight, 150);
+    currentItem = colour;
+    const int32_t fit = colour->source.fit;
+    EXPECT_EQ(run("key 0x10073\n"), 0);
+    EXPECT_EQ(colour->source.fit, fit);
+}
+
+// A picture file added through the collage choice and the image requester
+// becomes the current item, showing that file with its opacity, fitted
+// into a third of the canvas by its proportions.
+TEST_F(CollageEditorTest, AddingAnItemFromAnImageFile) {
+    const std::string picture = file("sun.png");
+    Image* p = opAllocImage(200, 100, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    p->pixelAspect = 1000;
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    editorMode = COLLAGE_PAGE_PICTURE;
+    EXPECT_EQ(run("answer-file " + picture + " 128\nkey 0xE009\nkey '2'\nclick \"OK\"\n"), 1);
+    ASSERT_EQ(listCount(&c()->items), 1);
+    const auto* item = static_cast<const CollageItem*>(listFirst(&c()->items));
+    EXPECT_EQ(currentItem, item);
+    EXPECT_EQ(item->itemKind, ITEM_IMAGE_FILE);
+    EXPECT_EQ(item->source.fillKind, FILL_IMAGE_FILE);
+    EXPECT_EQ(std::string(item->source.imageFile.path), picture);
+    EXPECT_EQ(item->opacity, 128);
+    EXPECT_EQ(item->itemWidth, 2 * item->itemHeight);
+    EXPECT_LE(item->itemWidth, 240);
+    EXPECT_EQ(run("answer-cancel\nkey 0xE009\nkey '2'\nclick \"OK\"\n"), 0);
+    EXPECT_EQ(listCount(&c()->items), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The background page: a kind without its picture asks for one first (a
+// cancel keeps the kind there is); the fit and the zoom are off for a
+// colour, the zoom on only for tiles and kept within its range; the source
+// button chooses anew; each change is one undo step.
+TEST_F(CollageEditorTest, BackgroundKindSourceFitAndZoom) {
+    CollageFill& b = c()->background;
+    b.fillKind = FILL_COLOUR;
+    b.fit = FIT_KEEP;
+    b.zoom = 100;
+    const std::string picture = file("tile.png");
+    Image* p = opAllocImage(180, 144, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    p->pixelAspect = 1000;
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    Element* photo = photoScene(1440, 576);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_BACKGROUND);
+
+    EXPECT_EQ(run("choose \"Fit\" 2\n"), 0);  // off for a colour
+    EXPECT_EQ(c()->background.fit, FIT_KEEP);
+    EXPECT_EQ(run("answer-cancel\nchoose \"Kind\" 1\n"), 0);
+    EXPECT_EQ(c()->background.fillKind, FILL_COLOUR);
+    EXPECT_EQ(run("answer-file " + picture + "\nchoose \"Kind\" 1\n"), 1);
+    EXPECT_EQ(c()->background.fillKind, FILL_IMAGE_FILE);
+    EXPECT_EQ(c()->background.imageFileChosen, 1);
+    EXPECT_EQ(std::string(c()->background.imageFile.path), picture);
+
+    run("slide \"Zoom\" 150\n");  // off but for tiles
+    EXPECT_EQ(c()->background.zoom, 100u);
+    c()->background.offsetX = 30;
+    run("choose \"Fit\" 2\nslide \"Zoom\" 150\n");
+    EXPECT_EQ(c()->background.fit, FIT_TILE);
+    EXPECT_EQ(c()->background.zoom, 150u);
+    EXPECT_EQ(c()->background.offsetX, 0);  // centred: tiles start at the corner
+    run("slide \"Zoom\" 300\nkey 'u'\n");
+    EXPECT_EQ(c()->background.zoom, 150u);
+    const ZoomRange range = collageZoomRange(collage, 0);
+    ASSERT_LT(range.maximum, 100000);
+    run("slide \"Zoom\" 100000\n");
+    EXPECT_EQ(c()->background.zoom, static_cast<uint32_t>(range.maximum));
+
+    // The picture kind asks for an element first; a second change of kind keeps it.
+    run("choose \"Kind\" 0\nclick \"OK\"\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_ELEMENT);
+    EXPECT_EQ(c()->background.elementId, photo->uid);
+    run("choose \"Kind\" 2\nanswer-colour 0x102030FF\nkey 0x10074\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_COLOUR);
+    EXPECT_EQ(c()->background.colour, vgRGB2YUV(0x102030FFu));
+    run("choose \"Kind\" 0\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_ELEMENT);
+    EXPECT_EQ(c()->background.elementId, photo->uid);
+    run("choose \"Kind\" 1\nkey 'u'\n");
+    EXPECT_EQ(c()->background.fillKind, FILL_ELEMENT);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture page's kind popup and source button: a kind without its
+// picture asks for one first and a cancel keeps the kind there is; a new
+// picture refits an item that keeps its proportions within its box; a file
+// brings its opacity, a colour its alpha.
+TEST_F(CollageEditorTest, ItemKindAndSource) {
+    CollageItem* first = colourItem(360, 288, 200, 200);
+    first->source.fit = FIT_KEEP;
+    const auto item = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    Element* photo = photoScene(400, 200);
+    const std::string picture = file("square.png");
+    Image* p = opAllocImage(100, 100, IMAGE_FORMAT_YUVA, 0);
+    gxSetImage(p, 0x80C040FFu, 0);
+    p->pixelAspect = 1000;
+    ASSERT_TRUE(standinWritePng(p, picture));
+    opFreeImage(p);
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_PICTURE);
+
+    EXPECT_EQ(run("answer-cancel\nchoose \"Kind\" 1\n"), 0);
+    EXPECT_EQ(item()->itemKind, ITEM_COLOUR);
+    EXPECT_EQ(run("choose \"Kind\" 0\nclick \"Cancel\"\n"), 0);
+    EXPECT_EQ(item()->itemKind, ITEM_COLOUR);
+
+    EXPECT_EQ(run("choose \"Kind\" 0\nclick \"OK\"\n"), 1);
+    EXPECT_EQ(item()->itemKind, ITEM_PICTURE);
+    EXPECT_EQ(item()->source.fillKind, FILL_ELEMENT);
+    EXPECT_EQ(item()->source.elementId, photo->uid);
+    EXPECT_EQ(item()->itemWidth, 200);
+    EXPECT_EQ(item()->itemHeight, 100);
+
+    run("answer-file " + picture + " 128\nchoose \"Kind\" 1\n");
+    EXPECT_EQ(item()->itemKind, ITEM_IMAGE_FILE);
+    EXPECT_EQ(std::string(item()->source.imageFile.path), picture);
+    EXPECT_EQ(item()->opacity, 128);
+    EXPECT_EQ(item()->itemWidth, 100);
+    EXPECT_EQ(item()->itemHeight, 100);
+
+    run("choose \"Kind\" 2\nanswer-colour 0x11223380\nkey 0x10074\n");
+    EXPECT_EQ(item()->itemKind, ITEM_COLOUR);
+    EXPECT_EQ(item()->source.colour, vgRGB2YUV(0x11223380u));
+    EXPECT_EQ(item()->opacity, static_cast<int32_t>(vgRGB2YUV(0x11223380u) & 0xFFu));
+    // The picture and the file chosen before are kept: no requester this time.
+    run("choose \"Kind\" 0\n");
+    EXPECT_EQ(item()->itemKind, ITEM_PICTURE);
+    EXPECT_EQ(item()->source.elementId, photo->uid);
+    run("choose \"Kind\" 1\nkey 'u'\n");
+    EXPECT_EQ(item()->itemKind, ITEM_PICTURE);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ascii(const xchar* text) {
+    std::string s;
+    for (; *text; ++text) s += static_cast<char>(*text);
+    return s;
+}
+
+// The text page: the text through the text requester, at most 499
+// characters so the end mark stays inside its buffer; the font and its
+// size through the font requester; the style through the style requester
+// (a cancel keeps it); the size slider within 10 .. 500, one undo step.
+TEST_F(CollageEditorTest, TextFontStyleAndSize) {
+    CollageItem* text = placeItem(c(), ITEM_TEXT, 360, 288);
+    const auto item = [this] { return static_cast<const CollageItem*>(listFirst(&c()->items)); };
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    ASSERT_EQ(currentItem, text);
+    ASSERT_EQ(editorMode, COLLAGE_PAGE_TEXT);
+    const std::string font = ascii(text->fontName);
+
+    EXPECT_EQ(run("answer-text \"Hello\"\nkey 't'\n"), 1);
+    EXPECT_EQ(ascii(item()->text), "Hello");
+    EXPECT_EQ(run("answer-cancel\nkey 't'\n"), 0);
+    EXPECT_EQ(ascii(item()->text), "Hello");
+    run("answer-text \"" + std::string(600, 'a') + "\"\nkey 't'\n");
+    EXPECT_EQ(ascii(item()->text), std::string(499, 'a'));
+    EXPECT_EQ(ascii(item()->fontName), font);  // the next member untouched
+
+    run("answer-font \"SERIF\" 120\nkey 'f'\n");
+    EXPECT_EQ(ascii(item()->fontName), "SERIF");
+    EXPECT_EQ(item()->fontSize, 120u);
+
+    const SaveStyle before = item()->style;
+    run("answer-cancel\nkey 's'\n");
+    EXPECT_EQ(item()->style.faceColour, before.faceColour);
+    run("answer-style face 0xFF0000FF outline-size 3\nkey 's'\n");
+    EXPECT_EQ(item()->style.faceColour, vgRGB2YUV(0xFF0000FFu));
+    EXPECT_EQ(item()->style.outlineSize, 3);
+    run("answer-style face 0x00FF00FF\nkey 's'\nkey 'u'\n");
+    EXPECT_EQ(item()->style.faceColour, vgRGB2YUV(0xFF0000FFu));
+
+    run("slide \"Size\" 250\n");
+    EXPECT_EQ(item()->fontSize, 250u);
+    run("slide \"Size\" 1 set\n");
+    EXPECT_EQ(item()->fontSize, 10u);
+    run("slide \"Size\" 400\nslide \"Size\" 300 cancel\nkey 'u'\n");
+    EXPECT_EQ(item()->fontSize, 10u);
+}
+
+}  // namespace
