@@ -1131,3 +1131,74 @@ TEST_F(CollageEditorTest, TextFontStyleAndSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Golden pictures of each page after its main path, at the test screen's
+// size: an item given opacity and a red frame; the kind popup set back by a
+// cancelled requester; a text styled red with an outline and resized; the
+// time page's fades; a background tiled and zoomed; the canvas widened with
+// its frame proportions kept. The tolerance is expectScreenMatches's.
+struct PageCase {
+    const char* name;
+    int32_t page;
+    const char* script;
+    int changed;
+};
+
+class CollageEditorPageGolden : public CollageEditorTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(CollageEditorPageGolden, MatchesItsPicture) {
+    const PageCase& p = GetParam();
+    c()->background.colour = vgRGB2YUV(0x304060FFu);
+    c()->keepFrameProportions = 0;
+    c()->duration = 125;
+    if (p.page == COLLAGE_PAGE_TEXT) {
+        placeItem(c(), ITEM_TEXT, 360, 288);
+    } else {
+        CollageItem* item = colourItem(360, 288, 200, 140);
+        item->source.colour = vgRGB2YUV(0xE0B030FFu);
+        item->fadeInLength = 30;
+        item->fadeOutStart = 100;
+    }
+    std::string script = p.script;
+    if (p.page == COLLAGE_PAGE_BACKGROUND) {
+        const std::string tile = file("tile.png");
+        Image* picture = opAllocImage(90, 72, IMAGE_FORMAT_YUVA, 0);
+        gxSetImage(picture, 0x80C040FFu, 0);
+        // A darker quarter, so that the tiles show.
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 45; ++x)
+                *reinterpret_cast<uint32_t*>(picture->pixels + y * picture->rowStride + x * picture->pixelStride) =
+                    vgRGB2YUV(0x204010FFu);
+        picture->pixelAspect = 1000;
+        ASSERT_TRUE(standinWritePng(picture, tile));
+        opFreeImage(picture);
+        script = "answer-file " + tile + "\n" + script;
+    }
+    const std::string shot = file(std::string("page_") + p.name + ".png");
+    lastEditedCollageId = 0;
+    collageEditorOpenOn(c());
+    editorMode = p.page;
+    standinSetScript(script + "screenshot " + shot + "\n");
+    EXPECT_EQ(collageEditor(collage, 0), p.changed);
+    EXPECT_EQ(standinScriptErrors(), 0);
+    golden::expectScreenMatches(shot, std::string("collage_page_") + p.name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CollageEditorPageGolden,
+    ::testing::Values(
+        PageCase{"picture", COLLAGE_PAGE_PICTURE,
+                 "slide \"Opacity\" 60\nkey 'b'\nslide \"Frame width\" 30\nanswer-colour 0xFF0000FF\nkey 0x10062\n", 1},
+        PageCase{"kind_cancelled", COLLAGE_PAGE_PICTURE, "answer-cancel\nchoose \"Kind\" 1\n", 0},
+        PageCase{"text", COLLAGE_PAGE_TEXT,
+                 "answer-text \"Hello\"\nkey 't'\nanswer-style face 0xFF0000FF outline-size 3\nkey 's'\n"
+                 "slide \"Size\" 250\n",
+                 1},
+        PageCase{"time", COLLAGE_PAGE_TIME, "slide \"Fade length\" 40\n", 1},
+        PageCase{"background", COLLAGE_PAGE_BACKGROUND, "choose \"Kind\" 1\nchoose \"Fit\" 2\nslide \"Zoom\" 150\n", 1},
+        PageCase{"canvas", COLLAGE_PAGE_COLLAGE, "key 0x10077\nslide \"Width\" 540\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
