@@ -1,5 +1,6 @@
-"""Icons of the collage editor: the order buttons and the size button."""
-from draw import BLUE, GREY, WHITE, YELLOW, icon
+"""Icons of the collage editor: the order buttons, the size button and the
+source button."""
+from draw import BLUE, GREEN, GREY, WHITE, YELLOW, icon
 
 
 def _stack(i, front_at):
@@ -39,3 +40,11 @@ def item_size(i):  # resize: a box with a diagonal double arrow
     i.line(4, 11, 11, 4, WHITE)
     i.line(11, 4, 8, 4, WHITE); i.line(11, 4, 11, 7, WHITE)
     i.line(4, 11, 7, 11, WHITE); i.line(4, 11, 4, 8, WHITE)
+
+
+@icon(67)
+def source(i):  # choose the picture or colour: a small landscape in a frame
+    i.rect(1, 2, 14, 13, GREY)
+    i.rect(2, 3, 13, 12, BLUE)
+    i.rect(2, 9, 13, 12, GREEN)
+    i.rect(9, 4, 11, 6, YELLOW)
