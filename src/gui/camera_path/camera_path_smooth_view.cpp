@@ -8,9 +8,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+// Vector versions of the fixed-point filters for x86 processors, chosen at
+// run time, so that a build for the oldest processor still uses them.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define LUMORIA2_X86_KERNELS 1
+#include <immintrin.h>
+#endif
 
 #include "gui/camera_path/camera_path_model.h"
 #include "host_gui.h"
@@ -175,8 +183,9 @@ void filterAcross(const Premultiplied* line, const Taps& across, Premultiplied* 
 
 // Resamples the rectangle of `level` starting at (left, top) in its
 // continuous coordinates, `step` level pixels per output pixel on each axis,
-// into `out` (tw x th). False when memory is short.
-bool resample(const Image* level, double left, double top, double stepX, double stepY, Image* out) {
+// into `out` (tw x th), for a level with transparent pixels: in
+// premultiplied float. False when memory is short.
+bool resamplePremultiplied(const Image* level, double left, double top, double stepX, double stepY, Image* out) {
     const int32_t tw = out->width, th = out->height;
     const Taps across = makeTaps(left, stepX, tw), down = makeTaps(top, stepY, th);
     const int32_t colLo = across.first.front(), colHi = across.first.back() + across.taps - 1;
@@ -237,6 +246,277 @@ bool resample(const Image* level, double left, double top, double stepX, double 
     return !failed;
 }
 
+// The taps of one axis in fixed point for an opaque level: weights in 1/16384
+// summing to exactly 16384, an even number of taps per output (the last may
+// weigh nothing) so that they go in pairs.
+constexpr int32_t kWeightBits = 14;
+struct FixedTaps {
+    int32_t taps = 0;
+    std::vector<int32_t> first;
+    std::vector<int16_t> weight;  // outputs x taps
+};
+
+FixedTaps fixedTaps(const Taps& t) {
+    FixedTaps f;
+    f.taps = (t.taps + 1) & ~1;
+    f.first = t.first;
+    const size_t outputs = t.first.size();
+    f.weight.assign(outputs * f.taps, 0);
+    for (size_t i = 0; i < outputs; ++i) {
+        const float* w = &t.weight[i * t.taps];
+        int16_t* q = &f.weight[i * f.taps];
+        int32_t sum = 0, largest = 0;
+        for (int32_t k = 0; k < t.taps; ++k) {
+            q[k] = static_cast<int16_t>(std::lround(w[k] * (1 << kWeightBits)));
+            sum += q[k];
+            if (q[k] > q[largest]) largest = k;
+        }
+        q[largest] = static_cast<int16_t>(q[largest] + (1 << kWeightBits) - sum);
+    }
+    return f;
+}
+
+// Intermediate samples carry 6 bits below the byte: a filtered byte with the
+// cubic's overshoot stays well inside 16 bits.
+constexpr int32_t kMidBits = 6;
+constexpr int32_t kDownShift = kWeightBits - kMidBits;
+constexpr int32_t kAcrossShift = kWeightBits + kMidBits;
+
+int16_t midSample(int32_t sum) {
+    return static_cast<int16_t>(std::clamp((sum + (1 << (kDownShift - 1))) >> kDownShift, -32768, 32767));
+}
+
+uint8_t outputByte(int32_t sum) {
+    return static_cast<uint8_t>(std::clamp((sum + (1 << (kAcrossShift - 1))) >> kAcrossShift, 0, 255));
+}
+
+// Two neighbouring taps' weights as the multiply-add of 16-bit pairs takes them.
+int32_t weightPair(const int16_t* w) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(w[0])) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(w[1])) << 16));
+}
+
+// One row filtered down: lane j of `mid` (bytes of packed pixels) from lane j
+// of each of the `taps` rows, lanes [from, lanes). The vector versions below
+// compute exactly what this does, the lanes they leave to it included.
+void filterDownPlain(const uint8_t* const* rows, const int16_t* w, int32_t taps, int32_t from, int32_t lanes,
+                     int16_t* mid) {
+    for (int32_t j = from; j < lanes; ++j) {
+        int32_t sum = 0;
+        for (int32_t k = 0; k < taps; ++k) sum += int32_t{w[k]} * rows[k][j];
+        mid[j] = midSample(sum);
+    }
+}
+
+// One output row filtered across from a row of `mid` (four samples a pixel,
+// indexed from the row's first source column), outputs [from, outputs).
+void filterAcrossPlain(const int16_t* mid, int32_t colLo, const FixedTaps& across, int32_t from, uint32_t* out) {
+    const auto outputs = static_cast<int32_t>(across.first.size());
+    const int32_t taps = across.taps;
+    for (int32_t i = from; i < outputs; ++i) {
+        const int16_t* p = mid + ptrdiff_t{across.first[i] - colLo} * 4;
+        const int16_t* w = &across.weight[static_cast<size_t>(i) * taps];
+        int32_t sums[4] = {0, 0, 0, 0};
+        for (int32_t k = 0; k < taps; ++k)
+            for (int c = 0; c < 4; ++c) sums[c] += int32_t{w[k]} * p[4 * k + c];
+        uint32_t word = 0;
+        for (int c = 0; c < 4; ++c) word |= uint32_t{outputByte(sums[c])} << (8 * c);
+        out[i] = word | 0xFFu;
+    }
+}
+
+#if defined(LUMORIA2_X86_KERNELS)
+// Taps in pairs: the bytes of two rows interleaved, widened to 16 bits and
+// multiplied-added with both weights at once.
+__attribute__((target("sse2"))) void filterDownSse2(const uint8_t* const* rows, const int16_t* w, int32_t taps,
+                                                    int32_t lanes, int16_t* mid) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(1 << (kDownShift - 1));
+    int32_t j = 0;
+    for (; j + 16 <= lanes; j += 16) {
+        __m128i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+        for (int32_t k = 0; k < taps; k += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + j));
+            const __m128i pair = _mm_set1_epi32(weightPair(w + k));
+            const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
+            s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), pair));
+            s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), pair));
+            s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), pair));
+            s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), pair));
+        }
+        s0 = _mm_srai_epi32(_mm_add_epi32(s0, round), kDownShift);
+        s1 = _mm_srai_epi32(_mm_add_epi32(s1, round), kDownShift);
+        s2 = _mm_srai_epi32(_mm_add_epi32(s2, round), kDownShift);
+        s3 = _mm_srai_epi32(_mm_add_epi32(s3, round), kDownShift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + j), _mm_packs_epi32(s0, s1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + j + 8), _mm_packs_epi32(s2, s3));
+    }
+    filterDownPlain(rows, w, taps, j, lanes, mid);
+}
+
+// The same on 32 bytes at once; the 256-bit operations work on each half as
+// the 128-bit ones do, so the halves' results are put back in order at the end.
+__attribute__((target("avx2"))) void filterDownAvx2(const uint8_t* const* rows, const int16_t* w, int32_t taps,
+                                                    int32_t lanes, int16_t* mid) {
+    const __m256i zero = _mm256_setzero_si256(), round = _mm256_set1_epi32(1 << (kDownShift - 1));
+    int32_t j = 0;
+    for (; j + 32 <= lanes; j += 32) {
+        __m256i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+        for (int32_t k = 0; k < taps; k += 2) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + j));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + j));
+            const __m256i pair = _mm256_set1_epi32(weightPair(w + k));
+            const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+            s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), pair));
+            s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), pair));
+            s2 = _mm256_add_epi32(s2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), pair));
+            s3 = _mm256_add_epi32(s3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), pair));
+        }
+        s0 = _mm256_srai_epi32(_mm256_add_epi32(s0, round), kDownShift);
+        s1 = _mm256_srai_epi32(_mm256_add_epi32(s1, round), kDownShift);
+        s2 = _mm256_srai_epi32(_mm256_add_epi32(s2, round), kDownShift);
+        s3 = _mm256_srai_epi32(_mm256_add_epi32(s3, round), kDownShift);
+        // Low halves: lanes j..j+15; high halves: j+16..j+31.
+        const __m256i first = _mm256_packs_epi32(s0, s1), second = _mm256_packs_epi32(s2, s3);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + j), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + j + 16), _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    filterDownPlain(rows, w, taps, j, lanes, mid);
+}
+
+// Two neighbouring source pixels a step, their samples paired lane by lane.
+__attribute__((target("sse2"))) void filterAcrossSse2(const int16_t* mid, int32_t colLo, const FixedTaps& across,
+                                                      uint32_t* out) {
+    const auto outputs = static_cast<int32_t>(across.first.size());
+    const int32_t taps = across.taps;
+    const __m128i round = _mm_set1_epi32(1 << (kAcrossShift - 1));
+    for (int32_t i = 0; i < outputs; ++i) {
+        const int16_t* p = mid + ptrdiff_t{across.first[i] - colLo} * 4;
+        const int16_t* w = &across.weight[static_cast<size_t>(i) * taps];
+        __m128i sum = _mm_setzero_si128();
+        for (int32_t k = 0; k < taps; k += 2) {
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k));
+            const __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(paired, _mm_set1_epi32(weightPair(w + k))));
+        }
+        sum = _mm_srai_epi32(_mm_add_epi32(sum, round), kAcrossShift);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) | 0xFFu;
+    }
+}
+
+// Two outputs at once, one in each half.
+__attribute__((target("avx2"))) void filterAcrossAvx2(const int16_t* mid, int32_t colLo, const FixedTaps& across,
+                                                      uint32_t* out) {
+    const auto outputs = static_cast<int32_t>(across.first.size());
+    const int32_t taps = across.taps;
+    const __m256i round = _mm256_set1_epi32(1 << (kAcrossShift - 1));
+    int32_t i = 0;
+    for (; i + 2 <= outputs; i += 2) {
+        const int16_t* p0 = mid + ptrdiff_t{across.first[i] - colLo} * 4;
+        const int16_t* p1 = mid + ptrdiff_t{across.first[i + 1] - colLo} * 4;
+        const int16_t* w0 = &across.weight[static_cast<size_t>(i) * taps];
+        const int16_t* w1 = w0 + taps;
+        __m256i sum = _mm256_setzero_si256();
+        for (int32_t k = 0; k < taps; k += 2) {
+            const __m256i two = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 4 * k))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 4 * k)), 1);
+            const __m256i paired = _mm256_unpacklo_epi16(two, _mm256_srli_si256(two, 8));
+            const int32_t a = weightPair(w0 + k), b = weightPair(w1 + k);
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(paired, _mm256_setr_epi32(a, a, a, a, b, b, b, b)));
+        }
+        sum = _mm256_srai_epi32(_mm256_add_epi32(sum, round), kAcrossShift);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(sum, sum), sum);
+        out[i] = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 0)) | 0xFFu;
+        out[i + 1] = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4)) | 0xFFu;
+    }
+    filterAcrossPlain(mid, colLo, across, i, out);
+}
+#endif
+
+// The widest vector instructions the processor has, looked up once.
+enum class Kernels { plain, sse2, avx2 };
+std::atomic<bool> plainKernelsOnly{false};
+
+Kernels kernels() {
+#if defined(LUMORIA2_X86_KERNELS)
+    static const Kernels best = __builtin_cpu_supports("avx2")   ? Kernels::avx2
+                                : __builtin_cpu_supports("sse2") ? Kernels::sse2
+                                                                 : Kernels::plain;
+    return plainKernelsOnly ? Kernels::plain : best;
+#else
+    return Kernels::plain;
+#endif
+}
+
+void filterDown(Kernels use, const uint8_t* const* rows, const int16_t* w, int32_t taps, int32_t lanes, int16_t* mid) {
+#if defined(LUMORIA2_X86_KERNELS)
+    if (use == Kernels::avx2) return filterDownAvx2(rows, w, taps, lanes, mid);
+    if (use == Kernels::sse2) return filterDownSse2(rows, w, taps, lanes, mid);
+#endif
+    filterDownPlain(rows, w, taps, 0, lanes, mid);
+}
+
+void filterAcrossFixed(Kernels use, const int16_t* mid, int32_t colLo, const FixedTaps& across, uint32_t* out) {
+#if defined(LUMORIA2_X86_KERNELS)
+    if (use == Kernels::avx2) return filterAcrossAvx2(mid, colLo, across, out);
+    if (use == Kernels::sse2) return filterAcrossSse2(mid, colLo, across, out);
+#endif
+    filterAcrossPlain(mid, colLo, across, 0, out);
+}
+
+// The same resampling for an opaque level, in fixed point: each output row
+// filtered down from the source rows straight into a row of 16-bit samples,
+// then across. Exact integer arithmetic, so every build gives the same bytes.
+bool resampleOpaque(const Image* level, double left, double top, double stepX, double stepY, Image* out) {
+    const int32_t tw = out->width, th = out->height;
+    const FixedTaps across = fixedTaps(makeTaps(left, stepX, tw)), down = fixedTaps(makeTaps(top, stepY, th));
+    const int32_t colLo = across.first.front(), colHi = across.first.back() + across.taps - 1;
+    const int32_t span = colHi - colLo + 1;
+    // The part of the row span inside the level; the rest is black.
+    const int32_t levelWidth = level->width;
+    const int32_t inLo = std::clamp(colLo, 0, levelWidth), inHi = std::clamp(colHi + 1, 0, levelWidth);
+    const int32_t inside = std::max(0, inHi - inLo);
+    const uint32_t black = opaqueBlack();
+    int16_t blackMid[4];
+    for (int c = 0; c < 4; ++c) blackMid[c] = static_cast<int16_t>(((black >> (8 * c)) & 0xFF) << kMidBits);
+    std::vector<uint32_t> blackRow;
+    try {
+        blackRow.assign(static_cast<size_t>(inside), black);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    auto* const pixels = reinterpret_cast<uint32_t*>(out->pixels);
+    std::atomic<bool> failed{false};
+    const size_t rowWork = static_cast<size_t>(inside) * down.taps + static_cast<size_t>(tw) * across.taps;
+    const Kernels use = kernels();
+    common::splitRows(th, rowWork, [&](int begin, int end) {
+        std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[static_cast<size_t>(span) * 4]);
+        std::unique_ptr<const uint8_t*[]> rows(new (std::nothrow) const uint8_t*[static_cast<size_t>(down.taps)]);
+        if (!mid || !rows) {
+            failed = true;
+            return;
+        }
+        for (int32_t c = 0; c < inLo - colLo && c < span; ++c) std::memcpy(&mid[static_cast<size_t>(c) * 4], blackMid, 8);
+        for (int32_t c = std::max(0, inHi - colLo); c < span; ++c) std::memcpy(&mid[static_cast<size_t>(c) * 4], blackMid, 8);
+        int16_t* const midInside = mid.get() + ptrdiff_t{inLo - colLo} * 4;
+        for (int32_t y = begin; y < end; ++y) {
+            if (inside > 0) {
+                for (int32_t k = 0; k < down.taps; ++k) {
+                    const int32_t r = down.first[y] + k;
+                    const uint32_t* src = r >= 0 && r < level->height ? rowOf(level, r) + inLo : blackRow.data();
+                    rows[k] = reinterpret_cast<const uint8_t*>(src);
+                }
+                filterDown(use, rows.get(), &down.weight[static_cast<size_t>(y) * down.taps], down.taps, inside * 4,
+                           midInside);
+            }
+            filterAcrossFixed(use, mid.get(), colLo, across, pixels + ptrdiff_t{y} * tw);
+        }
+    });
+    return !failed;
+}
+
 // The level a window shrinking by `shrink` (picture pixels per output pixel)
 // is resampled from: the deepest at which it still shrinks by one or more.
 int32_t levelFor(double shrink) {
@@ -250,13 +530,26 @@ int32_t levelFor(double shrink) {
 
 bool usable(double v) { return std::fabs(v) < 32768.0; }
 
+bool allOpaque(const Image* picture) {
+    for (int32_t y = 0; y < picture->height; ++y) {
+        const uint32_t* row = rowOf(picture, y);
+        uint32_t all = 0xFF;
+        for (int32_t x = 0; x < picture->width; ++x) all &= row[x];
+        if ((all & 0xFF) != 0xFF) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void cameraSmoothPlainKernels(bool plainOnly) { plainKernelsOnly = plainOnly; }
 
 int32_t cameraPyramidBuild(const Image* picture, int32_t deepest, CameraPyramid& pyramid) {
     pyramid = {};
     if (!picture || picture->format != IMAGE_FORMAT_YUVA) return -1;
     pyramid.levels[0] = picture;
     pyramid.count = 1;
+    pyramid.opaque = allOpaque(picture);
     deepest = std::min(deepest, kPyramidLevels - 1);
     while (pyramid.count <= deepest) {
         const Image* above = pyramid.levels[pyramid.count - 1];
@@ -319,6 +612,7 @@ Image* cameraPathSmoothWindow(const Image* picture, const CameraPyramid* pyramid
     const int32_t n = std::min(levelFor(shrink), levels.count - 1);
     const double scale = std::ldexp(1.0, -n);  // level pixels per picture pixel
     ImageGuard window(opAllocImage(tw, th, IMAGE_FORMAT_YUVA, 0));
+    const auto resample = levels.opaque ? resampleOpaque : resamplePremultiplied;
     const bool ok = window.image && resample(levels.levels[n], left * scale, top * scale, shrink * scale,
                                              height / th * scale, window.image);
     if (mine) cameraPyramidFree(own);

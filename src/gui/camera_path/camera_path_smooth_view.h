@@ -16,6 +16,7 @@ constexpr int32_t kPyramidLevels = 16;
 struct CameraPyramid {
     const Image* levels[kPyramidLevels];
     int32_t count;
+    bool opaque;  // every pixel of the picture is opaque, and so of every level
 };
 
 // Builds the levels of `picture` (format 1) down to `deepest` (at most
@@ -45,3 +46,8 @@ struct FieldLines {
 // image could use, or when memory is short.
 Image* cameraPathSmoothWindow(const Image* picture, const CameraPyramid* pyramid, const CameraPath* path,
                               int32_t index, FieldLines lines);
+
+// Makes windows of opaque pictures with the plain fixed-point filters only,
+// not the processor's vector instructions (which give the same bytes); for
+// tests comparing the two.
+void cameraSmoothPlainKernels(bool plainOnly);

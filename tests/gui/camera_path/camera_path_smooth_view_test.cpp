@@ -4,6 +4,7 @@
 // giving the same windows as one made per window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +216,65 @@ TEST_F(SmoothWindowTest, APyramidMadeOnceGivesTheWindowsOfOneMadePerWindow) {
     EXPECT_EQ(standinLiveImageCount(), live - 3);
     EXPECT_EQ(pyramid.count, 0);
     opFreeImage(big);
+}
+
+// Opaque pictures go through fixed-point filters, with the processor's
+// vector instructions where it has them: those must give the plain filters'
+// bytes exactly, and both must agree with the float filters of pictures with
+// transparency to within rounding. The table spans growing and shrinking,
+// windows reaching past every edge, and output widths that leave the vector
+// loops a remainder.
+TEST_F(SmoothWindowTest, OpaqueFixedPointWindowsMatchThePlainAndTheFloatFilters) {
+    constexpr int kW = 333, kH = 251;
+    Image* opaque = opAllocImage(kW, kH, IMAGE_FORMAT_YUVA, 0);
+    opaque->pixelAspect = 1000;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            words(opaque)[y * kW + x] = (uint32_t(16 + (x * 37 + y * 11) % 220) << 24) |
+                                        (uint32_t(16 + (x * x + 3 * y) % 224) << 16) |
+                                        (uint32_t(16 + (y * 5 + x / 3) % 224) << 8) | 0xFFu;
+    Image* translucent = opCloneImage(opaque, 0);
+    ASSERT_NE(translucent, nullptr);
+    words(translucent)[0] = (words(translucent)[0] & ~0xFFu) | 0xFEu;  // far from every window below
+    struct Case {
+        int outW, outH;
+        double x, y, size;
+    };
+    const Case cases[] = {
+        {64, 48, 166.3, 125.7, 40.2},   // growing
+        {64, 48, 166.3, 125.7, 101.9},  // shrinking by 1.6
+        {61, 45, 170.5, 120.25, 300.0}, // past the left and right edges, odd sizes
+        {97, 31, 320.1, 240.9, 57.3},   // past the right and bottom edges
+        {33, 77, 12.6, 8.4, 50.5},      // past the top and left edges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outW << "x" << c.outH << " size " << c.size);
+        output(c.outW, c.outH, 1000);
+        sample(c.x, c.y, c.size);
+        Image* vector = cameraPathSmoothWindow(opaque, nullptr, path, 0, {0, false});
+        cameraSmoothPlainKernels(true);
+        Image* plain = cameraPathSmoothWindow(opaque, nullptr, path, 0, {0, false});
+        cameraSmoothPlainKernels(false);
+        Image* floating = cameraPathSmoothWindow(translucent, nullptr, path, 0, {0, false});
+        ASSERT_NE(vector, nullptr);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(floating, nullptr);
+        ASSERT_EQ(vector->width * vector->height, plain->width * plain->height);
+        ASSERT_EQ(vector->width * vector->height, floating->width * floating->height);
+        const int n = vector->width * vector->height;
+        EXPECT_EQ(std::memcmp(vector->pixels, plain->pixels, size_t(n) * 4), 0);
+        int worst = 0;
+        for (int i = 0; i < n; ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((words(plain)[i] >> shift) & 0xFF) -
+                                                 int((words(floating)[i] >> shift) & 0xFF)));
+        EXPECT_LE(worst, 1);
+        opFreeImage(vector);
+        opFreeImage(plain);
+        opFreeImage(floating);
+    }
+    opFreeImage(translucent);
+    opFreeImage(opaque);
 }
 
 TEST_F(SmoothWindowTest, NoFieldsOrSamplesNoImageCouldUseGiveNoImage) {
