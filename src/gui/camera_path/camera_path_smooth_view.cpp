@@ -254,13 +254,23 @@ struct FixedTaps {
     int32_t taps = 0;
     std::vector<int32_t> first;
     std::vector<int16_t> weight;  // outputs x taps
+    std::vector<int32_t> pairs;   // outputs x taps / 2: each two neighbouring weights as one word
+    // The pairs four times over, outputs taken two by two: the words of pair
+    // k of outputs 2m and 2m + 1 at spread[(m taps / 2 + k) 8], four of each.
+    std::vector<int32_t> spread;
 };
 
-FixedTaps fixedTaps(const Taps& t) {
+// Two neighbouring taps' weights as the multiply-add of 16-bit pairs takes them.
+int32_t weightPair(const int16_t* w) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(w[0])) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(w[1])) << 16));
+}
+
+FixedTaps fixedTaps(const Taps& t, bool spread) {
     FixedTaps f;
     f.taps = (t.taps + 1) & ~1;
     f.first = t.first;
-    const size_t outputs = t.first.size();
+    const size_t outputs = t.first.size(), half = f.taps / 2;
     f.weight.assign(outputs * f.taps, 0);
     for (size_t i = 0; i < outputs; ++i) {
         const float* w = &t.weight[i * t.taps];
@@ -272,6 +282,15 @@ FixedTaps fixedTaps(const Taps& t) {
             if (q[k] > q[largest]) largest = k;
         }
         q[largest] = static_cast<int16_t>(q[largest] + (1 << kWeightBits) - sum);
+    }
+    f.pairs.resize(outputs * half);
+    for (size_t i = 0; i < outputs; ++i)
+        for (size_t k = 0; k < half; ++k) f.pairs[i * half + k] = weightPair(&f.weight[i * f.taps + 2 * k]);
+    if (spread) {
+        f.spread.assign((outputs + 1) / 2 * half * 8, 0);
+        for (size_t i = 0; i < outputs; ++i)
+            for (size_t k = 0; k < half; ++k)
+                for (size_t c = 0; c < 4; ++c) f.spread[((i / 2) * half + k) * 8 + (i % 2) * 4 + c] = f.pairs[i * half + k];
     }
     return f;
 }
@@ -288,12 +307,6 @@ int16_t midSample(int32_t sum) {
 
 uint8_t outputByte(int32_t sum) {
     return static_cast<uint8_t>(std::clamp((sum + (1 << (kAcrossShift - 1))) >> kAcrossShift, 0, 255));
-}
-
-// Two neighbouring taps' weights as the multiply-add of 16-bit pairs takes them.
-int32_t weightPair(const int16_t* w) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(w[0])) |
-                                (static_cast<uint32_t>(static_cast<uint16_t>(w[1])) << 16));
 }
 
 // One row filtered down: lane j of `mid` (bytes of packed pixels) from lane j
@@ -328,8 +341,8 @@ void filterAcrossPlain(const int16_t* mid, int32_t colLo, const FixedTaps& acros
 #if defined(LUMORIA2_X86_KERNELS)
 // Taps in pairs: the bytes of two rows interleaved, widened to 16 bits and
 // multiplied-added with both weights at once.
-__attribute__((target("sse2"))) void filterDownSse2(const uint8_t* const* rows, const int16_t* w, int32_t taps,
-                                                    int32_t lanes, int16_t* mid) {
+__attribute__((target("sse2"))) void filterDownSse2(const uint8_t* const* rows, const int16_t* w,
+                                                    const int32_t* pairs, int32_t taps, int32_t lanes, int16_t* mid) {
     const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(1 << (kDownShift - 1));
     int32_t j = 0;
     for (; j + 16 <= lanes; j += 16) {
@@ -337,7 +350,7 @@ __attribute__((target("sse2"))) void filterDownSse2(const uint8_t* const* rows, 
         for (int32_t k = 0; k < taps; k += 2) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + j));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + j));
-            const __m128i pair = _mm_set1_epi32(weightPair(w + k));
+            const __m128i pair = _mm_set1_epi32(pairs[k / 2]);
             const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
             s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), pair));
             s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), pair));
@@ -356,8 +369,8 @@ __attribute__((target("sse2"))) void filterDownSse2(const uint8_t* const* rows, 
 
 // The same on 32 bytes at once; the 256-bit operations work on each half as
 // the 128-bit ones do, so the halves' results are put back in order at the end.
-__attribute__((target("avx2"))) void filterDownAvx2(const uint8_t* const* rows, const int16_t* w, int32_t taps,
-                                                    int32_t lanes, int16_t* mid) {
+__attribute__((target("avx2"))) void filterDownAvx2(const uint8_t* const* rows, const int16_t* w,
+                                                    const int32_t* pairs, int32_t taps, int32_t lanes, int16_t* mid) {
     const __m256i zero = _mm256_setzero_si256(), round = _mm256_set1_epi32(1 << (kDownShift - 1));
     int32_t j = 0;
     for (; j + 32 <= lanes; j += 32) {
@@ -365,7 +378,7 @@ __attribute__((target("avx2"))) void filterDownAvx2(const uint8_t* const* rows, 
         for (int32_t k = 0; k < taps; k += 2) {
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + j));
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + j));
-            const __m256i pair = _mm256_set1_epi32(weightPair(w + k));
+            const __m256i pair = _mm256_set1_epi32(pairs[k / 2]);
             const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
             s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), pair));
             s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), pair));
@@ -388,16 +401,16 @@ __attribute__((target("avx2"))) void filterDownAvx2(const uint8_t* const* rows, 
 __attribute__((target("sse2"))) void filterAcrossSse2(const int16_t* mid, int32_t colLo, const FixedTaps& across,
                                                       uint32_t* out) {
     const auto outputs = static_cast<int32_t>(across.first.size());
-    const int32_t taps = across.taps;
+    const int32_t half = across.taps / 2;
     const __m128i round = _mm_set1_epi32(1 << (kAcrossShift - 1));
     for (int32_t i = 0; i < outputs; ++i) {
         const int16_t* p = mid + ptrdiff_t{across.first[i] - colLo} * 4;
-        const int16_t* w = &across.weight[static_cast<size_t>(i) * taps];
+        const int32_t* w = &across.spread[static_cast<size_t>(i / 2) * half * 8 + (i % 2) * 4];
         __m128i sum = _mm_setzero_si128();
-        for (int32_t k = 0; k < taps; k += 2) {
-            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k));
+        for (int32_t k = 0; k < half; ++k) {
+            const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * k));
             const __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(paired, _mm_set1_epi32(weightPair(w + k))));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(paired, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * k))));
         }
         sum = _mm_srai_epi32(_mm_add_epi32(sum, round), kAcrossShift);
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
@@ -405,26 +418,27 @@ __attribute__((target("sse2"))) void filterAcrossSse2(const int16_t* mid, int32_
     }
 }
 
-// Two outputs at once, one in each half.
+// Two outputs at once, one in each half; a byte shuffle pairs the samples.
 __attribute__((target("avx2"))) void filterAcrossAvx2(const int16_t* mid, int32_t colLo, const FixedTaps& across,
                                                       uint32_t* out) {
     const auto outputs = static_cast<int32_t>(across.first.size());
-    const int32_t taps = across.taps;
+    const int32_t half = across.taps / 2;
     const __m256i round = _mm256_set1_epi32(1 << (kAcrossShift - 1));
+    // Samples c of pixels k and k + 1 side by side, for each of the four c.
+    const __m256i pairing = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                             0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     int32_t i = 0;
     for (; i + 2 <= outputs; i += 2) {
         const int16_t* p0 = mid + ptrdiff_t{across.first[i] - colLo} * 4;
         const int16_t* p1 = mid + ptrdiff_t{across.first[i + 1] - colLo} * 4;
-        const int16_t* w0 = &across.weight[static_cast<size_t>(i) * taps];
-        const int16_t* w1 = w0 + taps;
+        const int32_t* w = &across.spread[static_cast<size_t>(i / 2) * half * 8];
         __m256i sum = _mm256_setzero_si256();
-        for (int32_t k = 0; k < taps; k += 2) {
+        for (int32_t k = 0; k < half; ++k) {
             const __m256i two = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 4 * k))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 4 * k)), 1);
-            const __m256i paired = _mm256_unpacklo_epi16(two, _mm256_srli_si256(two, 8));
-            const int32_t a = weightPair(w0 + k), b = weightPair(w1 + k);
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(paired, _mm256_setr_epi32(a, a, a, a, b, b, b, b)));
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 8 * k))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 8 * k)), 1);
+            const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8 * k));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(two, pairing), weights));
         }
         sum = _mm256_srai_epi32(_mm256_add_epi32(sum, round), kAcrossShift);
         const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(sum, sum), sum);
@@ -437,23 +451,26 @@ __attribute__((target("avx2"))) void filterAcrossAvx2(const int16_t* mid, int32_
 
 // The widest vector instructions the processor has, looked up once.
 enum class Kernels { plain, sse2, avx2 };
-std::atomic<bool> plainKernelsOnly{false};
+std::atomic<int32_t> widestAllowed{2};
 
 Kernels kernels() {
 #if defined(LUMORIA2_X86_KERNELS)
     static const Kernels best = __builtin_cpu_supports("avx2")   ? Kernels::avx2
                                 : __builtin_cpu_supports("sse2") ? Kernels::sse2
                                                                  : Kernels::plain;
-    return plainKernelsOnly ? Kernels::plain : best;
+    return static_cast<Kernels>(std::min(static_cast<int32_t>(best), widestAllowed.load()));
 #else
     return Kernels::plain;
 #endif
 }
 
-void filterDown(Kernels use, const uint8_t* const* rows, const int16_t* w, int32_t taps, int32_t lanes, int16_t* mid) {
+void filterDown(Kernels use, const uint8_t* const* rows, const int16_t* w, const int32_t* pairs, int32_t taps,
+                int32_t lanes, int16_t* mid) {
 #if defined(LUMORIA2_X86_KERNELS)
-    if (use == Kernels::avx2) return filterDownAvx2(rows, w, taps, lanes, mid);
-    if (use == Kernels::sse2) return filterDownSse2(rows, w, taps, lanes, mid);
+    if (use == Kernels::avx2) return filterDownAvx2(rows, w, pairs, taps, lanes, mid);
+    if (use == Kernels::sse2) return filterDownSse2(rows, w, pairs, taps, lanes, mid);
+#else
+    (void)pairs;
 #endif
     filterDownPlain(rows, w, taps, 0, lanes, mid);
 }
@@ -471,7 +488,7 @@ void filterAcrossFixed(Kernels use, const int16_t* mid, int32_t colLo, const Fix
 // then across. Exact integer arithmetic, so every build gives the same bytes.
 bool resampleOpaque(const Image* level, double left, double top, double stepX, double stepY, Image* out) {
     const int32_t tw = out->width, th = out->height;
-    const FixedTaps across = fixedTaps(makeTaps(left, stepX, tw)), down = fixedTaps(makeTaps(top, stepY, th));
+    const FixedTaps across = fixedTaps(makeTaps(left, stepX, tw), true), down = fixedTaps(makeTaps(top, stepY, th), false);
     const int32_t colLo = across.first.front(), colHi = across.first.back() + across.taps - 1;
     const int32_t span = colHi - colLo + 1;
     // The part of the row span inside the level; the rest is black.
@@ -508,7 +525,8 @@ bool resampleOpaque(const Image* level, double left, double top, double stepX, d
                     const uint32_t* src = r >= 0 && r < level->height ? rowOf(level, r) + inLo : blackRow.data();
                     rows[k] = reinterpret_cast<const uint8_t*>(src);
                 }
-                filterDown(use, rows.get(), &down.weight[static_cast<size_t>(y) * down.taps], down.taps, inside * 4,
+                filterDown(use, rows.get(), &down.weight[static_cast<size_t>(y) * down.taps],
+                           &down.pairs[static_cast<size_t>(y) * (down.taps / 2)], down.taps, inside * 4,
                            midInside);
             }
             filterAcrossFixed(use, mid.get(), colLo, across, pixels + ptrdiff_t{y} * tw);
@@ -542,7 +560,10 @@ bool allOpaque(const Image* picture) {
 
 }  // namespace
 
-void cameraSmoothPlainKernels(bool plainOnly) { plainKernelsOnly = plainOnly; }
+int32_t cameraSmoothKernels(int32_t widest) {
+    widestAllowed = std::clamp(widest, 0, 2);
+    return static_cast<int32_t>(kernels());
+}
 
 int32_t cameraPyramidBuild(const Image* picture, int32_t deepest, CameraPyramid& pyramid) {
     pyramid = {};

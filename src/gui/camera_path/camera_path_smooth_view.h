@@ -47,7 +47,8 @@ struct FieldLines {
 Image* cameraPathSmoothWindow(const Image* picture, const CameraPyramid* pyramid, const CameraPath* path,
                               int32_t index, FieldLines lines);
 
-// Makes windows of opaque pictures with the plain fixed-point filters only,
-// not the processor's vector instructions (which give the same bytes); for
-// tests comparing the two.
-void cameraSmoothPlainKernels(bool plainOnly);
+// The widest vector instructions windows of opaque pictures may use: 0 the
+// plain fixed-point filters, 1 SSE2, 2 AVX2 (the default), each giving the
+// same bytes; for tests comparing them. Gives what will be used: the widest
+// allowed that the processor has.
+int32_t cameraSmoothKernels(int32_t widest);

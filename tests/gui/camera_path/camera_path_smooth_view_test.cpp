@@ -251,25 +251,28 @@ TEST_F(SmoothWindowTest, OpaqueFixedPointWindowsMatchThePlainAndTheFloatFilters)
         SCOPED_TRACE(testing::Message() << c.outW << "x" << c.outH << " size " << c.size);
         output(c.outW, c.outH, 1000);
         sample(c.x, c.y, c.size);
-        Image* vector = cameraPathSmoothWindow(opaque, nullptr, path, 0, {0, false});
-        cameraSmoothPlainKernels(true);
+        ASSERT_EQ(cameraSmoothKernels(0), 0);
         Image* plain = cameraPathSmoothWindow(opaque, nullptr, path, 0, {0, false});
-        cameraSmoothPlainKernels(false);
-        Image* floating = cameraPathSmoothWindow(translucent, nullptr, path, 0, {0, false});
-        ASSERT_NE(vector, nullptr);
         ASSERT_NE(plain, nullptr);
+        const int n = plain->width * plain->height;
+        // Each vector width the processor has.
+        for (int widest = 1; widest <= 2 && cameraSmoothKernels(widest) == widest; ++widest) {
+            Image* vector = cameraPathSmoothWindow(opaque, nullptr, path, 0, {0, false});
+            ASSERT_NE(vector, nullptr);
+            ASSERT_EQ(vector->width * vector->height, n);
+            EXPECT_EQ(std::memcmp(vector->pixels, plain->pixels, size_t(n) * 4), 0) << "vector width " << widest;
+            opFreeImage(vector);
+        }
+        cameraSmoothKernels(2);
+        Image* floating = cameraPathSmoothWindow(translucent, nullptr, path, 0, {0, false});
         ASSERT_NE(floating, nullptr);
-        ASSERT_EQ(vector->width * vector->height, plain->width * plain->height);
-        ASSERT_EQ(vector->width * vector->height, floating->width * floating->height);
-        const int n = vector->width * vector->height;
-        EXPECT_EQ(std::memcmp(vector->pixels, plain->pixels, size_t(n) * 4), 0);
+        ASSERT_EQ(floating->width * floating->height, n);
         int worst = 0;
         for (int i = 0; i < n; ++i)
             for (int shift = 0; shift < 32; shift += 8)
                 worst = std::max(worst, std::abs(int((words(plain)[i] >> shift) & 0xFF) -
                                                  int((words(floating)[i] >> shift) & 0xFF)));
         EXPECT_LE(worst, 1);
-        opFreeImage(vector);
         opFreeImage(plain);
         opFreeImage(floating);
     }
