@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 // Vector versions of the fixed-point filters for x86 processors, chosen at
@@ -89,6 +90,82 @@ Image* halve(const Image* above) {
             }
         }
     });
+    return level;
+}
+
+// The same for an opaque level, axis by axis: each source row summed across
+// with 1 3 3 1 once, then four such rows down. The sums are the ones above,
+// so the level is the same to the byte.
+Image* halveOpaque(const Image* above) {
+    const int32_t sw = above->width, sh = above->height;
+    const int32_t w = (sw + 1) / 2, h = (sh + 1) / 2;
+    Image* level = opAllocImage(w, h, IMAGE_FORMAT_YUVA, 0);
+    if (!level) return nullptr;
+    level->pixelAspect = above->pixelAspect;
+    const uint32_t black = opaqueBlack();
+    uint32_t blackLane[4];
+    for (int c = 0; c < 4; ++c) blackLane[c] = (black >> (8 * c)) & 0xFF;
+    auto* const out = reinterpret_cast<uint32_t*>(level->pixels);
+    std::atomic<bool> failed{false};
+    common::splitRows(h, static_cast<size_t>(w) * 16, [&](int begin, int end) {
+        // Four rows of sums across (lane c of output x at 4 x + c), the
+        // rows 2 y - 1 .. 2 y + 2 of the level above.
+        std::unique_ptr<uint16_t[]> sums(new (std::nothrow) uint16_t[static_cast<size_t>(w) * 16]);
+        if (!sums) {
+            failed = true;
+            return;
+        }
+        uint16_t* rows[4];
+        for (int t = 0; t < 4; ++t) rows[t] = sums.get() + static_cast<size_t>(t) * w * 4;
+        auto across = [&](int32_t r, uint16_t* into) {
+            if (r < 0 || r >= sh) {
+                for (int32_t x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c) into[4 * x + c] = static_cast<uint16_t>(8 * blackLane[c]);
+                return;
+            }
+            const auto* src = reinterpret_cast<const uint8_t*>(rowOf(above, r));
+            auto lane = [&](int32_t column, int c) -> uint32_t {
+                return column >= 0 && column < sw ? src[4 * column + c] : blackLane[c];
+            };
+            for (int32_t x = 0; x < w; ++x) {
+                const int32_t c0 = 2 * x - 1;
+                if (c0 >= 0 && c0 + 3 < sw) {
+                    const uint8_t* p = src + 4 * c0;
+                    for (int c = 0; c < 4; ++c)
+                        into[4 * x + c] = static_cast<uint16_t>(p[c] + 3 * (p[4 + c] + p[8 + c]) + p[12 + c]);
+                } else {
+                    for (int c = 0; c < 4; ++c)
+                        into[4 * x + c] = static_cast<uint16_t>(lane(c0, c) + 3 * (lane(c0 + 1, c) + lane(c0 + 2, c)) +
+                                                                lane(c0 + 3, c));
+                }
+            }
+        };
+        for (int32_t y = begin; y < end; ++y) {
+            if (y == begin) {
+                for (int t = 0; t < 4; ++t) across(2 * y - 1 + t, rows[t]);
+            } else {
+                // Rows 2 y - 1 and 2 y were the last two of the row before.
+                std::swap(rows[0], rows[2]);
+                std::swap(rows[1], rows[3]);
+                across(2 * y + 1, rows[2]);
+                across(2 * y + 2, rows[3]);
+            }
+            uint32_t* const line = out + ptrdiff_t{y} * w;
+            for (int32_t x = 0; x < w; ++x) {
+                uint32_t word = 0;
+                for (int c = 1; c < 4; ++c) {
+                    const uint32_t sum = rows[0][4 * x + c] + 3u * (rows[1][4 * x + c] + rows[2][4 * x + c]) +
+                                         rows[3][4 * x + c];
+                    word |= ((sum + 32) >> 6) << (8 * c);
+                }
+                line[x] = word | 0xFFu;
+            }
+        }
+    });
+    if (failed) {
+        opFreeImage(level);
+        return nullptr;
+    }
     return level;
 }
 
@@ -575,7 +652,7 @@ int32_t cameraPyramidBuild(const Image* picture, int32_t deepest, CameraPyramid&
     while (pyramid.count <= deepest) {
         const Image* above = pyramid.levels[pyramid.count - 1];
         if (above->width < 2 || above->height < 2) break;
-        Image* level = halve(above);
+        Image* level = pyramid.opaque ? halveOpaque(above) : halve(above);
         if (!level) {
             cameraPyramidFree(pyramid);
             return -1;

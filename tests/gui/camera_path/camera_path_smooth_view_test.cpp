@@ -280,6 +280,52 @@ TEST_F(SmoothWindowTest, OpaqueFixedPointWindowsMatchThePlainAndTheFloatFilters)
     opFreeImage(opaque);
 }
 
+// Each level of an opaque picture is the one above low-passed with 1 3 3 1
+// on both axes and halved, opaque black beyond its edges: checked against
+// that sum written out here, on odd sizes so that the last column and row
+// reach past the edge.
+TEST_F(SmoothWindowTest, OpaqueLevelsAreTheBinomialHalvingsOfTheLevelAbove) {
+    constexpr int kW = 67, kH = 45;
+    Image* opaque = opAllocImage(kW, kH, IMAGE_FORMAT_YUVA, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            words(opaque)[y * kW + x] = (uint32_t(16 + (x * 53 + y * 29) % 220) << 24) |
+                                        (uint32_t(16 + (x * y) % 224) << 16) | (uint32_t(16 + (7 * y) % 224) << 8) | 0xFFu;
+    CameraPyramid pyramid = {};
+    ASSERT_EQ(cameraPyramidBuild(opaque, 2, pyramid), 0);
+    ASSERT_EQ(pyramid.count, 3);
+    EXPECT_TRUE(pyramid.opaque);
+    const uint32_t black = vgRGB2YUV(0x000000FF);
+    for (int n = 1; n < pyramid.count; ++n) {
+        SCOPED_TRACE(n);
+        const Image* above = pyramid.levels[n - 1];
+        const Image* level = pyramid.levels[n];
+        ASSERT_EQ(level->width, (above->width + 1) / 2);
+        ASSERT_EQ(level->height, (above->height + 1) / 2);
+        const int taps[4] = {1, 3, 3, 1};
+        int wrong = 0;
+        for (int y = 0; y < level->height; ++y)
+            for (int x = 0; x < level->width; ++x) {
+                uint32_t expected = 0xFF;
+                for (int shift = 8; shift < 32; shift += 8) {
+                    uint32_t sum = 0;
+                    for (int ty = 0; ty < 4; ++ty)
+                        for (int tx = 0; tx < 4; ++tx) {
+                            const int sx = 2 * x - 1 + tx, sy = 2 * y - 1 + ty;
+                            const bool inside = sx >= 0 && sx < above->width && sy >= 0 && sy < above->height;
+                            const uint32_t p = inside ? words(above)[sy * above->width + sx] : black;
+                            sum += taps[ty] * taps[tx] * ((p >> shift) & 0xFF);
+                        }
+                    expected |= ((sum + 32) >> 6) << shift;
+                }
+                wrong += words(level)[y * level->width + x] != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    cameraPyramidFree(pyramid);
+    opFreeImage(opaque);
+}
+
 TEST_F(SmoothWindowTest, NoFieldsOrSamplesNoImageCouldUseGiveNoImage) {
     const int live = standinLiveImageCount();
     EXPECT_EQ(cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false}), nullptr);  // not built
