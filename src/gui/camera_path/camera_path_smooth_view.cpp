@@ -188,7 +188,9 @@ struct Taps {
 Taps makeTaps(double start, double step, int32_t outputs) {
     Taps t;
     const double widen = std::max(1.0, step), reach = 2.0 * widen;
-    t.taps = static_cast<int32_t>(std::ceil(2.0 * reach)) + 1;
+    // The samples from the first at or after centre - reach: those at or
+    // past centre + reach weigh nothing.
+    t.taps = static_cast<int32_t>(std::ceil(2.0 * reach));
     t.first.resize(static_cast<size_t>(outputs));
     t.weight.assign(static_cast<size_t>(outputs) * t.taps, 0.0f);
     for (int32_t i = 0; i < outputs; ++i) {
