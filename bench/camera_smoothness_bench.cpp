@@ -6,8 +6,9 @@
 // a sine and a cosine of x, or of y, 64 pixels a period) are rendered along
 // a slow pan and a slow zoom, on a 12-megapixel photo and on a 1000-pixel
 // one. The window's centre and width are decoded from every rendered field
-// (from each column's or line's phase, fitted over the field) and compared
-// with the ideal continuous path: the spline's unrounded samples for ours,
+// (from each column's or line's phase, fitted over the most whole periods of
+// the pattern the field holds, centred) and compared with the ideal
+// continuous path: the spline's unrounded samples for ours,
 // zoompan's own expressions for it. Errors in output pixels (lines for y),
 // RMS and largest. A field is placed on its own frame lines; zoompan's
 // frames on all of them.
@@ -154,33 +155,41 @@ void fitPlaces(const std::vector<double>& dy, const std::vector<double>& dcb, co
 
 // The decoded window's centre on the pattern's axis, and its extent there.
 void measure(const Picture& p, Pattern pattern, const Window& ideal, double& centre, double& extent) {
-    std::vector<double> dy, dcb, dcr, places;
-    double my = 0, mcb = 0, mcr = 0;
-    const size_t total = p.y.size();
-    for (size_t i = 0; i < total; ++i) {
-        my += p.y[i] / total;
-        mcb += p.cb[i] / total;
-        mcr += p.cr[i] / total;
-    }
     const bool across = pattern == Pattern::Across;
     const int count = across ? p.width : p.rows, other = across ? p.rows : p.width;
-    for (int i = 0; i < count; ++i) {
-        double sy = 0, scb = 0, scr = 0;
-        for (int j = 0; j < other; ++j) {
-            const size_t at = across ? static_cast<size_t>(j) * p.width + i : static_cast<size_t>(i) * p.width + j;
-            sy += p.y[at] - my;
-            scb += p.cb[at] - mcb;
-            scr += p.cr[at] - mcr;
-        }
-        dy.push_back(sy / other);
-        dcb.push_back(scb / other);
-        dcr.push_back(scr / other);
-        // Output columns are in output pixels; rows at their frame lines.
-        places.push_back(across ? i + 0.5 : p.line[i]);
-    }
     const double idealExtent = across ? ideal.width : windowHeight(ideal.width);
     const double idealCentre = across ? ideal.cx : ideal.cy;
     const double span = across ? kOutW : kOutH;
+    // Over a whole number of the pattern's periods, centred: there the mean
+    // colour is the pattern's own, and an error of the decoded phase that
+    // repeats with the pattern (its colours are rounded, the photo is a
+    // JPEG) does not tilt the fitted slope.
+    const double periods = std::floor(idealExtent / kPeriod);
+    const int used = periods >= 1 ? std::min(count, static_cast<int>(std::lround(periods * kPeriod / idealExtent * count)))
+                                  : count;
+    const int from = (count - used) / 2;
+    std::vector<double> sy(used, 0.0), scb(used, 0.0), scr(used, 0.0), places;
+    double my = 0, mcb = 0, mcr = 0;
+    for (int i = 0; i < used; ++i) {
+        for (int j = 0; j < other; ++j) {
+            const size_t at = across ? static_cast<size_t>(j) * p.width + from + i
+                                     : static_cast<size_t>(from + i) * p.width + j;
+            sy[i] += p.y[at] / other;
+            scb[i] += p.cb[at] / other;
+            scr[i] += p.cr[at] / other;
+        }
+        my += sy[i] / used;
+        mcb += scb[i] / used;
+        mcr += scr[i] / used;
+        // Output columns are in output pixels; rows at their frame lines.
+        places.push_back(across ? from + i + 0.5 : p.line[from + i]);
+    }
+    std::vector<double> dy, dcb, dcr;
+    for (int i = 0; i < used; ++i) {
+        dy.push_back(sy[i] - my);
+        dcb.push_back(scb[i] - mcb);
+        dcr.push_back(scr[i] - mcr);
+    }
     double start = 0, step = 0;
     fitPlaces(dy, dcb, dcr, places, idealCentre - idealExtent / 2, start, step);
     extent = step * span;
