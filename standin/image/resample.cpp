@@ -10,11 +10,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#include <immintrin.h>
 #endif
 
 #include "host_image.h"
@@ -37,6 +41,72 @@ float cubic(float x) {  // Keys, a = -0.5: interpolating, so integer positions a
     return 0.0f;
 }
 
+double shrinkCubic(double x) {  // Keys, a = -0.75
+    constexpr double a = -0.75;
+    x = std::fabs(x);
+    if (x < 1) return ((a + 2) * x - (a + 3)) * x * x + 1;
+    if (x < 2) return ((a * x - 5 * a) * x + 8 * a) * x - 4 * a;
+    return 0;
+}
+
+// Shrinking `sourceLength` samples to `targetLength`: the cubic stretched by
+// the scale, so it reaches two output samples either side, over a grid of
+// blocks of `box` samples (1: the samples themselves; a partial last block
+// repeats the last sample). Indices count blocks from 0; where the edge
+// repeats its first or last block, the taps reading it are merged into one.
+Axis shrinkAxis(int sourceLength, int targetLength, int box) {
+    Axis axis;
+    const int blocks = (sourceLength + box - 1) / box;
+    const double scale = static_cast<double>(sourceLength) / (static_cast<double>(targetLength) * box);
+    axis.taps = static_cast<int>(std::ceil(4 * scale));
+    std::vector<std::pair<int, double>> taps;
+    for (int x = 0; x < targetLength; ++x) {
+        const double centre = (x + 0.5) * scale - 0.5;
+        const int first = static_cast<int>(std::floor(centre - 2 * scale)) + 1;
+        taps.clear();
+        double sum = 0;
+        for (int t = 0; t < axis.taps; ++t) {
+            const double w = shrinkCubic((first + t - centre) / scale);
+            const int i = std::clamp(first + t, 0, blocks - 1);
+            if (!taps.empty() && taps.back().first == i)
+                taps.back().second += w;
+            else
+                taps.push_back({i, w});
+            sum += w;
+        }
+        taps.resize(static_cast<size_t>(axis.taps), {taps.back().first, 0.0});
+        for (const auto& [i, w] : taps) {
+            axis.index.push_back(i);
+            axis.weight.push_back(static_cast<float>(w / sum));
+        }
+    }
+    return axis;
+}
+
+// The taps of an axis over blocks of `box` samples as taps over the samples
+// themselves (from `offset`), each sample of a block weighing a box-th.
+Axis blockTapsAsSamples(const Axis& blocks, int box, int offset, int sourceLength) {
+    Axis axis;
+    axis.taps = blocks.taps * box;
+    for (size_t k = 0; k < blocks.index.size(); ++k)
+        for (int m = 0; m < box; ++m) {
+            axis.index.push_back(offset + std::min(blocks.index[k] * box + m, sourceLength - 1));
+            axis.weight.push_back(blocks.weight[k] / static_cast<float>(box));
+        }
+    return axis;
+}
+
+// Big shrinks average blocks of this many neighbouring samples first (a
+// power of two, so that the integer path's sums scale back exactly), leaving
+// the cubic a shrink of 2 to 4 over the blocks: the blocks are narrower than
+// half an output sample, so they soften little, and across the integer path
+// adds them up once for all the outputs that read them.
+int blockSize(int sourceLength, int targetLength) {
+    int box = 1;
+    while (box < 64 && static_cast<double>(sourceLength) / targetLength >= 4.0 * box) box *= 2;
+    return box;
+}
+
 Axis makeAxis(int offset, int sourceLength, int targetLength) {
     Axis axis;
     const double scale = static_cast<double>(sourceLength) / targetLength;
@@ -47,17 +117,8 @@ Axis makeAxis(int offset, int sourceLength, int targetLength) {
             axis.weight.push_back(1.0f);
         }
     } else if (sourceLength > targetLength) {
-        // Each output sample averages the source span [x s, (x + 1) s).
-        axis.taps = static_cast<int>(std::ceil(scale)) + 1;
-        for (int x = 0; x < targetLength; ++x) {
-            const double begin = x * scale, end = std::min<double>((x + 1) * scale, sourceLength);
-            int i = static_cast<int>(std::floor(begin));
-            for (int t = 0; t < axis.taps; ++t, ++i) {
-                const double overlap = i < sourceLength ? std::min<double>(i + 1, end) - std::max<double>(i, begin) : 0;
-                axis.index.push_back(offset + std::min(i, sourceLength - 1));
-                axis.weight.push_back(overlap > 0 ? static_cast<float>(overlap / scale) : 0.0f);
-            }
-        }
+        const int box = blockSize(sourceLength, targetLength);
+        axis = blockTapsAsSamples(shrinkAxis(sourceLength, targetLength, box), box, offset, sourceLength);
     } else {
         axis.taps = 4;
         for (int x = 0; x < targetLength; ++x) {
@@ -178,13 +239,24 @@ inline uint32_t unpremultiply(const Premultiplied& sum) {
 }
 
 // Opaque pictures (every pixel's alpha 255, as photos are) take a faster
-// path in integers: down first, over whole source rows, then across. Weights
-// are in 1/16384 and sum to exactly 16384 for each output, so a flat colour
-// stays exact and alpha stays 255; the result is within one step of the
-// premultiplied float path, which every picture with transparency takes.
+// path in integers: down first, over whole source rows, then (for big
+// shrinks) the sums of blocks of neighbouring pixels, then across. Weights
+// are in 1/16384 and sum to exactly 16384 for each output, and a block of a
+// power of two sums back exactly, so a flat colour stays exact and alpha
+// stays 255; the result is within one step of the premultiplied float path,
+// which every picture with transparency takes.
 constexpr int kWeightBits = 14;
-constexpr int kDownShift = 8;                              // the sums down, kept as 16-bit values
-constexpr int kAcrossShift = 2 * kWeightBits - kDownShift;  // back to bytes
+// The sums down are kept as 16-bit values: in 1/64 steps, or in coarser ones
+// where a block adds several of them up (shift 8 + log2 of the block), so that
+// a block's sum, overshoot of the cubic included, still fits.
+constexpr int kDownShift = 8;
+constexpr int kAcrossShift = 2 * kWeightBits - kDownShift;  // back to bytes, whatever the block
+
+int downShift(int box) {
+    int shift = kDownShift;
+    for (int b = box; b > 1; b /= 2) ++shift;
+    return shift;
+}
 
 // The taps of an axis in fixed point, in pairs (an odd count gets a tap of
 // weight 0); `pair` holds each pair's two weights as one word, the first in
@@ -223,21 +295,38 @@ FixedAxis fixedAxis(const Axis& axis, int offset, int length) {
     return f;
 }
 
-// The sums down of one output row over `width` source pixels from `line`
-// (the rows `rows` of the source, `sw` pixels apart, with their weights), as
-// four 16-bit channels a pixel in the pixels' own byte order. False when a
-// pixel read is not opaque; `mid` is then unfinished.
-bool sumDown(const uint32_t* line, ptrdiff_t sw, int width, const int* rows, const int16_t* weights,
-             const uint32_t* pairs, int taps, int16_t* mid) {
+// sumDown (below) for the pixels from x on, one at a time.
+bool sumDownFrom(const uint32_t* const* rows, int x, int width, const int16_t* weights, int taps, int shift,
+                 int16_t* mid) {
+    for (; x < width; ++x) {
+        int32_t acc[4] = {0, 0, 0, 0};
+        for (int t = 0; t < taps; ++t) {
+            const uint32_t p = rows[t][x];
+            if ((p & 0xFF) != 0xFF) return false;
+            for (int c = 0; c < 4; ++c) acc[c] += static_cast<int32_t>((p >> (8 * c)) & 0xFF) * weights[t];
+        }
+        for (int c = 0; c < 4; ++c) mid[4 * x + c] = static_cast<int16_t>((acc[c] + (1 << (shift - 1))) >> shift);
+    }
+    return true;
+}
+
+// The sums down of one output row over `width` source pixels, from the
+// source rows `rows` (each at the first pixel) with their weights, as four
+// 16-bit channels a pixel in the pixels' own byte order, rounded off by
+// `shift` bits. False when a pixel read is not opaque; `mid` is then
+// unfinished.
+bool sumDown(const uint32_t* const* rows, int width, const int16_t* weights, const uint32_t* pairs, int taps,
+             int shift, int16_t* mid) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(0xFF), half = _mm_set1_epi32(1 << (kDownShift - 1));
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(0xFF), half = _mm_set1_epi32(1 << (shift - 1));
+    const __m128i count = _mm_cvtsi32_si128(shift);
     __m128i seen = _mm_set1_epi32(-1);
     for (; x + 4 <= width; x += 4) {
         __m128i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
         for (int t = 0; t < taps; t += 2) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + rows[t] * sw + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + rows[t + 1] * sw + x));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t] + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[t + 1] + x));
             seen = _mm_and_si128(seen, _mm_and_si128(a, b));
             const __m128i w = _mm_set1_epi32(static_cast<int>(pairs[t / 2]));
             const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
@@ -247,10 +336,10 @@ bool sumDown(const uint32_t* line, ptrdiff_t sw, int width, const int* rows, con
             acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
             acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
         }
-        acc0 = _mm_srai_epi32(_mm_add_epi32(acc0, half), kDownShift);
-        acc1 = _mm_srai_epi32(_mm_add_epi32(acc1, half), kDownShift);
-        acc2 = _mm_srai_epi32(_mm_add_epi32(acc2, half), kDownShift);
-        acc3 = _mm_srai_epi32(_mm_add_epi32(acc3, half), kDownShift);
+        acc0 = _mm_sra_epi32(_mm_add_epi32(acc0, half), count);
+        acc1 = _mm_sra_epi32(_mm_add_epi32(acc1, half), count);
+        acc2 = _mm_sra_epi32(_mm_add_epi32(acc2, half), count);
+        acc3 = _mm_sra_epi32(_mm_add_epi32(acc3, half), count);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x), _mm_packs_epi32(acc0, acc1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x + 8), _mm_packs_epi32(acc2, acc3));
         // Every row is tried: one with transparency in its first 64 pixels gives up there.
@@ -261,16 +350,69 @@ bool sumDown(const uint32_t* line, ptrdiff_t sw, int width, const int* rows, con
 #else
     (void)pairs;
 #endif
-    for (; x < width; ++x) {
-        int32_t acc[4] = {0, 0, 0, 0};
-        for (int t = 0; t < taps; ++t) {
-            const uint32_t p = line[rows[t] * sw + x];
-            if ((p & 0xFF) != 0xFF) return false;
-            for (int c = 0; c < 4; ++c) acc[c] += static_cast<int32_t>((p >> (8 * c)) & 0xFF) * weights[t];
+    return sumDownFrom(rows, x, width, weights, taps, shift, mid);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#define LUMORIA2_RESAMPLE_AVX2 1
+// sumDown eight pixels at a time, for processors with AVX2: the same
+// operations in each 128-bit half, so the same bits.
+__attribute__((target("avx2"))) bool sumDownAvx2(const uint32_t* const* rows, int width, const int16_t* weights,
+                                                 const uint32_t* pairs, int taps, int shift, int16_t* mid) {
+    int x = 0;
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(0xFF);
+    const __m256i half = _mm256_set1_epi32(1 << (shift - 1));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    __m256i seen = _mm256_set1_epi32(-1);
+    for (; x + 8 <= width; x += 8) {
+        __m256i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
+        for (int t = 0; t < taps; t += 2) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + x));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t + 1] + x));
+            seen = _mm256_and_si256(seen, _mm256_and_si256(a, b));
+            const __m256i w = _mm256_set1_epi32(static_cast<int>(pairs[t / 2]));
+            const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+            const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+            acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
+            acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
+            acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
+            acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
         }
-        for (int c = 0; c < 4; ++c) mid[4 * x + c] = static_cast<int16_t>((acc[c] + (1 << (kDownShift - 1))) >> kDownShift);
+        acc0 = _mm256_sra_epi32(_mm256_add_epi32(acc0, half), count);
+        acc1 = _mm256_sra_epi32(_mm256_add_epi32(acc1, half), count);
+        acc2 = _mm256_sra_epi32(_mm256_add_epi32(acc2, half), count);
+        acc3 = _mm256_sra_epi32(_mm256_add_epi32(acc3, half), count);
+        // Each half holds its own four pixels: 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        const __m256i p01 = _mm256_packs_epi32(acc0, acc1), p23 = _mm256_packs_epi32(acc2, acc3);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + 4 * x), _mm256_permute2x128_si256(p01, p23, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + 4 * x + 16), _mm256_permute2x128_si256(p01, p23, 0x31));
+        if (x == 56 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(seen, alpha), alpha)) != -1)
+            return false;
     }
-    return true;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(seen, alpha), alpha)) != -1) return false;
+    return sumDownFrom(rows, x, width, weights, taps, shift, mid);
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+// Pairs of neighbouring pixels of a row of sums down added up in place: `n`
+// (even) pixels become n / 2.
+void halve(int16_t* mid, int n) {
+    int j = 0;
+#if defined(__SSE2__)
+    for (; 2 * j + 4 <= n; j += 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + 8 * j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + 8 * j + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * j),
+                         _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)));
+    }
+#endif
+    for (; 2 * j < n; ++j)
+        for (int c = 0; c < 4; ++c) mid[4 * j + c] = static_cast<int16_t>(mid[8 * j + c] + mid[8 * j + 4 + c]);
 }
 
 // One output row across from the sums down.
@@ -317,10 +459,22 @@ void sumAcross(const int16_t* mid, const FixedAxis& across, int tw, uint32_t* ou
 // rows in pixels.
 bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint32_t* out, int tw, int th,
                ptrdiff_t outRow) {
+    // Across, the integer path adds up blocks of `box` pixels of its sums
+    // down before the cubic over the blocks; down, and in the float path,
+    // the same filter is taken as taps over the pixels.
+    const int box = width > tw ? blockSize(width, tw) : 1;
     const Axis across = makeAxis(x0, width, tw);
     const Axis down = makeAxis(y0, height, th);
     const Transposed acrossTaps = transpose(across, tw);
-    const FixedAxis acrossFixed = fixedAxis(across, x0, tw), downFixed = fixedAxis(down, 0, th);
+    const FixedAxis acrossFixed = box > 1 ? fixedAxis(shrinkAxis(width, tw, box), 0, tw) : fixedAxis(across, x0, tw);
+    const FixedAxis downFixed = fixedAxis(down, 0, th);
+    const int shift = downShift(box);
+    const int blocks = (width + box - 1) / box;
+#if defined(LUMORIA2_RESAMPLE_AVX2)
+    const auto sumDownRow = haveAvx2() ? sumDownAvx2 : sumDown;
+#else
+    const auto sumDownRow = sumDown;
+#endif
     const auto* src = reinterpret_cast<const uint32_t*>(source->pixels);
     const int sw = source->width;
     // Consecutive output rows share at most a few source rows: one slot more
@@ -329,7 +483,9 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     std::atomic<bool> failed{false};
     const size_t workPerRow = static_cast<size_t>(tw) * (down.taps + across.taps * std::max(1, height / th));
     common::splitRows(th, workPerRow, [&](int begin, int end) {
-        std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[static_cast<size_t>(width) * 4]);
+        // The sums down, the last one repeated up to a whole number of blocks.
+        std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[static_cast<size_t>(blocks) * box * 4]);
+        std::vector<const uint32_t*> rows(static_cast<size_t>(downFixed.taps));
         if (!mid) {
             failed = true;
             return;
@@ -341,8 +497,12 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
         std::vector<float> weights(static_cast<size_t>(down.taps));
         for (int y = begin; y < end; ++y) {
             const size_t at = static_cast<size_t>(y) * downFixed.taps;
-            if (sumDown(src + x0, sw, width, &downFixed.index[at], &downFixed.weight[at], &downFixed.pair[at / 2],
-                        downFixed.taps, mid.get())) {
+            for (int t = 0; t < downFixed.taps; ++t)
+                rows[static_cast<size_t>(t)] = src + x0 + static_cast<ptrdiff_t>(downFixed.index[at + t]) * sw;
+            if (sumDownRow(rows.data(), width, &downFixed.weight[at], &downFixed.pair[at / 2], downFixed.taps, shift,
+                           mid.get())) {
+                for (int x = width; x < blocks * box; ++x) std::memcpy(&mid[4 * x], &mid[4 * (width - 1)], 8);
+                for (int n = blocks * box; n > blocks; n /= 2) halve(mid.get(), n);
                 sumAcross(mid.get(), acrossFixed, tw, out + y * outRow);
                 continue;
             }
