@@ -448,6 +448,98 @@ void sumAcross(const int16_t* mid, const FixedAxis& across, int tw, uint32_t* ou
     }
 }
 
+// Across in the integer path, each output's taps as one run of neighbouring
+// sums down, `taps` (even) of them from `start`, when every output's taps fit
+// such a run: the taps an edge repeats go onto the edge sum, and the run is
+// moved inwards there with taps of weight 0. `pairs` holds each pair's two
+// weights as one word, four times over, as the multiply-add takes them.
+struct RunAxis {
+    int taps = 0;
+    std::vector<int> start;
+    std::vector<int16_t> weight;  // output x taps
+    std::vector<uint32_t> pairs;  // output x taps / 2 x 4
+};
+
+// False when some output's taps do not fit a run of `sums` sums.
+bool runAxis(const FixedAxis& f, int sums, int length, RunAxis& run) {
+    const size_t taps = static_cast<size_t>(f.taps);
+    if (f.taps > sums) return false;
+    run.taps = f.taps;
+    run.start.resize(static_cast<size_t>(length));
+    run.weight.assign(static_cast<size_t>(length) * taps, 0);
+    run.pairs.resize(static_cast<size_t>(length) * taps * 2);
+    for (size_t x = 0; x < static_cast<size_t>(length); ++x) {
+        const int* idx = &f.index[x * taps];
+        const int start = std::min(*std::min_element(idx, idx + taps), sums - f.taps);
+        run.start[x] = start;
+        for (size_t t = 0; t < taps; ++t) {
+            const int at = idx[t] - start;
+            if (at < 0 || at >= f.taps) return false;
+            run.weight[x * taps + static_cast<size_t>(at)] =
+                static_cast<int16_t>(run.weight[x * taps + static_cast<size_t>(at)] + f.weight[x * taps + t]);
+        }
+        for (size_t t = 0; t < taps; t += 2) {
+            const uint32_t pair = static_cast<uint16_t>(run.weight[x * taps + t]) |
+                                  uint32_t{static_cast<uint16_t>(run.weight[x * taps + t + 1])} << 16;
+            for (size_t k = 0; k < 4; ++k) run.pairs[(x * taps + t) * 2 + k] = pair;
+        }
+    }
+    return true;
+}
+
+// The sums down of a row paired up for runs across: `even` pair k holds
+// sums 2k and 2k + 1 channel by channel (c0 of both, c1 of both, ...),
+// `odd` pair k sums 2k + 1 and 2k + 2. `mid` is read two sums beyond `n`.
+void pairUp(const int16_t* mid, int n, int16_t* even, int16_t* odd) {
+    const int pairs = (n + 1) / 2;
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k < pairs; ++k) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + 8 * k));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + 8 * k + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(even + 8 * k), _mm_unpacklo_epi16(e, _mm_srli_si128(e, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(odd + 8 * k), _mm_unpacklo_epi16(o, _mm_srli_si128(o, 8)));
+    }
+#endif
+    for (; k < pairs; ++k)
+        for (int c = 0; c < 4; ++c) {
+            even[8 * k + 2 * c] = mid[8 * k + c];
+            even[8 * k + 2 * c + 1] = mid[8 * k + 4 + c];
+            odd[8 * k + 2 * c] = mid[8 * k + 4 + c];
+            odd[8 * k + 2 * c + 1] = mid[8 * k + 8 + c];
+        }
+}
+
+// One output row across from the paired sums down, by runs.
+void sumAcrossRuns(const int16_t* even, const int16_t* odd, const RunAxis& across, int tw, uint32_t* out) {
+    const int pairs = across.taps / 2;
+    for (int x = 0; x < tw; ++x) {
+        const int start = across.start[static_cast<size_t>(x)];
+        const int16_t* run = start & 1 ? odd + 8 * ((start - 1) / 2) : even + 8 * (start / 2);
+        const uint32_t* w = &across.pairs[static_cast<size_t>(x) * pairs * 4];
+#if defined(__SSE2__)
+        __m128i acc = _mm_setzero_si128();
+        for (int p = 0; p < pairs; ++p)
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 8 * p)),
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * p))));
+        const __m128i sum = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << (kAcrossShift - 1))), kAcrossShift);
+        const __m128i words = _mm_packs_epi32(sum, sum);
+        out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+#else
+        (void)w;
+        const int16_t* wt = &across.weight[static_cast<size_t>(x) * across.taps];
+        uint32_t word = 0;
+        for (int c = 0; c < 4; ++c) {
+            int32_t acc = 0;
+            for (int p = 0; p < pairs; ++p)
+                acc += int32_t{run[8 * p + 2 * c]} * wt[2 * p] + int32_t{run[8 * p + 2 * c + 1]} * wt[2 * p + 1];
+            word |= static_cast<uint32_t>(std::clamp((acc + (1 << (kAcrossShift - 1))) >> kAcrossShift, 0, 255)) << (8 * c);
+        }
+        out[x] = word;
+#endif
+    }
+}
+
 // Scales the rectangle of a format-1 source into a format-1 target. The
 // output rows are split over threads. An output row takes the fixed-point
 // path when the source rows it reads are opaque, decided row by row so that
@@ -470,6 +562,8 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     const FixedAxis downFixed = fixedAxis(down, 0, th);
     const int shift = downShift(box);
     const int blocks = (width + box - 1) / box;
+    RunAxis acrossRuns;
+    const bool runs = runAxis(acrossFixed, blocks, tw, acrossRuns);
 #if defined(LUMORIA2_RESAMPLE_AVX2)
     const auto sumDownRow = haveAvx2() ? sumDownAvx2 : sumDown;
 #else
@@ -483,8 +577,10 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     std::atomic<bool> failed{false};
     const size_t workPerRow = static_cast<size_t>(tw) * (down.taps + across.taps * std::max(1, height / th));
     common::splitRows(th, workPerRow, [&](int begin, int end) {
-        // The sums down, the last one repeated up to a whole number of blocks.
-        std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[static_cast<size_t>(blocks) * box * 4]);
+        // The sums down, the last one repeated up to a whole number of blocks,
+        // and two more that the pairs read; then the pairs.
+        const size_t sums = static_cast<size_t>(blocks) * box + 2, pairs = static_cast<size_t>(blocks + 1) / 2;
+        std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[sums * 4 + (runs ? pairs * 16 : 0)]());
         std::vector<const uint32_t*> rows(static_cast<size_t>(downFixed.taps));
         if (!mid) {
             failed = true;
@@ -503,7 +599,13 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
                            mid.get())) {
                 for (int x = width; x < blocks * box; ++x) std::memcpy(&mid[4 * x], &mid[4 * (width - 1)], 8);
                 for (int n = blocks * box; n > blocks; n /= 2) halve(mid.get(), n);
-                sumAcross(mid.get(), acrossFixed, tw, out + y * outRow);
+                if (runs) {
+                    int16_t* even = mid.get() + sums * 4;
+                    pairUp(mid.get(), blocks, even, even + pairs * 8);
+                    sumAcrossRuns(even, even + pairs * 8, acrossRuns, tw, out + y * outRow);
+                } else {
+                    sumAcross(mid.get(), acrossFixed, tw, out + y * outRow);
+                }
                 continue;
             }
             if (!filtered) {
