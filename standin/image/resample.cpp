@@ -399,6 +399,150 @@ bool haveAvx2() {
 }
 #endif
 
+// The sums of one block of `count` source rows (each at its first pixel),
+// four 16-bit channels a pixel in the pixels' own byte order, for big
+// shrinks down. False when a pixel is not opaque; `out` is then unfinished.
+bool sumBlock(const uint32_t* const* rows, int count, int width, uint16_t* out) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(0xFF);
+    __m128i seen = _mm_set1_epi32(-1);
+    for (; x + 4 <= width; x += 4) {
+        __m128i low = zero, high = zero;
+        for (int r = 0; r < count; ++r) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x));
+            seen = _mm_and_si128(seen, p);
+            low = _mm_add_epi16(low, _mm_unpacklo_epi8(p, zero));
+            high = _mm_add_epi16(high, _mm_unpackhi_epi8(p, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 8), high);
+        if (x == 60 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(seen, alpha), alpha)) != 0xFFFF)
+            return false;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(seen, alpha), alpha)) != 0xFFFF) return false;
+#endif
+    for (; x < width; ++x) {
+        uint16_t sum[4] = {0, 0, 0, 0};
+        for (int r = 0; r < count; ++r) {
+            const uint32_t p = rows[r][x];
+            if ((p & 0xFF) != 0xFF) return false;
+            for (int c = 0; c < 4; ++c) sum[c] = static_cast<uint16_t>(sum[c] + ((p >> (8 * c)) & 0xFF));
+        }
+        for (int c = 0; c < 4; ++c) out[4 * x + c] = sum[c];
+    }
+    return true;
+}
+
+// sumDown over block sums instead of source rows: the block sums `blocks`
+// with their weights, rounded off by `shift` bits into `mid`.
+void sumBlocksDown(const uint16_t* const* blocks, int width, const int16_t* weights, const uint32_t* pairs, int taps,
+                   int shift, int16_t* mid) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi32(1 << (shift - 1));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    for (; x + 4 <= width; x += 4) {
+        __m128i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
+        for (int t = 0; t < taps; t += 2) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[t] + 4 * x));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[t] + 4 * x + 8));
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[t + 1] + 4 * x));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[t + 1] + 4 * x + 8));
+            const __m128i w = _mm_set1_epi32(static_cast<int>(pairs[t / 2]));
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi16(a0, b0), w));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi16(a0, b0), w));
+            acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi16(a1, b1), w));
+            acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi16(a1, b1), w));
+        }
+        acc0 = _mm_sra_epi32(_mm_add_epi32(acc0, half), count);
+        acc1 = _mm_sra_epi32(_mm_add_epi32(acc1, half), count);
+        acc2 = _mm_sra_epi32(_mm_add_epi32(acc2, half), count);
+        acc3 = _mm_sra_epi32(_mm_add_epi32(acc3, half), count);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x), _mm_packs_epi32(acc0, acc1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + 4 * x + 8), _mm_packs_epi32(acc2, acc3));
+    }
+#else
+    (void)pairs;
+#endif
+    for (; x < width; ++x)
+        for (int c = 0; c < 4; ++c) {
+            int32_t acc = 0;
+            for (int t = 0; t < taps; ++t) acc += int32_t{blocks[t][4 * x + c]} * weights[t];
+            mid[4 * x + c] = static_cast<int16_t>((acc + (1 << (shift - 1))) >> shift);
+        }
+}
+
+#if defined(LUMORIA2_RESAMPLE_AVX2)
+// sumBlock and sumBlocksDown eight pixels at a time with AVX2: the same
+// integer operations, so the same bits.
+__attribute__((target("avx2"))) bool sumBlockAvx2(const uint32_t* const* rows, int count, int width, uint16_t* out) {
+    int x = 0;
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(0xFF);
+    __m256i seen = _mm256_set1_epi32(-1);
+    for (; x + 8 <= width; x += 8) {
+        __m256i low = zero, high = zero;
+        for (int r = 0; r < count; ++r) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[r] + x));
+            seen = _mm256_and_si256(seen, p);
+            low = _mm256_add_epi16(low, _mm256_unpacklo_epi8(p, zero));
+            high = _mm256_add_epi16(high, _mm256_unpackhi_epi8(p, zero));
+        }
+        // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 16), _mm256_permute2x128_si256(low, high, 0x31));
+        if (x == 56 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(seen, alpha), alpha)) != -1)
+            return false;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(seen, alpha), alpha)) != -1) return false;
+    for (; x < width; ++x) {
+        uint16_t sum[4] = {0, 0, 0, 0};
+        for (int r = 0; r < count; ++r) {
+            const uint32_t p = rows[r][x];
+            if ((p & 0xFF) != 0xFF) return false;
+            for (int c = 0; c < 4; ++c) sum[c] = static_cast<uint16_t>(sum[c] + ((p >> (8 * c)) & 0xFF));
+        }
+        for (int c = 0; c < 4; ++c) out[4 * x + c] = sum[c];
+    }
+    return true;
+}
+
+__attribute__((target("avx2"))) void sumBlocksDownAvx2(const uint16_t* const* blocks, int width,
+                                                       const int16_t* weights, const uint32_t* pairs, int taps,
+                                                       int shift, int16_t* mid) {
+    int x = 0;
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi32(1 << (shift - 1));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    for (; x + 8 <= width; x += 8) {
+        __m256i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
+        for (int t = 0; t < taps; t += 2) {
+            const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks[t] + 4 * x));
+            const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks[t] + 4 * x + 16));
+            const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks[t + 1] + 4 * x));
+            const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks[t + 1] + 4 * x + 16));
+            const __m256i w = _mm256_set1_epi32(static_cast<int>(pairs[t / 2]));
+            acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a0, b0), w));
+            acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a0, b0), w));
+            acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi16(a1, b1), w));
+            acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi16(a1, b1), w));
+        }
+        acc0 = _mm256_sra_epi32(_mm256_add_epi32(acc0, half), count);
+        acc1 = _mm256_sra_epi32(_mm256_add_epi32(acc1, half), count);
+        acc2 = _mm256_sra_epi32(_mm256_add_epi32(acc2, half), count);
+        acc3 = _mm256_sra_epi32(_mm256_add_epi32(acc3, half), count);
+        // Each half holds pixels 0 | 2 and 1 | 3 (and 4 | 6, 5 | 7): packed in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + 4 * x), _mm256_packs_epi32(acc0, acc1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + 4 * x + 16), _mm256_packs_epi32(acc2, acc3));
+    }
+    for (; x < width; ++x)
+        for (int c = 0; c < 4; ++c) {
+            int32_t acc = 0;
+            for (int t = 0; t < taps; ++t) acc += int32_t{blocks[t][4 * x + c]} * weights[t];
+            mid[4 * x + c] = static_cast<int16_t>((acc + (1 << (shift - 1))) >> shift);
+        }
+}
+#endif
+
 // Pairs of neighbouring pixels of a row of sums down added up in place: `n`
 // (even) pixels become n / 2.
 void halve(int16_t* mid, int n) {
@@ -564,10 +708,20 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     const int blocks = (width + box - 1) / box;
     RunAxis acrossRuns;
     const bool runs = runAxis(acrossFixed, blocks, tw, acrossRuns);
+    // Down, big shrinks add up blocks of rows once, kept while the output
+    // rows need them, and the cubic runs over the block sums.
+    const int boxDown = height > th ? blockSize(height, th) : 1;
+    const FixedAxis downBlocks = boxDown > 1 ? fixedAxis(shrinkAxis(height, th, boxDown), 0, th) : FixedAxis{};
+    const int blockSlots = downBlocks.taps + 1;
 #if defined(LUMORIA2_RESAMPLE_AVX2)
-    const auto sumDownRow = haveAvx2() ? sumDownAvx2 : sumDown;
+    const bool avx2 = haveAvx2();
+    const auto sumDownRow = avx2 ? sumDownAvx2 : sumDown;
+    const auto sumBlockRows = avx2 ? sumBlockAvx2 : sumBlock;
+    const auto sumBlocksDownRow = avx2 ? sumBlocksDownAvx2 : sumBlocksDown;
 #else
     const auto sumDownRow = sumDown;
+    const auto sumBlockRows = sumBlock;
+    const auto sumBlocksDownRow = sumBlocksDown;
 #endif
     const auto* src = reinterpret_cast<const uint32_t*>(source->pixels);
     const int sw = source->width;
@@ -581,8 +735,15 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
         // and two more that the pairs read; then the pairs.
         const size_t sums = static_cast<size_t>(blocks) * box + 2, pairs = static_cast<size_t>(blocks + 1) / 2;
         std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[sums * 4 + (runs ? pairs * 16 : 0)]());
-        std::vector<const uint32_t*> rows(static_cast<size_t>(downFixed.taps));
-        if (!mid) {
+        std::vector<const uint32_t*> rows(static_cast<size_t>(std::max(downFixed.taps, boxDown)));
+        // The block sums down, each slot with its block and whether it is opaque.
+        const size_t blockWords = static_cast<size_t>(width) * 4;
+        std::unique_ptr<uint16_t[]> blockSums;
+        std::vector<int> slotBlock(static_cast<size_t>(boxDown > 1 ? blockSlots : 0), -1);
+        std::vector<char> slotOpaque(slotBlock.size(), 0);
+        std::vector<const uint16_t*> blockRows(static_cast<size_t>(downBlocks.taps));
+        if (boxDown > 1) blockSums.reset(new (std::nothrow) uint16_t[static_cast<size_t>(blockSlots) * blockWords]);
+        if (!mid || (boxDown > 1 && !blockSums)) {
             failed = true;
             return;
         }
@@ -592,11 +753,33 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
         std::vector<const Premultiplied*> lines(static_cast<size_t>(down.taps));
         std::vector<float> weights(static_cast<size_t>(down.taps));
         for (int y = begin; y < end; ++y) {
-            const size_t at = static_cast<size_t>(y) * downFixed.taps;
-            for (int t = 0; t < downFixed.taps; ++t)
-                rows[static_cast<size_t>(t)] = src + x0 + static_cast<ptrdiff_t>(downFixed.index[at + t]) * sw;
-            if (sumDownRow(rows.data(), width, &downFixed.weight[at], &downFixed.pair[at / 2], downFixed.taps, shift,
-                           mid.get())) {
+            bool opaque = true;
+            if (boxDown > 1) {
+                const size_t at = static_cast<size_t>(y) * downBlocks.taps;
+                for (int t = 0; t < downBlocks.taps && opaque; ++t) {
+                    const int b = downBlocks.index[at + t];
+                    const size_t slot = static_cast<size_t>(b % blockSlots);
+                    if (slotBlock[slot] != b) {
+                        for (int m = 0; m < boxDown; ++m)
+                            rows[static_cast<size_t>(m)] =
+                                src + x0 + static_cast<ptrdiff_t>(y0 + std::min(b * boxDown + m, height - 1)) * sw;
+                        slotOpaque[slot] = sumBlockRows(rows.data(), boxDown, width, &blockSums[slot * blockWords]);
+                        slotBlock[slot] = b;
+                    }
+                    opaque = slotOpaque[slot] != 0;
+                    blockRows[static_cast<size_t>(t)] = &blockSums[slot * blockWords];
+                }
+                if (opaque)
+                    sumBlocksDownRow(blockRows.data(), width, &downBlocks.weight[at], &downBlocks.pair[at / 2],
+                                     downBlocks.taps, shift + downShift(boxDown) - kDownShift, mid.get());
+            } else {
+                const size_t at = static_cast<size_t>(y) * downFixed.taps;
+                for (int t = 0; t < downFixed.taps; ++t)
+                    rows[static_cast<size_t>(t)] = src + x0 + static_cast<ptrdiff_t>(downFixed.index[at + t]) * sw;
+                opaque = sumDownRow(rows.data(), width, &downFixed.weight[at], &downFixed.pair[at / 2], downFixed.taps,
+                                    shift, mid.get());
+            }
+            if (opaque) {
                 for (int x = width; x < blocks * box; ++x) std::memcpy(&mid[4 * x], &mid[4 * (width - 1)], 8);
                 for (int n = blocks * box; n > blocks; n /= 2) halve(mid.get(), n);
                 if (runs) {
