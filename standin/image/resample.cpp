@@ -1,5 +1,10 @@
-// The separable resampler behind opScaleImage, txOpScale and fastPartScale:
-// areas are averaged when shrinking, Catmull-Rom bicubic when enlarging, in
+// The separable resampler behind opScaleImage, txOpScale and fastPartScale.
+// Shrinking, a Keys cubic (a = -0.75) stretched by the scale, so that it
+// reaches two output samples either side and stops what the output cannot
+// hold; shrinks of 4 or more first average blocks of 2, 4 or 8 samples,
+// leaving the cubic a shrink of 2 to 4 over the blocks. Enlarging, the
+// Catmull-Rom cubic (a = -0.5) between the source samples; an unchanged size
+// is copied. The weights are made once per axis, and filtering happens in
 // premultiplied alpha so transparent pixels lend no colour. Output rows are
 // split over threads for big pictures, each band filtering the source rows
 // it needs as it goes.
@@ -103,7 +108,7 @@ Axis blockTapsAsSamples(const Axis& blocks, int box, int offset, int sourceLengt
 // adds them up once for all the outputs that read them.
 int blockSize(int sourceLength, int targetLength) {
     int box = 1;
-    while (box < 64 && static_cast<double>(sourceLength) / targetLength >= 4.0 * box) box *= 2;
+    while (box < 8 && static_cast<double>(sourceLength) / targetLength >= 4.0 * box) box *= 2;
     return box;
 }
 
@@ -401,8 +406,9 @@ bool haveAvx2() {
 
 // The sums of one block of `count` source rows (each at its first pixel),
 // four 16-bit channels a pixel in the pixels' own byte order, for big
-// shrinks down. False when a pixel is not opaque; `out` is then unfinished.
-bool sumBlock(const uint32_t* const* rows, int count, int width, uint16_t* out) {
+// shrinks down (blocks of at most 8 x 8 pixels keep the sums below 2^15).
+// False when a pixel is not opaque; `out` is then unfinished.
+bool sumBlock(const uint32_t* const* rows, int count, int width, int16_t* out) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(0xFF);
@@ -423,11 +429,11 @@ bool sumBlock(const uint32_t* const* rows, int count, int width, uint16_t* out) 
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(seen, alpha), alpha)) != 0xFFFF) return false;
 #endif
     for (; x < width; ++x) {
-        uint16_t sum[4] = {0, 0, 0, 0};
+        int16_t sum[4] = {0, 0, 0, 0};
         for (int r = 0; r < count; ++r) {
             const uint32_t p = rows[r][x];
             if ((p & 0xFF) != 0xFF) return false;
-            for (int c = 0; c < 4; ++c) sum[c] = static_cast<uint16_t>(sum[c] + ((p >> (8 * c)) & 0xFF));
+            for (int c = 0; c < 4; ++c) sum[c] = static_cast<int16_t>(sum[c] + ((p >> (8 * c)) & 0xFF));
         }
         for (int c = 0; c < 4; ++c) out[4 * x + c] = sum[c];
     }
@@ -436,7 +442,7 @@ bool sumBlock(const uint32_t* const* rows, int count, int width, uint16_t* out) 
 
 // sumDown over block sums instead of source rows: the block sums `blocks`
 // with their weights, rounded off by `shift` bits into `mid`.
-void sumBlocksDown(const uint16_t* const* blocks, int width, const int16_t* weights, const uint32_t* pairs, int taps,
+void sumBlocksDown(const int16_t* const* blocks, int width, const int16_t* weights, const uint32_t* pairs, int taps,
                    int shift, int16_t* mid) {
     int x = 0;
 #if defined(__SSE2__)
@@ -476,7 +482,7 @@ void sumBlocksDown(const uint16_t* const* blocks, int width, const int16_t* weig
 #if defined(LUMORIA2_RESAMPLE_AVX2)
 // sumBlock and sumBlocksDown eight pixels at a time with AVX2: the same
 // integer operations, so the same bits.
-__attribute__((target("avx2"))) bool sumBlockAvx2(const uint32_t* const* rows, int count, int width, uint16_t* out) {
+__attribute__((target("avx2"))) bool sumBlockAvx2(const uint32_t* const* rows, int count, int width, int16_t* out) {
     int x = 0;
     const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(0xFF);
     __m256i seen = _mm256_set1_epi32(-1);
@@ -496,18 +502,18 @@ __attribute__((target("avx2"))) bool sumBlockAvx2(const uint32_t* const* rows, i
     }
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(seen, alpha), alpha)) != -1) return false;
     for (; x < width; ++x) {
-        uint16_t sum[4] = {0, 0, 0, 0};
+        int16_t sum[4] = {0, 0, 0, 0};
         for (int r = 0; r < count; ++r) {
             const uint32_t p = rows[r][x];
             if ((p & 0xFF) != 0xFF) return false;
-            for (int c = 0; c < 4; ++c) sum[c] = static_cast<uint16_t>(sum[c] + ((p >> (8 * c)) & 0xFF));
+            for (int c = 0; c < 4; ++c) sum[c] = static_cast<int16_t>(sum[c] + ((p >> (8 * c)) & 0xFF));
         }
         for (int c = 0; c < 4; ++c) out[4 * x + c] = sum[c];
     }
     return true;
 }
 
-__attribute__((target("avx2"))) void sumBlocksDownAvx2(const uint16_t* const* blocks, int width,
+__attribute__((target("avx2"))) void sumBlocksDownAvx2(const int16_t* const* blocks, int width,
                                                        const int16_t* weights, const uint32_t* pairs, int taps,
                                                        int shift, int16_t* mid) {
     int x = 0;
@@ -684,6 +690,13 @@ void sumAcrossRuns(const int16_t* even, const int16_t* odd, const RunAxis& acros
     }
 }
 
+// A row of `width` sums made sums of blocks of `box` neighbours in place:
+// the last sum repeated up to a whole number of blocks, then halved.
+void addUpAcross(int16_t* sums, int width, int box, int blocks) {
+    for (int x = width; x < blocks * box; ++x) std::memcpy(&sums[4 * x], &sums[4 * (width - 1)], 8);
+    for (int n = blocks * box; n > blocks; n /= 2) halve(sums, n);
+}
+
 // Scales the rectangle of a format-1 source into a format-1 target. The
 // output rows are split over threads. An output row takes the fixed-point
 // path when the source rows it reads are opaque, decided row by row so that
@@ -730,19 +743,24 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
     const int slots = down.taps + 1;
     std::atomic<bool> failed{false};
     const size_t workPerRow = static_cast<size_t>(tw) * (down.taps + across.taps * std::max(1, height / th));
-    common::splitRows(th, workPerRow, [&](int begin, int end) {
+    // With block sums down a band's first output row fills the kept sums
+    // afresh, so bands of whole groups of output rows keep that from
+    // doubling the work when there are many short bands.
+    const int group = boxDown > 1 ? 16 : 1;
+    common::splitRows((th + group - 1) / group, workPerRow * group, [&](int firstGroup, int endGroup) {
+        const int begin = firstGroup * group, end = std::min(th, endGroup * group);
         // The sums down, the last one repeated up to a whole number of blocks,
         // and two more that the pairs read; then the pairs.
         const size_t sums = static_cast<size_t>(blocks) * box + 2, pairs = static_cast<size_t>(blocks + 1) / 2;
         std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[sums * 4 + (runs ? pairs * 16 : 0)]());
         std::vector<const uint32_t*> rows(static_cast<size_t>(std::max(downFixed.taps, boxDown)));
         // The block sums down, each slot with its block and whether it is opaque.
-        const size_t blockWords = static_cast<size_t>(width) * 4;
-        std::unique_ptr<uint16_t[]> blockSums;
+        const size_t blockWords = static_cast<size_t>(blocks) * box * 4;
+        std::unique_ptr<int16_t[]> blockSums;
         std::vector<int> slotBlock(static_cast<size_t>(boxDown > 1 ? blockSlots : 0), -1);
         std::vector<char> slotOpaque(slotBlock.size(), 0);
-        std::vector<const uint16_t*> blockRows(static_cast<size_t>(downBlocks.taps));
-        if (boxDown > 1) blockSums.reset(new (std::nothrow) uint16_t[static_cast<size_t>(blockSlots) * blockWords]);
+        std::vector<const int16_t*> blockRows(static_cast<size_t>(downBlocks.taps));
+        if (boxDown > 1) blockSums.reset(new (std::nothrow) int16_t[static_cast<size_t>(blockSlots) * blockWords]);
         if (!mid || (boxDown > 1 && !blockSums)) {
             failed = true;
             return;
@@ -763,14 +781,17 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
                         for (int m = 0; m < boxDown; ++m)
                             rows[static_cast<size_t>(m)] =
                                 src + x0 + static_cast<ptrdiff_t>(y0 + std::min(b * boxDown + m, height - 1)) * sw;
-                        slotOpaque[slot] = sumBlockRows(rows.data(), boxDown, width, &blockSums[slot * blockWords]);
+                        int16_t* sums = &blockSums[slot * blockWords];
+                        slotOpaque[slot] = sumBlockRows(rows.data(), boxDown, width, sums);
                         slotBlock[slot] = b;
+                        // Across too, as the sums down do below.
+                        if (slotOpaque[slot]) addUpAcross(sums, width, box, blocks);
                     }
                     opaque = slotOpaque[slot] != 0;
                     blockRows[static_cast<size_t>(t)] = &blockSums[slot * blockWords];
                 }
                 if (opaque)
-                    sumBlocksDownRow(blockRows.data(), width, &downBlocks.weight[at], &downBlocks.pair[at / 2],
+                    sumBlocksDownRow(blockRows.data(), blocks, &downBlocks.weight[at], &downBlocks.pair[at / 2],
                                      downBlocks.taps, shift + downShift(boxDown) - kDownShift, mid.get());
             } else {
                 const size_t at = static_cast<size_t>(y) * downFixed.taps;
@@ -778,10 +799,9 @@ bool scaleYuva(const Image* source, int x0, int y0, int width, int height, uint3
                     rows[static_cast<size_t>(t)] = src + x0 + static_cast<ptrdiff_t>(downFixed.index[at + t]) * sw;
                 opaque = sumDownRow(rows.data(), width, &downFixed.weight[at], &downFixed.pair[at / 2], downFixed.taps,
                                     shift, mid.get());
+                if (opaque) addUpAcross(mid.get(), width, box, blocks);
             }
             if (opaque) {
-                for (int x = width; x < blocks * box; ++x) std::memcpy(&mid[4 * x], &mid[4 * (width - 1)], 8);
-                for (int n = blocks * box; n > blocks; n /= 2) halve(mid.get(), n);
                 if (runs) {
                     int16_t* even = mid.get() + sums * 4;
                     pairUp(mid.get(), blocks, even, even + pairs * 8);
