@@ -185,7 +185,8 @@ TEST_F(ImageServices, ThreadedScaleEqualsOneThread) {
 // The resampler's cases: both sides shrinking on several threads with a
 // width of no multiple of 4, a camera window into a field, both sides
 // enlarging, the same width shrinking down, enlarging across while shrinking
-// down, and a part of the picture shrinking across and enlarging down.
+// down, a part of the picture shrinking across and enlarging down, and a
+// shrink big enough for blocks of 8 x 8 pixels.
 struct ScaleCase {
     int sw, sh, x, y, w, h, tw, th;
 };
@@ -196,6 +197,7 @@ constexpr ScaleCase kScaleCases[] = {
     {640, 480, 0, 0, 640, 480, 640, 97},
     {90, 700, 0, 0, 90, 700, 333, 70},
     {800, 600, 123, 45, 401, 333, 117, 530},
+    {1700, 900, 0, 0, 1700, 900, 50, 40},
 };
 
 std::string describe(const ScaleCase& c) {
