@@ -1,7 +1,10 @@
 // The host scaler (opScaleImage) against libswscale's bicubic on the same
 // sizes: a 12-megapixel picture (4000 x 3000) brought to 720 x 576 and to
 // 1920 x 1080. Prints the time ratios and, as counters, the PSNR of both
-// results against a reference computed in double precision.
+// results against a reference computed in double precision. The host scaler
+// shrinks with a Keys cubic (a = -0.75) stretched by the scale, after
+// averaging blocks of 2 x 2 pixels where the shrink is 4 or more (at 720 x
+// 576 here); swscale's bicubic is its own cubic stretched likewise.
 //
 // The picture is made here: a sum of sinusoids in luma and chroma, some of
 // them below the Nyquist frequency of both targets, some between that and the

@@ -74,9 +74,9 @@ HOST_API Image* nslGetLumoria(AVRecord record);
 // when the record is not a photo or its file cannot be read.
 HOST_API int32_t nslGetLumoriaSize(AVRecord record, int32_t* width, int32_t* height);
 // New format-1 picture of a photo record, upright and scaled to width x height;
-// the caller owns it. Asked at half the photo's size or less, a JPEG is decoded
-// at the decoder's nearest reduced size that is still at least as large (1/2,
-// 1/4, 1/8) before the final scale: much less work for a small picture, which
+// the caller owns it. Asked at a quarter of the photo's size or less, a JPEG is
+// decoded at the decoder's nearest reduced size that is still at least twice as
+// large (1/2, 1/4, 1/8) before the final scale: much less work for a small picture, which
 // differs from the whole decode scaled down by less than a step on average (at
 // most 1% of the bytes by more than 8, none by more than 32). Null when
 // the record is not a photo, its file cannot be read or a size is below 1.

@@ -524,10 +524,13 @@ Image* decodePhotoFileAtLeast(const std::string& path, int width, int height, in
     bool jpeg = false;
     if (!readPhotoBytes(path, bytes, reason) || !photoSize(bytes, path, fullWidth, fullHeight, jpeg, reason))
         return nullptr;
-    // The smallest fraction whose sides, rounded up as the decoder rounds them, still cover the size asked.
+    // The smallest fraction whose sides, rounded up as the decoder rounds them,
+    // still cover twice the size asked: the decoder's reduced transform only
+    // stands in for averaging blocks of pixels, and the scaler's shrink of at
+    // least 2 that follows does the low-pass, as it does for a whole decode.
     denominator = 1;
     for (int d : {8, 4, 2})
-        if (jpeg && (fullWidth + d - 1) / d >= width && (fullHeight + d - 1) / d >= height) {
+        if (jpeg && (fullWidth + d - 1) / d >= 2 * width && (fullHeight + d - 1) / d >= 2 * height) {
             denominator = d;
             break;
         }

@@ -23,7 +23,7 @@ Image* decodePhotoFile(const std::string& path, std::string& reason, int denomin
 // is a JPEG; false with the reason.
 bool photoFileSize(const std::string& path, int& width, int& height, bool& jpeg, std::string& reason);
 // A photo file decoded at the smallest of 1/8, 1/4, 1/2 of its size (a JPEG's
-// only) that is still at least width x height upright, else whole; the fraction
+// only) that is still at least twice width x height upright, else whole; the fraction
 // used in `denominator`. Null with the reason.
 Image* decodePhotoFileAtLeast(const std::string& path, int width, int height, int& denominator,
                               std::string& reason);

@@ -257,9 +257,9 @@ TEST_F(ListView, StampsAndPreviewsOfLargePhotosComeFromAReducedDecode) {
         int scale, previewScale;  // the fraction of the photo decoded for the stamp and the preview
     };
     const Case cases[] = {
-        {0, 0, 1600, 1200, 0, 8, 2}, {200, 100, 800, 1000, 90, 4, 1}, {1, 3, 1401, 999, 270, 8, 2},
-        {0, 0, 1600, 1200, 180, 8, 2},
-        {600, 500, 500, 375, 0, 2, 1},  // a smaller crop wants more of the photo
+        {0, 0, 1600, 1200, 0, 4, 1}, {200, 100, 800, 1000, 90, 2, 1}, {1, 3, 1401, 999, 270, 4, 1},
+        {0, 0, 1600, 1200, 180, 4, 1},
+        {600, 500, 500, 375, 0, 1, 1},  // a smaller crop wants more of the photo
         {600, 500, 300, 200, 0, 1, 1},  // and one this small the whole of it
     };
     listView.previewRect = {100, 100, 320, 240};

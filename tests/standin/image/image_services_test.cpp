@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <array>
 #include <vector>
@@ -63,18 +64,70 @@ TEST_F(ImageServices, UniformColourStaysExactAtAnySize) {
     opFreeImage(source);
 }
 
-TEST_F(ImageServices, ShrinkingAveragesAreas) {
-    // 4 x 2 -> 2 x 1: each output pixel is the mean of a 2 x 2 block.
+TEST_F(ImageServices, ShrinkingWeighsTheStretchedCubic) {
+    // 4 x 2 -> 2 x 1. Down, the two rows weigh a half each. Across, the cubic
+    // stretched twice at offsets 0.25, 0.75, 1.25 and 1.75 from the centre
+    // (weights 0.87890625, 0.26171875, -0.10546875, -0.03515625, over 2), the
+    // edge pixel repeated: 0.5, 0.439453125, 0.130859375 and -0.0703125 for
+    // the pixels from the near edge. Column means 48, 80, 112, 128 give 64.8 and
+    // 120.3; an area average would give 64 and 120.
     Image* source = opAllocImage(4, 2, 1, 0);
     const uint32_t values[8] = {0x10808000 | 0xFF, 0x30808000 | 0xFF, 0xC0808000 | 0xFF, 0xC0808000 | 0xFF,
                                 0x50808000 | 0xFF, 0x70808000 | 0xFF, 0x20808000 | 0xFF, 0x40808000 | 0xFF};
     for (int i = 0; i < 8; ++i) words(source)[i] = values[i];
     Image* target = opAllocImage(2, 1, 1, 0);
     ASSERT_EQ(opScaleImage(source, target, 0), 0);
-    EXPECT_EQ(at(target, 0, 0), 0x408080FFu);  // (0x10 + 0x30 + 0x50 + 0x70) / 4
-    EXPECT_EQ(at(target, 1, 0), 0x788080FFu);  // (0xC0 + 0xC0 + 0x20 + 0x40) / 4
+    EXPECT_EQ(at(target, 0, 0), 0x418080FFu);
+    EXPECT_EQ(at(target, 1, 0), 0x788080FFu);
     opFreeImage(source);
     opFreeImage(target);
+}
+
+// A luma wave along one axis shrunk by several factors (the larger ones
+// through blocks added up first), opaque (the integer path) and at alpha 254
+// (the premultiplied path): a wave at a fifth of a cycle per output pixel
+// comes out as the wave sampled at the output centres, within 2 steps of 60
+// (an area average damps it by about 4); one at three quarters of a cycle,
+// just above what the output can hold, comes out damped to within 6 steps of
+// flat instead of folding back as a false wave (an area average lets about 22
+// through). Pixels near the ends, where the edge is repeated, are left out.
+TEST_F(ImageServices, ShrinkingKeepsLowFrequenciesAndStopsHighOnes) {
+    struct Shrink {
+        int from, to;
+    };
+    const Shrink shrinks[] = {{400, 200}, {300, 100}, {400, 90}, {556, 100}, {1000, 80}};
+    for (const Shrink& s : shrinks)
+        for (const bool down : {false, true})
+            for (const uint32_t alpha : {0xFFu, 0xFEu})
+                for (const double cycles : {0.2, 0.75}) {
+                    const double scale = static_cast<double>(s.from) / s.to;
+                    const double f = cycles / scale;  // cycles per source pixel
+                    const int w = down ? 8 : s.from, h = down ? s.from : 8;
+                    Image* source = opAllocImage(w, h, 1, 0);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const double v = 128 + 60 * std::sin(2 * M_PI * f * (down ? y : x) + 0.4);
+                            at(source, x, y) = uint32_t(std::lround(v)) << 24 | 0x808000u | alpha;
+                        }
+                    Image* target = opAllocImage(down ? 8 : s.to, down ? s.to : 8, 1, 0);
+                    ASSERT_EQ(opScaleImage(source, target, 0), 0);
+                    double worst = 0;
+                    for (int i = 4; i < s.to - 4; ++i) {
+                        const double centre = (i + 0.5) * scale - 0.5;
+                        const double want = cycles < 0.5 ? 128 + 60 * std::sin(2 * M_PI * f * centre + 0.4) : 128;
+                        for (int j = 0; j < 8; ++j) {
+                            const uint32_t p = down ? at(target, j, i) : at(target, i, j);
+                            worst = std::max(worst, std::abs(channel(p, 24) - want));
+                            ASSERT_EQ(channel(p, 0), static_cast<int>(alpha));
+                            ASSERT_EQ(p & 0x00FFFF00u, 0x00808000u);
+                        }
+                    }
+                    EXPECT_LE(worst, cycles < 0.5 ? 2.0 : 6.0)
+                        << s.from << " -> " << s.to << (down ? " down" : " across") << ", alpha " << alpha << ", "
+                        << cycles << " cycles per output pixel";
+                    opFreeImage(source);
+                    opFreeImage(target);
+                }
 }
 
 TEST_F(ImageServices, TransparentPixelsLendNoColour) {
@@ -132,7 +185,8 @@ TEST_F(ImageServices, ThreadedScaleEqualsOneThread) {
 // The resampler's cases: both sides shrinking on several threads with a
 // width of no multiple of 4, a camera window into a field, both sides
 // enlarging, the same width shrinking down, enlarging across while shrinking
-// down, and a part of the picture shrinking across and enlarging down.
+// down, a part of the picture shrinking across and enlarging down, and a
+// shrink big enough for blocks of 8 x 8 pixels.
 struct ScaleCase {
     int sw, sh, x, y, w, h, tw, th;
 };
@@ -143,6 +197,7 @@ constexpr ScaleCase kScaleCases[] = {
     {640, 480, 0, 0, 640, 480, 640, 97},
     {90, 700, 0, 0, 90, 700, 333, 70},
     {800, 600, 123, 45, 401, 333, 117, 530},
+    {1700, 900, 0, 0, 1700, 900, 50, 40},
 };
 
 std::string describe(const ScaleCase& c) {
@@ -278,9 +333,12 @@ TEST_F(ImageServices, SmallScalesWorkedByHand) {
         std::vector<uint32_t> want;
     };
     const Case cases[] = {
-        // Spans of 1.5 pixels: (2 x 30 + 60) / 3 = 40 and (60 + 2 x 90) / 3 = 80.
-        {"3 -> 2 across", 3, 1, {0x1E8080FF, 0x3C8080FF, 0x5A8080FF}, 2, 1, {0x288080FF, 0x508080FF}},
-        {"3 -> 2 down", 1, 3, {0x1E8080FF, 0x3C8080FF, 0x5A8080FF}, 1, 2, {0x288080FF, 0x508080FF}},
+        // The cubic stretched 1.5 times, centred at 0.25: taps at -2 to 3 weigh
+        // -0.09375, 0.16088, 0.94329, 0.59375, -0.08681 and -0.01736 (over 1.5),
+        // the edge pixels repeated: 0.67361 a + 0.39583 b - 0.06944 c, so 37.7
+        // for 30, 60, 90, and 82.3 for the mirror image.
+        {"3 -> 2 across", 3, 1, {0x1E8080FF, 0x3C8080FF, 0x5A8080FF}, 2, 1, {0x268080FF, 0x528080FF}},
+        {"3 -> 2 down", 1, 3, {0x1E8080FF, 0x3C8080FF, 0x5A8080FF}, 1, 2, {0x268080FF, 0x528080FF}},
         // Catmull-Rom at sample centres -0.25, 0.25, 0.75 and 1.25, the edge
         // pixel repeated: 1.0703125 a - 0.0703125 b, 0.796875 a + 0.203125 b
         // and the mirror images; for 40 and 168 that is 31, 66, 142 and 177,

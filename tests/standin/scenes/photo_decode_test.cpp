@@ -153,12 +153,13 @@ TEST_F(PhotoDecode, EachOrientationIsTheStoredPictureTurned) {
     opFreeImage(picture);
 }
 
-// A picture asked for small is decoded at the decoder's reduced size first.
-// Tolerance against the whole decode scaled down by the scaler: a mean difference
-// below one step per byte, at most 1% of the bytes more than 8 steps off and none
-// more than 32 (the worst are fine one-pixel patterns at the half-size decode,
-// where the decoder's reduced transform and the scaler's area average part ways).
-// A size above half decodes the whole photo, exactly as before.
+// A picture asked for small is decoded at the decoder's reduced size first,
+// one that leaves the scaler a shrink of at least 2. Tolerance against the
+// whole decode scaled down by the scaler: a mean difference below one step per
+// byte, at most 1% of the bytes more than 8 steps off and none more than 32
+// (the worst are fine one-pixel patterns, where the decoder's reduced
+// transform and the scaler's low-pass part ways). A size above a quarter
+// decodes the whole photo, exactly as before.
 TEST_F(PhotoDecode, SmallPicturesDecodeAtAReducedSize) {
     Image* picture = colourfulPicture(1600, 1200);
     ASSERT_TRUE(standinWriteJpeg(picture, file("big.jpg"), 95, 0));
@@ -169,9 +170,9 @@ TEST_F(PhotoDecode, SmallPicturesDecodeAtAReducedSize) {
         int width, height, scale;
     };
     const Case cases[] = {
-        {"big.jpg", 800, 600, 2},  {"big.jpg", 400, 300, 4},  {"big.jpg", 200, 150, 8},   {"big.jpg", 92, 69, 8},
-        {"big.jpg", 201, 150, 4},  {"big.jpg", 801, 600, 1},  {"big.jpg", 1600, 1200, 1}, {"turned.jpg", 150, 200, 8},
-        {"turned.jpg", 600, 200, 2},  // stretched: the wider side decides
+        {"big.jpg", 800, 600, 1},  {"big.jpg", 400, 300, 2},  {"big.jpg", 200, 150, 4},   {"big.jpg", 92, 69, 8},
+        {"big.jpg", 201, 150, 2},  {"big.jpg", 401, 300, 1},  {"big.jpg", 1600, 1200, 1}, {"turned.jpg", 150, 200, 4},
+        {"turned.jpg", 300, 100, 2},  // stretched: the wider side decides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
