@@ -1,5 +1,5 @@
 // Where a render's frames go as they are made: a lossless clip file in the
-// host project's folder (one frame in memory at a time), or, in a build
+// host project's folder (a few frames in memory at a time), or, in a build
 // without video encoding, the video store's memory.
 #pragma once
 

@@ -158,7 +158,8 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     }
     if (!chooseSource(element, mode, source)) return -1;
     // Each frame goes to the clip as soon as both its fields are in: memory
-    // holds one frame being filled, whatever the length.
+    // holds the frame being filled and the few the clip is still storing,
+    // whatever the length.
     standin::ClipSink clip;
     Image* filling = nullptr;  // the frame the fields go into
     RenderMeter meter(length);
