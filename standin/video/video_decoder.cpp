@@ -408,8 +408,10 @@ VideoWriter* openVideoWriter(const std::string& path, int width, int height, int
     c->gop_size = 12;
     c->color_range = AVCOL_RANGE_MPEG;
     // The lossless coder works a frame per thread, each thread holding its
-    // own frames: two give most of the gain at a bounded memory.
-    c->thread_count = w->lossless ? std::min(2, std::max(1, av_cpu_count())) : 0;
+    // own frame: three (where there are the cores) keep pace with a render
+    // whose planes are split on a thread of their own; a fourth gains nothing
+    // and holds one frame more.
+    c->thread_count = w->lossless ? std::min(3, std::max(1, av_cpu_count())) : 0;
     if (encoder->id == AV_CODEC_ID_H264) {
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "crf", "18", 0);
