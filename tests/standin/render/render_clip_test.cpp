@@ -159,6 +159,7 @@ TEST(ClipSinkWidths, EveryWidthReadsBackExactly) {
         const AVRecord record = standin::addAVRecord(data);
         std::vector<Image*> back = standinAVRecordFrames(record);
         nslDeleteAVRecord(record);
+        standin::storeReset();  // and the frames it keeps decoded
         ASSERT_EQ(back.size(), made.size());
         for (size_t k = 0; k < back.size(); ++k) EXPECT_TRUE(samePixels(back[k], made[k])) << "frame " << k;
         for (Image* image : made) opFreeImage(image);
