@@ -100,6 +100,14 @@ private:
     bool busy = false, succeeded = true, quit = false;
 };
 
+// The field a render failed at when the clip could not store a frame: the
+// last field of the frame that failed (frames are stored behind the render,
+// so it may be an earlier one than the frame just handed over).
+int32_t storingFailure(const standin::ClipSink& clip, int32_t handed) {
+    const int32_t frame = clip.failedFrame() >= 0 ? clip.failedFrame() : handed;
+    return 2 * frame + 1;
+}
+
 bool chooseSource(const Element* element, int32_t mode, FieldSource& source) {
     const char* name = nullptr;
     if (element->cameraPath) name = EXPORT_FINAL_CAMERA_PATH;
@@ -150,7 +158,8 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     }
     if (!chooseSource(element, mode, source)) return -1;
     // Each frame goes to the clip as soon as both its fields are in: memory
-    // holds one frame being filled, whatever the length.
+    // holds the frame being filled and the few the clip is still storing,
+    // whatever the length.
     standin::ClipSink clip;
     Image* filling = nullptr;  // the frame the fields go into
     RenderMeter meter(length);
@@ -178,7 +187,7 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
         if (ok && n % 2 == 0 && filling) {
             ok = clip.add(filling, reason);  // the previous frame is complete
             filling = nullptr;
-            if (!ok) failed = n - 1;
+            if (!ok) failed = storingFailure(clip, n / 2 - 1);
         }
         if (n % 2 == 0 && n > 0 && ok) meter.at(n / 2);
         if (!ok) {
@@ -197,10 +206,14 @@ HOST_API int32_t nslRenderLumoria2Element(Element* element, int32_t length, int3
     if (ok && filling) {
         ok = clip.add(filling, reason);
         filling = nullptr;
+        if (!ok) failed = storingFailure(clip, length - 1);
     }
     opFreeImage(filling);
     standin::AVRecordData data;
-    if (ok && !clip.finish(data, reason)) ok = false;
+    if (ok && !clip.finish(data, reason)) {
+        ok = false;
+        failed = storingFailure(clip, length - 1);
+    }
     if (!ok) {
         // The host program names the element the way its user knows it.
         s.lastRenderError = "field " + std::to_string(failed) + " of " + std::to_string(2 * length) + " failed" +

@@ -23,6 +23,10 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace standin {
 
 struct VideoDecoder {
@@ -264,6 +268,10 @@ struct VideoWriter {
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVFrame* frame = nullptr;
+    // Each frame's planes, in one buffer: the encoder keeps a frame it is
+    // given until it has coded it, so every frame takes a buffer of its own,
+    // given back to the pool when the encoder lets go of it.
+    AVBufferPool* pool = nullptr;
     AVPacket* packet = nullptr;
     int width = 0, height = 0;
     bool lossless = false, interlaced = false, alpha = false, headerWritten = false;
@@ -278,6 +286,7 @@ struct VideoWriter {
     ~VideoWriter() {
         av_packet_free(&packet);
         av_frame_free(&frame);
+        av_buffer_pool_uninit(&pool);  // freed once the encoder's last frame is gone
         av_frame_free(&audioFrame);
         avcodec_free_context(&codec);
         avcodec_free_context(&audio);
@@ -289,6 +298,9 @@ struct VideoWriter {
 };
 
 namespace {
+
+// Row alignment of the planes handed to the encoder.
+constexpr int kPlaneAlign = 64;
 
 bool drain(VideoWriter& w, AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& reason) {
     int result = avcodec_send_frame(codec, frame);
@@ -396,8 +408,10 @@ VideoWriter* openVideoWriter(const std::string& path, int width, int height, int
     c->gop_size = 12;
     c->color_range = AVCOL_RANGE_MPEG;
     // The lossless coder works a frame per thread, each thread holding its
-    // own frames: two give most of the gain at a bounded memory.
-    c->thread_count = w->lossless ? std::min(2, std::max(1, av_cpu_count())) : 0;
+    // own frame: three (where there are the cores) keep pace with a render
+    // whose planes are split on a thread of their own; a fourth gains nothing
+    // and holds one frame more.
+    c->thread_count = w->lossless ? std::min(3, std::max(1, av_cpu_count())) : 0;
     if (encoder->id == AV_CODEC_ID_H264) {
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
         av_opt_set(c->priv_data, "crf", "18", 0);
@@ -421,27 +435,77 @@ VideoWriter* openVideoWriter(const std::string& path, int width, int height, int
     w->stream->time_base = c->time_base;
     w->stream->sample_aspect_ratio = c->sample_aspect_ratio;
     if (options.soundRate > 0 && !openSound(*w, options.soundRate, reason)) return nullptr;
-    if ((result = avio_open(&w->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0 ||
-        (result = avformat_write_header(w->format, nullptr)) < 0) {
+    // The clips are read back by FFmpeg, which does not check the Matroska
+    // CRC elements: summing every cluster is work for nobody.
+    AVDictionary* muxerOptions = nullptr;
+    if (w->lossless) av_dict_set(&muxerOptions, "write_crc32", "0", 0);
+    if ((result = avio_open(&w->format->pb, path.c_str(), AVIO_FLAG_WRITE)) >= 0)
+        result = avformat_write_header(w->format, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (result < 0) {
         reason = "cannot write " + path + ": " + avError(result);
         return nullptr;
     }
     w->headerWritten = true;
     w->frame = av_frame_alloc();
     w->packet = av_packet_alloc();
-    if (!w->frame || !w->packet) {
+    const int frameBytes = av_image_get_buffer_size(c->pix_fmt, width, height, kPlaneAlign);
+    if (frameBytes > 0) w->pool = av_buffer_pool_init(static_cast<size_t>(frameBytes), nullptr);
+    if (!w->frame || !w->packet || !w->pool) {
         reason = "no memory for the encoder";
-        return nullptr;
-    }
-    w->frame->format = c->pix_fmt;
-    w->frame->width = width;
-    w->frame->height = height;
-    if (av_frame_get_buffer(w->frame, 0) < 0) {
-        reason = "no memory for a video frame";
         return nullptr;
     }
     return w.release();
 }
+
+namespace {
+
+// A new frame of the writer's format on a buffer of its pool; false when memory is short.
+bool takePooledFrame(VideoWriter& w) {
+    AVFrame* f = w.frame;
+    av_frame_unref(f);
+    f->format = w.codec->pix_fmt;
+    f->width = w.width;
+    f->height = w.height;
+    f->buf[0] = av_buffer_pool_get(w.pool);
+    return f->buf[0] && av_image_fill_arrays(f->data, f->linesize, f->buf[0]->data, w.codec->pix_fmt, w.width,
+                                             w.height, kPlaneAlign) >= 0;
+}
+
+// Splits a row of packed words into its four planes (alpha when asked for).
+void splitYuvaRow(const uint32_t* px, int width, uint8_t* luma, uint8_t* cb, uint8_t* cr, uint8_t* alpha) {
+    int x = 0;
+#if defined(__SSE2__)
+    // 16 words at a time: each byte lane shifted down, masked, and packed
+    // twice (the values fit both saturations, so the packs are exact).
+    const __m128i low = _mm_set1_epi32(0xFF);
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x + 4));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x + 8));
+        const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x + 12));
+        auto plane = [&](int shift) {
+            const __m128i s = _mm_cvtsi32_si128(shift);
+            const __m128i a = _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(v0, s), low), _mm_and_si128(_mm_srl_epi32(v1, s), low));
+            const __m128i b = _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(v2, s), low), _mm_and_si128(_mm_srl_epi32(v3, s), low));
+            return _mm_packus_epi16(a, b);
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(luma + x), plane(24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x), plane(16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), plane(8));
+        if (alpha) _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + x), plane(0));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint32_t word = px[x];
+        luma[x] = static_cast<uint8_t>(word >> 24);
+        cb[x] = static_cast<uint8_t>(word >> 16);
+        cr[x] = static_cast<uint8_t>(word >> 8);
+        if (alpha) alpha[x] = static_cast<uint8_t>(word);
+    }
+}
+
+}  // namespace
 
 bool writeVideoFrame(VideoWriter* w, const Image* image, std::string& reason) {
     if (!w || !image || image->width != w->width || image->height != w->height ||
@@ -449,7 +513,7 @@ bool writeVideoFrame(VideoWriter* w, const Image* image, std::string& reason) {
         reason = "frames differ in size or format";
         return false;
     }
-    if (av_frame_make_writable(w->frame) < 0) {
+    if (!takePooledFrame(*w)) {
         reason = "no memory for a video frame";
         return false;
     }
@@ -460,21 +524,9 @@ bool writeVideoFrame(VideoWriter* w, const Image* image, std::string& reason) {
     };
     if (w->lossless) {
         // Full-size planes: each word split into its four bytes.
-        for (int y = 0; y < height; ++y) {
-            const uint32_t* px = rowOf(y);
-            uint8_t* luma = f->data[0] + y * f->linesize[0];
-            uint8_t* cb = f->data[1] + y * f->linesize[1];
-            uint8_t* cr = f->data[2] + y * f->linesize[2];
-            uint8_t* a = w->alpha ? f->data[3] + y * f->linesize[3] : nullptr;
-            for (int x = 0; x < width; ++x) {
-                const uint32_t word = px[x];
-                luma[x] = static_cast<uint8_t>(word >> 24);
-                cb[x] = static_cast<uint8_t>(word >> 16);
-                cr[x] = static_cast<uint8_t>(word >> 8);
-            }
-            if (a)
-                for (int x = 0; x < width; ++x) a[x] = static_cast<uint8_t>(px[x]);
-        }
+        for (int y = 0; y < height; ++y)
+            splitYuvaRow(rowOf(y), width, f->data[0] + y * f->linesize[0], f->data[1] + y * f->linesize[1],
+                         f->data[2] + y * f->linesize[2], w->alpha ? f->data[3] + y * f->linesize[3] : nullptr);
     } else {
         // Luma at full size, each chroma the rounded mean of a 2x2 block (of
         // what the picture has of it at an odd edge).
@@ -506,7 +558,9 @@ bool writeVideoFrame(VideoWriter* w, const Image* image, std::string& reason) {
     f->pts = w->nextPts++;
     f->interlaced_frame = w->interlaced ? 1 : 0;
     f->top_field_first = w->fieldOrder == 0 ? 1 : 0;
-    return drain(*w, w->codec, w->stream, f, reason);
+    const bool ok = drain(*w, w->codec, w->stream, f, reason);
+    av_frame_unref(f);  // the encoder holds its own reference while it needs the buffer
+    return ok;
 }
 
 bool writeVideoSound(VideoWriter* w, const float* samples, int frames, std::string& reason) {
