@@ -565,8 +565,13 @@ void filterAcrossFixed(Kernels use, const int16_t* mid, int32_t colLo, const Fix
 // The same resampling for an opaque level, in fixed point: each output row
 // filtered down from the source rows straight into a row of 16-bit samples,
 // then across. Exact integer arithmetic, so every build gives the same bytes.
-bool resampleOpaque(const Image* level, double left, double top, double stepX, double stepY, Image* out) {
+// With `taken` 0 or 1 the host takes only the rows of that parity: only they
+// are made, and the other row of each pair is a copy of its partner.
+bool resampleOpaque(const Image* level, double left, double top, double stepX, double stepY, int32_t taken,
+                    Image* out) {
     const int32_t tw = out->width, th = out->height;
+    if (th % 2 != 0) taken = -1;  // frames have pairs of lines
+    const int32_t made = taken < 0 ? th : (th - taken + 1) / 2;
     const FixedTaps across = fixedTaps(makeTaps(left, stepX, tw), true), down = fixedTaps(makeTaps(top, stepY, th), false);
     const int32_t colLo = across.first.front(), colHi = across.first.back() + across.taps - 1;
     const int32_t span = colHi - colLo + 1;
@@ -587,7 +592,7 @@ bool resampleOpaque(const Image* level, double left, double top, double stepX, d
     std::atomic<bool> failed{false};
     const size_t rowWork = static_cast<size_t>(inside) * down.taps + static_cast<size_t>(tw) * across.taps;
     const Kernels use = kernels();
-    common::splitRows(th, rowWork, [&](int begin, int end) {
+    common::splitRows(made, rowWork, [&](int begin, int end) {
         std::unique_ptr<int16_t[]> mid(new (std::nothrow) int16_t[static_cast<size_t>(span) * 4]);
         std::unique_ptr<const uint8_t*[]> rows(new (std::nothrow) const uint8_t*[static_cast<size_t>(down.taps)]);
         if (!mid || !rows) {
@@ -597,7 +602,8 @@ bool resampleOpaque(const Image* level, double left, double top, double stepX, d
         for (int32_t c = 0; c < inLo - colLo && c < span; ++c) std::memcpy(&mid[static_cast<size_t>(c) * 4], blackMid, 8);
         for (int32_t c = std::max(0, inHi - colLo); c < span; ++c) std::memcpy(&mid[static_cast<size_t>(c) * 4], blackMid, 8);
         int16_t* const midInside = mid.get() + ptrdiff_t{inLo - colLo} * 4;
-        for (int32_t y = begin; y < end; ++y) {
+        for (int32_t made = begin; made < end; ++made) {
+            const int32_t y = taken < 0 ? made : 2 * made + taken;
             if (inside > 0) {
                 for (int32_t k = 0; k < down.taps; ++k) {
                     const int32_t r = down.first[y] + k;
@@ -609,6 +615,8 @@ bool resampleOpaque(const Image* level, double left, double top, double stepX, d
                            midInside);
             }
             filterAcrossFixed(use, mid.get(), colLo, across, pixels + ptrdiff_t{y} * tw);
+            if (taken >= 0)
+                std::memcpy(pixels + ptrdiff_t{y ^ 1} * tw, pixels + ptrdiff_t{y} * tw, static_cast<size_t>(tw) * 4);
         }
     });
     return !failed;
@@ -700,8 +708,8 @@ Image* cameraPathSmoothWindow(const Image* picture, const CameraPyramid* pyramid
     // first line) or below that. A window of the frame's size taken line by
     // line already has its lines in place.
     double top = cy - height / 2;
-    if (lines.line >= 0 && !(lines.frameSizeTakenByLines && tw == W && th == H))
-        top += (lines.line - 0.5) * height / H;
+    const bool byLines = lines.line >= 0 && lines.frameSizeTakenByLines && tw == W && th == H;
+    if (lines.line >= 0 && !byLines) top += (lines.line - 0.5) * height / H;
     const double left = cx - width / 2;
 
     const double shrink = width / tw;
@@ -712,9 +720,14 @@ Image* cameraPathSmoothWindow(const Image* picture, const CameraPyramid* pyramid
     const int32_t n = std::min(levelFor(shrink), levels.count - 1);
     const double scale = std::ldexp(1.0, -n);  // level pixels per picture pixel
     ImageGuard window(opAllocImage(tw, th, IMAGE_FORMAT_YUVA, 0));
-    const auto resample = levels.opaque ? resampleOpaque : resamplePremultiplied;
-    const bool ok = window.image && resample(levels.levels[n], left * scale, top * scale, shrink * scale,
-                                             height / th * scale, window.image);
+    // Where the host takes the field's own lines only, only they are made.
+    const Image* level = levels.levels[n];
+    const double stepY = height / th * scale;
+    const bool ok =
+        window.image &&
+        (levels.opaque ? resampleOpaque(level, left * scale, top * scale, shrink * scale, stepY, byLines ? lines.line : -1,
+                                        window.image)
+                       : resamplePremultiplied(level, left * scale, top * scale, shrink * scale, stepY, window.image));
     if (mine) cameraPyramidFree(own);
     if (!ok) return nullptr;
     window.image->pixelAspect = picture->pixelAspect;

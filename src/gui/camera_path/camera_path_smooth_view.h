@@ -41,8 +41,9 @@ struct FieldLines {
 // the output's width and the window's shape, carrying the picture's pixel
 // aspect, resampled from `pyramid` (or from a pyramid of `picture` made for
 // the call when `pyramid` is null or of another picture). Rows sit where the
-// field's own lines fall. Black where the picture does not reach. The
-// caller owns it. Null without built fields, beyond them, for samples no
+// field's own lines fall; a window the host takes line by line has the
+// field's lines made and each other line a copy of the field line of its
+// pair. Black where the picture does not reach. The caller owns it. Null without built fields, beyond them, for samples no
 // image could use, or when memory is short.
 Image* cameraPathSmoothWindow(const Image* picture, const CameraPyramid* pyramid, const CameraPath* path,
                               int32_t index, FieldLines lines);

@@ -66,25 +66,28 @@ protected:
         spl->fieldSize[0] = size;
     }
 
-    // Least squares of v = a + b (i + 0.5) over i; the place [a, a + b n).
-    static void fit(const double* v, int n, double& start, double& length) {
+    // Least squares of v = a + b (i + 0.5) over i (every `every`-th i from
+    // `first`); the place [a, a + b n).
+    static void fit(const double* v, int n, double& start, double& length, int first = 0, int every = 1) {
         double si = 0, sv = 0, sii = 0, siv = 0;
-        for (int i = 0; i < n; ++i) {
+        int used = 0;
+        for (int i = first; i < n; i += every, ++used) {
             const double c = i + 0.5;
             si += c;
             sv += v[i];
             sii += c * c;
             siv += c * v[i];
         }
-        const double b = (n * siv - si * sv) / (n * sii - si * si);
-        start = (sv - b * si) / n;
+        const double b = (used * siv - si * sv) / (used * sii - si * si);
+        start = (sv - b * si) / used;
         length = b * n;
     }
 
     // Where a window of the ramp picture sampled it: each pixel's place
     // (u, v) from its luma 19 + u + v and Cb 100 + u - v, averaged by column
-    // and by row, then fitted.
-    static Placement placementOf(const Image* w) {
+    // and by row, then fitted; down, over the rows of parity `line` only
+    // when it is 0 or 1 (the lines a host taking them line by line uses).
+    static Placement placementOf(const Image* w, int line = -1) {
         std::vector<double> across(w->width, 0.0), down(w->height, 0.0);
         for (int y = 0; y < w->height; ++y)
             for (int x = 0; x < w->width; ++x) {
@@ -95,7 +98,7 @@ protected:
             }
         Placement place = {};
         fit(across.data(), w->width, place.left, place.width);
-        fit(down.data(), w->height, place.top, place.height);
+        fit(down.data(), w->height, place.top, place.height, line < 0 ? 0 : line, line < 0 ? 1 : 2);
         return place;
     }
 
@@ -142,7 +145,7 @@ TEST_F(SmoothWindowTest, SamplesTheExactWindowWithEachFieldOnItsOwnLines) {
         sample(c.x, c.y, c.size);
         Image* w = cameraPathSmoothWindow(picture, nullptr, path, 0, c.lines);
         ASSERT_NE(w, nullptr);
-        const Placement got = placementOf(w);
+        const Placement got = placementOf(w, c.lines.frameSizeTakenByLines ? c.lines.line : -1);
         const double height = c.size * 48 / 64;  // the 4:3 frame on square pixels
         EXPECT_NEAR(got.left, c.x - c.size / 2, 0.05);
         EXPECT_NEAR(got.width, c.size, 0.05);
@@ -324,6 +327,29 @@ TEST_F(SmoothWindowTest, OpaqueLevelsAreTheBinomialHalvingsOfTheLevelAbove) {
     }
     cameraPyramidFree(pyramid);
     opFreeImage(opaque);
+}
+
+// A window of the frame's size that the host takes line by line: the lines
+// of the field are those of the whole window made (they sit at the same
+// places), and every other line is a copy of the field line it pairs with.
+TEST_F(SmoothWindowTest, AWindowTakenByLinesMakesTheFieldsLinesOnly) {
+    sample(60.3, 40.6, 70.9);
+    Image* whole = cameraPathSmoothWindow(picture, nullptr, path, 0, {-1, false});
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(whole->height, 48);
+    for (const int line : {0, 1}) {
+        SCOPED_TRACE(line);
+        Image* field = cameraPathSmoothWindow(picture, nullptr, path, 0, {line, true});
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->width, 64);
+        ASSERT_EQ(field->height, 48);
+        for (int y = 0; y < 48; ++y) {
+            const int from = y % 2 == line ? y : y ^ 1;
+            EXPECT_EQ(std::memcmp(&words(field)[y * 64], &words(whole)[from * 64], 64 * 4), 0) << "row " << y;
+        }
+        opFreeImage(field);
+    }
+    opFreeImage(whole);
 }
 
 TEST_F(SmoothWindowTest, NoFieldsOrSamplesNoImageCouldUseGiveNoImage) {
